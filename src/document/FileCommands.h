@@ -1,0 +1,23 @@
+#pragma once
+// Rules of the file commands that the view and the command-line tool share.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/Car.h"
+
+class CKRVImageDoc;
+
+bool IsConfigSys(const CCARFile& file);
+// Remove refuses "CONFIG  SYS" and files outside the user banks ("This file cannot be removed !").
+bool CanRemoveFile(const CCAR& car, const CCARFile& file);
+// Extract's default PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM", "MAIN.").
+std::string DefaultExtractName(const CCARFile& file);
+// The text an editor is given: the file's bytes up to the first zero byte.
+std::string TextForEditing(const CCARFile& file);
+
+enum class EditOutcome { Stored, NoRoom };
+// Stores an edited text (0x9B line ends, as the editor returns it): ensures a final 0x9B, finds
+// room with RefitFile, replaces the data. A file without a bank keeps its text when it fits the
+// room counted for unplaced files. NoRoom leaves the file exactly as it was.
+EditOutcome StoreEditedText(CKRVImageDoc& doc, CCARFile& file, std::string text);

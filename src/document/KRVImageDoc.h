@@ -1,0 +1,80 @@
+#pragma once
+// The open image document: one CCAR for the life of the program, the open and save checks,
+// and every operation that brings outside files into the image.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/Car.h"
+#include "platform/DocumentBase.h"
+
+// Command ids, as the menus, toolbar and accelerators issue them.
+namespace cmd {
+inline constexpr int kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kExit = 57665;
+inline constexpr int kAbout = 57664, kRecentFirst = 57616;
+inline constexpr int kMoveToTop = 32771, kUpdateKernel = 32772, kSaveListing = 32773, kRomInfo = 32774;
+inline constexpr int kSortByName = 32776, kSortBySize = 32777, kSortByBank = 32778;
+inline constexpr int kRemove = 32779, kInsert = 32780, kProperties = 32781, kChangeBank = 32782;
+inline constexpr int kExtract = 32783, kRefresh = 32784, kAllocate = 32785, kAutoSort = 32794;
+inline constexpr int kSync = 32797, kCopyToNew = 32801, kEditText = 32802;
+inline constexpr int kToolbar = 59392, kStatusBar = 59393;
+inline constexpr int kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643;
+inline constexpr int kNextPane = 57680, kPrevPane = 57681;
+}  // namespace cmd
+
+// The image date gate: images dated before 5 September 2010 (year 10, month 9, day 5) are refused.
+inline constexpr int kImageDateGate = 0x0A0905;
+
+class CKRVImageDoc : public DocumentBase {
+ public:
+  explicit CKRVImageDoc(Host& host);
+
+  CCAR m_car;
+  int m_bAutoSort = 1;
+
+  // --- open, save, listing, auto sort (Document.cpp) ---
+  bool OnNewDocument() override;
+  bool OnSaveDocument(const std::string& path) override;
+  void OnFileNew() {}                       // 57600: accepted, does nothing
+  void OnSaveListing();                     // 32773
+  bool WriteListing(const std::string& path) const;   // the CSV bytes, CR LF; false when not created
+  void OnAutoSort();                        // 32794
+  bool IsAutoSortChecked() const { return m_bAutoSort != 0; }
+
+  // --- insertion (Insertion.cpp) ---
+  // The one way a PC file enters the image; none when it failed, was refused or was skipped.
+  CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
+  // Keeps or finds a user bank for `file` before its data grows to `newSize`; 255 = no room.
+  std::uint8_t RefitFile(CCARFile& file, std::uint32_t newSize);
+  void OnInsertNewFile();                   // 32780
+
+  // --- synchronisation (Synchronize.cpp) ---
+  void OnSyncDirectory();                   // 32797: folder browser, then SyncFromFolder
+  // Replaces every file of the image that has a newer copy in `folder`; shows and returns
+  // "Files updated: %d."'s count, or -1 when the folder cannot be listed.
+  int SyncFromFolder(const std::string& folder);
+
+  // --- kernel update and copy (Kernel.cpp) ---
+  int UpdateKernel(const std::string& path, std::uint8_t lastBankOverride);   // 1 or 0
+  void OnUpdateKernel();                    // 32772
+  void CopyToNewImage();                    // 32801
+
+  // --- bank allocation (Allocate.cpp) ---
+  void OnAllocateBanks();                   // 32785
+  bool CanAllocateBanks() const { return m_car.UnallocatedBytes() != 0; }
+
+ protected:
+  void DeleteContents() override {}
+  void LoadDocument(const ByteSource& file) override;
+  void StoreDocument(ByteSink& sink) override;
+};
+
+// Image date key of a header date: year * 65536 + month * 256 + day, the stored year unchanged.
+int ImageDateKey(const CCARFile& header);
+// The 8 + 3 directory name of a PC path ("c:\\work\\menu.com" gives "MENU    COM").
+std::string MakeRomName(std::string_view text);
+// Removes the doubled backslash that multiple selection gives files in a drive's root.
+std::string RepairRootPath(std::string path);
+// A folder path for a one-line status: at most 35 characters, then "...".
+std::string ShortenPath(std::string_view path);

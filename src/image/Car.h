@@ -1,0 +1,84 @@
+#pragma once
+// The in-memory cartridge image: raw banks as last read, layout type and size, the free space
+// behind the kernel, and the directory as an ordered list of files that the image owns.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/ByteIo.h"
+#include "image/CarFile.h"
+#include "image/Layout.h"
+#include "image/Message.h"
+
+class CCAR {
+ public:
+  CCAR();
+  ~CCAR();
+  CCAR(const CCAR&) = delete;
+  CCAR& operator=(const CCAR&) = delete;
+
+  // Where Load shows its two messages; without a sink they are not shown.
+  void SetMessageSink(MessageSink* sink) { m_sink = sink; }
+  MessageSink* GetMessageSink() const { return m_sink; }
+
+  // --- loading and saving (Car.cpp) ---
+  // Reads an image. A read past the end of the file throws FileError.
+  bool Load(const ByteSource& file, bool withDirectory);
+  // Assembles the whole image and writes it with one Write; writes nothing and fails when a
+  // bank's files do not fit. Sets the offset of every placed file.
+  bool Save(ByteSink& file);
+  // The assembly step of Save on its own: the complete image, or nothing on bank overflow.
+  std::optional<std::vector<std::uint8_t>> Assemble();
+
+  int GetType() const { return m_type; }
+  int SetType(int type, bool keepLastBank);
+  std::uint8_t GetLastBank() const;
+  void SetLastBank(std::uint8_t bank) { m_lastBank = bank; }
+  std::size_t GetImageSize() const { return (static_cast<std::size_t>(GetLastBank()) + 1) * kBankSize; }
+  std::size_t BankOffset(std::uint8_t bank) const;
+  std::size_t DirectoryOffset() const { return BankOffset(kDirectoryBank); }
+
+  // --- the file list ---
+  int GetFileCount() const { return static_cast<int>(files.size()); }
+  CCARFile* GetFile(int index) const;                  // none when out of range
+  CCARFile* FindFile(std::string_view name) const;     // exact, case-sensitive
+  int IndexOf(const CCARFile* file) const;             // -1 when not in the list
+  void MoveToTop(int index);                           // an invalid index does nothing
+  int RemoveFile(CCARFile* file);                      // 0 removed and destroyed, 1 not in the list
+  void RemoveAllFiles();
+  CCARFile& AppendFile(std::unique_ptr<CCARFile> file);
+
+  static void ParseEntry(const std::uint8_t* entry, CCARFile& file);
+  static void EncodeEntry(const CCARFile& file, std::uint8_t* entry);
+
+  // --- space accounting and placement (BankSpace.cpp) ---
+  int BankCapacity(std::uint8_t bank) const;
+  int BankReserved(std::uint8_t bank) const;
+  int BankFree(std::uint8_t bank) const;
+  bool IsUserBank(std::uint8_t bank) const;
+  std::int64_t TotalCapacity() const;
+  std::int64_t TotalFileBytes() const;
+  std::int64_t TotalFree() const;
+  std::int64_t UnallocatedBytes() const;
+  // Free bytes of all user banks together; an over-full bank adds nothing. The view's
+  // "%d bytes available" and the ROM information's "Free bytes in user area (max):".
+  std::int64_t UserAreaFree() const;
+  void Sort(int key);
+  void AllocateBanks(std::uint8_t bank);
+  std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"
+
+  // Open to the document, the view and the kernel update, as the model's callers need them.
+  std::vector<std::uint8_t> image;                     // raw bytes laid out as in the file
+  std::vector<std::unique_ptr<CCARFile>> files;        // directory order; owned
+  CCARFile header;                                     // as last read; its date is the image date
+  std::uint16_t kernelFree0 = kDefaultKernelFree0;
+  std::uint16_t kernelFree3 = 0;
+
+ private:
+  int m_type = 2;
+  std::uint8_t m_lastBank = 0;   // 0 = the type's default
+  MessageSink* m_sink = nullptr;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// Our stand-in for the framework's document: modified flag, path and title, registered views,
+// and the open, save and save-modified steps with their messages.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image/ByteIo.h"
+#include "platform/Host.h"
+
+struct CCARFile;
+
+// The one exception the program's own code raises: a refused open or a failed save, which the
+// user sees as "Unexpected file format.".
+class ArchiveError : public std::runtime_error {
+ public:
+  ArchiveError() : std::runtime_error("Unexpected file format.") {}
+};
+
+class View {
+ public:
+  virtual ~View() = default;
+  // Rebuilds whatever the view shows from the document.
+  virtual void OnUpdate(View* sender) = 0;
+  // Clears the selection, then selects and focuses the row of `file` and scrolls it into view.
+  virtual void SelectOnly(const CCARFile* file) { (void)file; }
+};
+
+class DocumentBase {
+ public:
+  explicit DocumentBase(Host& host);
+  virtual ~DocumentBase() = default;
+  DocumentBase(const DocumentBase&) = delete;
+  DocumentBase& operator=(const DocumentBase&) = delete;
+
+  Host& GetHost() const { return m_host; }
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true);
+  const std::string& GetPathName() const { return m_pathName; }
+  // Sets the path and the title (the file name part) and adds the path to the recent files.
+  void SetPathName(const std::string& path, bool addToRecentFiles = true);
+  void ClearPathName();
+  const std::string& GetTitle() const { return m_title; }
+  void SetTitle(const std::string& title);
+  void SetDefaultTitle() { SetTitle("Untitled"); }
+
+  void AddView(View* view);
+  void RemoveView(View* view);
+  void UpdateAllViews(View* sender = nullptr);
+  const std::vector<View*>& GetViews() const { return m_views; }
+
+  // --- the framework's steps ---
+  // The single-document open: the save-modified question, then OnOpenDocument; on failure the
+  // document becomes an empty untitled one (OnNewDocument). Returns whether the image opened.
+  bool OpenDocumentFile(const std::string& path);
+  // Save (57603): Save As when the document has no path.
+  bool DoFileSave();
+  // Save As (57604), or Save of a document without a path: asks the Host for a file name.
+  bool DoFileSaveAs();
+  bool DoSave(const std::string& path, bool replacePath);
+  // "Save changes to %1?" (Yes / No / Cancel) when modified; false means do not go on.
+  bool SaveModified();
+
+  virtual bool OnNewDocument();
+  // Reads the file through LoadDocument; reports errors; the document is modified while loading.
+  virtual bool OnOpenDocument(const std::string& path);
+  // Writes the bytes of StoreDocument atomically; reports errors; clears the modified flag.
+  virtual bool OnSaveDocument(const std::string& path);
+
+  // Front-end hooks: the recent-file list and the window title.
+  std::function<void(const std::string& path)> onAddToRecentFiles;
+  std::function<void()> onTitleChanged;
+  std::function<void()> onModifiedChanged;
+
+ protected:
+  virtual void DeleteContents() {}
+  // Load step; throws ArchiveError to refuse the file, FileError on a read error.
+  virtual void LoadDocument(const ByteSource& file) = 0;
+  // Store step: writes the whole document into `sink`; throws ArchiveError on failure.
+  virtual void StoreDocument(ByteSink& sink) = 0;
+  // Reports a file error naming the file (FileError travels up to here).
+  void ReportFileError(const FileError& error, bool saving);
+
+ private:
+  Host& m_host;
+  bool m_modified = false;
+  std::string m_pathName;
+  std::string m_title = "Untitled";
+  std::vector<View*> m_views;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Everything the core asks of and tells the user goes through the Host: message boxes, file and
+// folder dialogs, and the modal choices of the document's operations. The Qt editor, the
+// command-line tool and the tests each implement it; with no answer to give, a Host answers the
+// safe way (No, Cancel, nothing chosen).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/Message.h"
+
+class CCAR;
+
+inline constexpr const char* kAppTitle = "KRV Imager";   // caption of every message box
+
+struct FileFilter {
+  std::string label;     // "KRV Image Files (*.ROM)"
+  std::string pattern;   // "*.ROM"; several patterns separated by ";"
+};
+
+// What a file dialog is for, so that a front end can answer by purpose.
+enum class FileDialogId {
+  OpenImage,       // Open (57601)
+  SaveImageAs,     // Save As, or Save of a document without a path
+  InsertFiles,     // Insert new file (32780)
+  SaveListing,     // Save directory listing (32773)
+  KernelFile,      // Update KRV kernel (32772)
+  ConfigSys,       // the CONFIG.SYS step of Copy to a new image
+  ExtractFile,     // Extract file (32783)
+};
+
+struct FileDialogRequest {
+  FileDialogId id = FileDialogId::OpenImage;
+  std::string title;              // empty: the platform's default title
+  std::string defaultExt;         // without the dot; empty: none
+  std::string initialName;
+  std::vector<FileFilter> filters;
+  bool multiSelect = false;
+  bool overwritePrompt = false;
+};
+
+struct HardwareChoice {
+  int type = 1;                   // GetHardwareType: 0 (none selected) to 4
+  std::string size = "128";       // "128", "256", "512" or "1024"
+};
+
+class Host : public MessageSink {
+ public:
+  // Open dialog: the chosen paths in the dialog's order; empty when cancelled.
+  virtual std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) = 0;
+  // Save dialog: the chosen path, or none when cancelled.
+  virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+  // Folder browser starting at `initialFolder`; none when cancelled.
+  virtual std::optional<std::string> BrowseForFolder(const std::string& initialFolder) = 0;
+  // Hardware type dialog, preset from a layout type; none when cancelled.
+  virtual std::optional<HardwareChoice> ChooseHardware(int presetType) = 0;
+  // Bank selection dialog for `car` and a required size; a bank number, 255 for "None", or
+  // none when cancelled. The dialog's own message ("No bank to fit the file !") goes through Ask.
+  virtual std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) = 0;
+};
