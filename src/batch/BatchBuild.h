@@ -1,6 +1,8 @@
 #pragma once
 // The start-up command of a batch build, run by the editor and by krvtool alike.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/CmdLine.h"
 
@@ -14,6 +16,27 @@ struct BatchOutcome {
   int exitStatus = 0;      // 0 when the image was saved and every entry was inserted or skipped by age
   bool saved = false;      // /O given and the save succeeded
 };
+
+// One line of a list file, cut into its fields.
+struct ListEntry {
+  std::string pcPath;                    // field 0 unless it is a directive; may be empty
+  std::optional<std::string> includePath;   // field 0 "#include PATH": the path from its tenth character
+  std::optional<std::string> romName;    // field 1
+  int bank = 0;                          // field 2: -1 for "U", else its number; not used for placement
+};
+
+inline constexpr int kListBankUser = -1;   // field 2 "U"
+
+// The lines of a list file's text: split at LF, a CR before the LF dropped; the last line needs
+// no line end, and a final line end does not start another line.
+std::vector<std::string> SplitListLines(const std::string& text);
+// Fields are the non-empty runs between commas, blanks kept as they are.
+ListEntry ParseListLine(const std::string& line);
+
+// True when InsertFile(path, quiet, romName) would return none only because the image already
+// holds a file of that name in a user bank that is as new as the PC file or newer: the quiet
+// skip, which is not a failure of the build.
+bool IsQuietAgeSkip(const CKRVImageDoc& doc, const std::string& path, const std::optional<std::string>& romName);
 
 // Reads one list file and inserts its entries (quiet) into `doc`. Returns the number of entries
 // with a non-empty path that were neither inserted nor skipped by the age rule.

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of a batch build: image path, /I list file, /K (consumed), /O output image,
 // /X, with "/" or "-"; and the start-up command it leads to.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,8 @@ class CKRVCmdLine {
   char m_pendingSwitch = 0;
   bool m_valueExpected = false;
 };
+
+// Start-up without an image name: the most recent image is opened when it can be read, and a
+// new image is started when it cannot (the entry stays in the recent-file list). An empty or
+// missing entry leaves the parsed command as it is.
+void ApplyMostRecentFile(CKRVCmdLine& cmdLine, const std::optional<std::string>& mostRecent);

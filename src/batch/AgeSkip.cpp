@@ -1,0 +1,59 @@
+// Tells the one quiet refusal of InsertFile that is not a failure of a batch build: the image
+// already holds that file, as new as the PC file or newer.
+#include <cstdint>
+#include <filesystem>
+
+#include "batch/BatchBuild.h"
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+
+namespace {
+// Two-digit years below this count as 20xx, after the years 70-99 of the 1900s.
+constexpr int kCenturyPivot = 70;
+constexpr int kCenturyRaise = 8192;   // raises the key of a 20xx date by 0x20000000
+constexpr int kYearsPerCentury = 100;
+
+int DateKey(int twoDigitYear, int month, int day) {
+  const int year = twoDigitYear < kCenturyPivot ? twoDigitYear + kCenturyRaise : twoDigitYear;
+  return year * 65536 + month * 256 + day;
+}
+int TimeKey(int hour, int minute, int second) { return hour * 65536 + minute * 256 + second; }
+
+// The size InsertFile gives the file: its length, plus the end byte that CONFIG.SYS gets when
+// it does not end with one.
+std::uint64_t InsertedSize(const std::string& path, const std::string& name) {
+  if (name != kConfigSysName) return std::filesystem::file_size(path);
+  const std::vector<std::uint8_t> data = files::ReadAll(path);
+  return data.size() + ((data.empty() || data.back() != kEndOfLine) ? 1 : 0);
+}
+
+// InsertFile refuses these before it looks at the age; they are failures with a message.
+bool PassesChecksBeforeAge(const CCAR& car, std::uint64_t size) {
+  if (car.BankFree(kDirectoryBank) < kEntrySize) return false;
+  const std::int64_t totalFree = car.TotalFree();
+  if (size > static_cast<std::uint64_t>(kBankBody)) return false;
+  return totalFree < 0 || size <= static_cast<std::uint64_t>(totalFree);
+}
+}  // namespace
+
+bool IsQuietAgeSkip(const CKRVImageDoc& doc, const std::string& path, const std::optional<std::string>& romName) {
+  if (path.empty() || !files::CanOpenForReading(path)) return false;
+  const std::string name = MakeRomName(romName ? *romName : path);
+  const CCARFile* existing = doc.m_car.FindFile(name);
+  if (!existing || !doc.m_car.IsUserBank(existing->bank)) return false;
+  const std::optional<LocalTime> written = files::LastWriteTime(path);
+  if (!written) return false;
+
+  const int newDate = DateKey(written->year % kYearsPerCentury, written->month, written->day);
+  const int oldDate = DateKey(existing->date[2], existing->date[1], existing->date[0]);
+  const int newTime = TimeKey(written->hour, written->minute, written->second);
+  const int oldTime = TimeKey(existing->time[0], existing->time[1], existing->time[2]);
+  const bool newer = newDate > oldDate || (newDate == oldDate && newTime > oldTime);
+  if (newer) return false;
+
+  try {
+    return PassesChecksBeforeAge(doc.m_car, InsertedSize(path, name));
+  } catch (const std::exception&) {
+    return false;   // a file that cannot be measured will not be inserted either: a failure
+  }
+}

@@ -1,0 +1,37 @@
+// The start-up command: a new image, or the named image opened, filled from the list file and,
+// with /O, saved under the output name before the program ends.
+#include "batch/BatchBuild.h"
+#include "document/KRVImageDoc.h"
+
+namespace {
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+}  // namespace
+
+BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine) {
+  BatchOutcome outcome;
+  // The framework's print, DDE and registration commands mean nothing here: such a start-up
+  // begins with a new image like one without parameters.
+  if (cmdLine.m_nShellCommand != CKRVCmdLine::Command::FileOpen) {
+    outcome.goOn = doc.OnNewDocument();
+    outcome.exitStatus = outcome.goOn ? kExitSuccess : kExitFailure;
+    return outcome;
+  }
+
+  // The open step reports why an image cannot be opened; the program then ends untouched.
+  if (!doc.OpenDocumentFile(cmdLine.m_strFileName)) {
+    outcome.goOn = false;
+    outcome.exitStatus = kExitFailure;
+    return outcome;
+  }
+
+  const int failedEntries = cmdLine.m_strListFile.empty() ? 0 : ProcessListFile(doc, cmdLine.m_strListFile);
+  outcome.exitStatus = failedEntries == 0 ? kExitSuccess : kExitFailure;
+  if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result
+
+  // A run with /O always ends after the save, whether or not it succeeded.
+  outcome.saved = doc.OnSaveDocument(cmdLine.m_strOutputFile);
+  outcome.goOn = false;
+  if (!outcome.saved) outcome.exitStatus = kExitFailure;
+  return outcome;
+}

@@ -1,0 +1,124 @@
+// The list file of a batch build: one PC file a line, with an optional image name and bank,
+// and "#include" lines that read further list files at that point.
+#include <cctype>
+#include <climits>
+#include <string_view>
+
+#include "batch/BatchBuild.h"
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr std::string_view kIncludeDirective = "#include";
+// The path of an included list starts at the tenth character; the ninth, normally a blank, is
+// skipped whatever it is.
+constexpr std::size_t kIncludePathStart = kIncludeDirective.size() + 1;
+constexpr char kFieldSeparator = ',';
+
+enum ListField { kPathField = 0, kNameField = 1, kBankField = 2 };
+
+// "U" in either case, else a decimal number read the way atoi reads one; 0 without digits.
+int ParseBankField(const std::string& text) {
+  if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == 'U') return kListBankUser;
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    // Saturate instead of overflowing on an absurdly long number.
+    if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
+  }
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(negative ? -value : value);
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(kFieldSeparator, start);
+    if (end == std::string::npos) end = line.size();
+    if (end > start) fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::string ReadListText(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = files::ReadAll(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string FormatNestingTooDeep(const std::string& path) { return "List file nesting too deep: " + path; }
+}  // namespace
+
+std::vector<std::string> SplitListLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    std::size_t length = end - start;
+    if (end < text.size() && length > 0 && text[end - 1] == '\r') --length;
+    lines.push_back(text.substr(start, length));
+    start = next;
+  }
+  return lines;
+}
+
+ListEntry ParseListLine(const std::string& line) {
+  ListEntry entry;
+  const std::vector<std::string> fields = SplitFields(line);
+  for (std::size_t index = 0; index < fields.size(); ++index) {
+    const std::string& field = fields[index];
+    switch (index) {
+      case kPathField:
+        // The directive is compared with case: "#INCLUDE x.lst" is a PC path.
+        if (field.compare(0, kIncludeDirective.size(), kIncludeDirective) == 0) {
+          entry.includePath = field.size() > kIncludePathStart ? field.substr(kIncludePathStart) : std::string();
+        } else {
+          entry.pcPath = field;
+        }
+        break;
+      case kNameField:
+        entry.romName = field;
+        break;
+      case kBankField:
+        entry.bank = ParseBankField(field);
+        break;
+      default:
+        break;   // further fields carry nothing
+    }
+  }
+  return entry;
+}
+
+int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth) {
+  // A list that includes itself, directly or through others, would never end.
+  if (depth > kMaxListNesting) {
+    doc.GetHost().Error(MsgId::ListNestingTooDeep, FormatNestingTooDeep(listPath));
+    return 0;
+  }
+  if (listPath.empty()) return 0;
+  std::string text;
+  try {
+    text = ReadListText(listPath);
+  } catch (const FileError&) {
+    return 0;   // a list that cannot be read is skipped without a word; the build goes on
+  }
+
+  int failed = 0;
+  for (const std::string& line : SplitListLines(text)) {
+    const ListEntry entry = ParseListLine(line);
+    // The included entries go in before the rest of this line is looked at.
+    if (entry.includePath && !entry.includePath->empty()) failed += ProcessListFile(doc, *entry.includePath, depth + 1);
+    // Every line reaches InsertFile, even one with an empty path: a full directory then says so
+    // for each line, as it does for a file.
+    const bool skipByAge = !entry.pcPath.empty() && IsQuietAgeSkip(doc, entry.pcPath, entry.romName);
+    const CCARFile* inserted = doc.InsertFile(entry.pcPath, true, entry.romName);
+    if (!inserted && !entry.pcPath.empty() && !skipByAge) ++failed;
+  }
+  return failed;
+}
