@@ -118,6 +118,8 @@ int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth) {
     // for each line, as it does for a file.
     const bool skipByAge = !entry.pcPath.empty() && IsQuietAgeSkip(doc, entry.pcPath, entry.romName);
     const CCARFile* inserted = doc.InsertFile(entry.pcPath, true, entry.romName);
+    // A run without /O leaves the result to the user, who must be asked before it is lost.
+    if (inserted) doc.SetModifiedFlag(true);
     if (!inserted && !entry.pcPath.empty() && !skipByAge) ++failed;
   }
   return failed;

@@ -1,0 +1,133 @@
+// Whole start-ups: which command a line leads to, what is read and written, and the exit status.
+#include <gtest/gtest.h>
+
+#include "BatchFixture.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+
+struct RunCase {
+  std::string line;
+  bool opened;       // base.rom is the document
+  bool listRead;     // a.lst's file is in the image
+  bool written;      // out.rom exists
+  bool goOn;         // the window stays open
+};
+
+class StartUpCommand : public BatchTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(StartUpCommand, OpensReadsAndWritesAsTheLineSays) {
+  const RunCase& c = GetParam();
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+  WritePc("pc/A.COM");
+  WriteText("a.lst", "pc/A.COM\n");
+
+  const BatchOutcome outcome = Run(SplitArgs(c.line));
+
+  EXPECT_EQ(doc.m_car.FindFile("BASE    COM") != nullptr, c.opened);
+  EXPECT_EQ(doc.GetTitle(), c.opened ? "base.rom" : "Untitled");
+  EXPECT_EQ(doc.m_car.FindFile("A       COM") != nullptr, c.listRead);
+  EXPECT_EQ(Exists("out.rom"), c.written);
+  EXPECT_EQ(outcome.goOn, c.goOn);
+  EXPECT_EQ(outcome.saved, c.written);
+  if (!outcome.goOn) {
+    EXPECT_EQ(outcome.exitStatus, 0);
+  }
+  // Inserted and not saved: closing the window must offer to save it.
+  EXPECT_EQ(doc.IsModified(), c.listRead && !c.written);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StartUpCommand,
+    ::testing::Values(RunCase{"base.rom /I a.lst /O out.rom", false, false, false, true},
+                      RunCase{"/I a.lst /O out.rom base.rom", true, true, true, false},
+                      RunCase{"base.rom /I a.lst /O out.rom /X", true, true, true, false},
+                      RunCase{"base.rom /I a.lst", false, false, false, true},
+                      RunCase{"/I a.lst base.rom", true, true, false, true},
+                      RunCase{"base.rom /I", false, false, false, true},
+                      RunCase{"base.rom /I /O out.rom /X", true, false, true, false},
+                      RunCase{"/Input a.lst base.rom", true, true, false, true},
+                      RunCase{"", false, false, false, true}));
+
+using BatchRun = BatchTest;
+
+TEST_F(BatchRun, ImageThatCannotBeOpenedEndsTheRunUntouched) {
+  WritePc("pc/A.COM");
+  WriteText("a.lst", "pc/A.COM\n");
+
+  const BatchOutcome outcome = Run({"/I", "a.lst", "/O", "out.rom", "missing.rom"});
+
+  EXPECT_FALSE(outcome.goOn);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_FALSE(Exists("out.rom"));
+  EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+  EXPECT_FALSE(host.messages.empty());   // the open step says why
+}
+
+struct PcFile {
+  std::string path;
+  std::size_t size;
+  int year;   // last-write time 1 January of this year, noon
+};
+
+struct ExitCase {
+  std::string what;
+  std::vector<TestFile> imageFiles;
+  std::vector<PcFile> pcFiles;
+  std::string list;
+  std::string output;
+  int exitStatus;
+  bool saved;
+  Lines messages;
+};
+
+TestFile ImageFile(const std::string& name, std::uint8_t year) {
+  TestFile file;
+  file.name = name;
+  file.data.assign(10, 0x55);
+  file.date = {1, 1, year};
+  return file;
+}
+
+class ExitStatus : public BatchTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatus, IsZeroOnlyWhenSavedWithEveryEntryInsertedOrSkippedByAge) {
+  const ExitCase& c = GetParam();
+  ImageBuilder image;
+  for (const TestFile& file : c.imageFiles) image.File(file);
+  image.WriteTo(dir.File("base.rom"));
+  for (const PcFile& pc : c.pcFiles) {
+    WritePc(pc.path, pc.size);
+    SetLastWriteTime(dir.File(pc.path), pc.year, 1, 1, 12, 0, 0);
+  }
+  WriteText("a.lst", c.list);
+
+  const BatchOutcome outcome = Run({"/I", "a.lst", "/O", c.output, "base.rom"});
+
+  EXPECT_FALSE(outcome.goOn);
+  EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+  EXPECT_EQ(outcome.saved, c.saved);
+  if (c.saved) {
+    EXPECT_EQ(host.Texts(), c.messages);
+  } else {
+    EXPECT_FALSE(host.messages.empty());   // the save step says why
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, ExitStatus,
+    ::testing::Values(
+        ExitCase{"AllInserted", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n\n#include gone.lst\n", "out.rom", 0, true, {}},
+        ExitCase{"MissingPcFile", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\npc/GONE.COM\n", "out.rom", 1, true, {}},
+        ExitCase{"OlderPcFileSkipped", {ImageFile("OLD     COM", 30)}, {{"pc/OLD.COM", 10, 2025}}, "pc/OLD.COM\n",
+                 "out.rom", 0, true, {}},
+        ExitCase{"NewerPcFileReplaces", {ImageFile("OLD     COM", 20)}, {{"pc/OLD.COM", 10, 2025}}, "pc/OLD.COM\n",
+                 "out.rom", 0, true, {}},
+        // Refused by its size before the age is looked at: a failure, though the name exists.
+        ExitCase{"TooLargeUnderAnExistingName", {ImageFile("BIG     COM", 30)}, {{"pc/BIG.COM", 8177, 2025}},
+                 "pc/BIG.COM\n", "out.rom", 1, true, {"File BIG     COM is too large !"}},
+        ExitCase{"SaveFails", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n", "no/such/folder/out.rom", 1, false, {}}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.what; });
+}  // namespace

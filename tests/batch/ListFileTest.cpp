@@ -1,0 +1,177 @@
+// Reading list files: lines, fields, "#include" and its nesting bound, and what reaches the image.
+#include <gtest/gtest.h>
+
+#include "BatchFixture.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+
+TEST(ListLines, SplitAtLineFeedWithOptionalCarriageReturn) {
+  EXPECT_EQ(SplitListLines("a\nb"), (Lines{"a", "b"}));
+  EXPECT_EQ(SplitListLines("a\r\nb\r\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(SplitListLines("a\n\n"), (Lines{"a", ""}));
+  EXPECT_EQ(SplitListLines("\n"), (Lines{""}));
+  EXPECT_EQ(SplitListLines(""), (Lines{}));
+  EXPECT_EQ(SplitListLines("a\rb\n"), (Lines{"a\rb"}));   // a lone CR is part of the line
+}
+
+struct LineCase {
+  std::string line;
+  std::string pcPath;
+  std::optional<std::string> includePath;
+  std::optional<std::string> romName;
+  int bank;
+};
+
+class ListLineFields : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ListLineFields, AreTheNonEmptyRunsBetweenCommas) {
+  const LineCase& c = GetParam();
+  const ListEntry entry = ParseListLine(c.line);
+  EXPECT_EQ(entry.pcPath, c.pcPath);
+  EXPECT_EQ(entry.includePath, c.includePath);
+  EXPECT_EQ(entry.romName, c.romName);
+  EXPECT_EQ(entry.bank, c.bank);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListLineFields,
+    ::testing::Values(LineCase{"", "", std::nullopt, std::nullopt, 0},
+                      LineCase{",,,", "", std::nullopt, std::nullopt, 0},
+                      LineCase{",a.com", "a.com", std::nullopt, std::nullopt, 0},
+                      LineCase{"a.com,,NAME.COM", "a.com", std::nullopt, "NAME.COM", 0},
+                      LineCase{" a.com , NAME.COM", " a.com ", std::nullopt, " NAME.COM", 0},
+                      LineCase{"a.com,N.COM,7,x,y", "a.com", std::nullopt, "N.COM", 7},
+                      LineCase{"a.com,N.COM,u", "a.com", std::nullopt, "N.COM", kListBankUser},
+                      LineCase{"a.com,N.COM,  -12abc", "a.com", std::nullopt, "N.COM", -12},
+                      LineCase{"a.com,N.COM,abc", "a.com", std::nullopt, "N.COM", 0},
+                      LineCase{"#include", "", "", std::nullopt, 0},
+                      LineCase{"#include x.lst", "", "x.lst", std::nullopt, 0},
+                      LineCase{"#include  x.lst", "", " x.lst", std::nullopt, 0},
+                      LineCase{"#include_x.lst,NAME", "", "x.lst", "NAME", 0},
+                      LineCase{"#INCLUDE x.lst", "#INCLUDE x.lst", std::nullopt, std::nullopt, 0}));
+
+using ListFile = BatchTest;
+
+TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
+  ImageBuilder().WriteTo(dir.File("base.rom"));
+  WritePc("dos/CONFIG.SYS", 5);
+  WritePc("util/COPY.COM");
+  WritePc("games/JUMP.XEX");
+  WritePc("extra/EXTRA.COM");
+  WritePc("notes/README.TXT");
+  WriteText("extra.lst", "extra/EXTRA.COM\n");
+  WriteText("build.lst",
+            "dos/CONFIG.SYS\r\n"
+            "util/COPY.COM,COPY.COM\n"
+            "games/JUMP.XEX,JUMP.COM,U\r\n"
+            "#include extra.lst\n"
+            "notes/README.TXT,,5\n"
+            "\n");
+  doc.m_bAutoSort = 0;   // keeps the order of insertion visible
+
+  const BatchOutcome outcome = Run({"base.rom", "/I", "build.lst", "/O", "new.rom", "/X"});
+
+  EXPECT_EQ(Names(), (Lines{"CONFIG  SYS", "COPY    COM", "JUMP    COM", "EXTRA   COM", "5          "}));
+  EXPECT_EQ(doc.m_car.FindFile("CONFIG  SYS")->size, 6u);   // the end-of-line byte was added
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(outcome.goOn);
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(outcome.exitStatus, 0);
+
+  RecordingHost readHost;
+  CKRVImageDoc saved(readHost);
+  ASSERT_TRUE(saved.OpenDocumentFile(dir.File("new.rom")));
+  std::vector<std::string> savedNames;
+  for (const auto& file : saved.m_car.files) savedNames.push_back(file->name);
+  EXPECT_EQ(savedNames, (Lines{"5          ", "CONFIG  SYS", "COPY    COM", "EXTRA   COM", "JUMP    COM"}));
+}
+
+TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
+  WritePc("pc/TOP.COM");
+  WritePc("pc/SUB.COM");
+  WritePc("pc/BLANK.COM");
+  WritePc("pc/UPPER.COM");
+  WriteText("inner.lst", "pc/TOP.COM\n");
+  WriteText("sub/inner.lst", "pc/SUB.COM\n");   // beside the including list, so not the one meant
+  WriteText(" blank.lst", "pc/BLANK.COM\n");
+  WriteText("x.lst", "pc/UPPER.COM\n");
+  WriteText("sub/outer.lst", "#include inner.lst\n#include  blank.lst\n#INCLUDE x.lst\n#include\n");
+
+  // "#INCLUDE x.lst" is not a directive but a PC path, and no such PC file exists.
+  EXPECT_EQ(ProcessListFile(doc, "sub/outer.lst"), 1);
+
+  EXPECT_EQ(Names(), (Lines{"BLANK   COM", "TOP     COM"}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ListFile, UnreadableListsAreSkippedSilently) {
+  WritePc("pc/A.COM");
+  WriteText("main.lst", "#include gone.lst\npc/A.COM\n");
+  std::filesystem::create_directory(dir.File("folder.lst"));
+
+  EXPECT_EQ(ProcessListFile(doc, "gone.lst"), 0);
+  EXPECT_EQ(ProcessListFile(doc, "folder.lst"), 0);
+  EXPECT_EQ(ProcessListFile(doc, "main.lst"), 0);
+  EXPECT_EQ(Names(), (Lines{"A       COM"}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ListFile, SelfIncludingListStopsAtTheNestingBoundAndGoesOn) {
+  WritePc("pc/A.COM");
+  WritePc("pc/B.COM");
+  WriteText("self.lst", "pc/A.COM\n#include self.lst\npc/B.COM\n");
+
+  // Every level inserts A and B again; the repeats are skipped by age, not failures.
+  EXPECT_EQ(ProcessListFile(doc, "self.lst"), 0);
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::ListNestingTooDeep);
+  EXPECT_EQ(host.messages[0].text, "List file nesting too deep: self.lst");
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(Names(), (Lines{"A       COM", "B       COM"}));
+}
+
+class ListNesting : public BatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ListNesting, IsReadUpToTheBound) {
+  const int levels = GetParam();
+  WritePc("pc/DEEP.COM");
+  for (int level = 0; level < levels; ++level) {
+    WriteText("l" + std::to_string(level) + ".lst", "#include l" + std::to_string(level + 1) + ".lst\n");
+  }
+  WriteText("l" + std::to_string(levels) + ".lst", "pc/DEEP.COM\n");
+
+  ProcessListFile(doc, "l0.lst");
+
+  const bool withinBound = levels <= kMaxListNesting;
+  EXPECT_EQ(doc.m_car.FindFile("DEEP    COM") != nullptr, withinBound);
+  if (withinBound) {
+    EXPECT_TRUE(host.messages.empty());
+  } else {
+    EXPECT_EQ(host.Texts(), (Lines{"List file nesting too deep: l" + std::to_string(levels) + ".lst"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depth, ListNesting, ::testing::Values(kMaxListNesting, kMaxListNesting + 1));
+
+TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
+  // 354 files leave bank 2 less than one entry of room.
+  ImageBuilder image;
+  constexpr int kFilesThatFillTheDirectory = 354;
+  for (int i = 0; i < kFilesThatFillTheDirectory; ++i) {
+    char name[12];
+    std::snprintf(name, sizeof name, "F%07d COM", i);
+    image.File(name, 0);
+  }
+  image.WriteTo(dir.File("full.rom"));
+  ASSERT_TRUE(doc.OpenDocumentFile(dir.File("full.rom")));
+  WritePc("pc/A.COM");
+  WriteText("other.lst", "pc/A.COM\n");
+  WriteText("full.lst", "pc/A.COM\n\n#include other.lst\n");
+
+  EXPECT_EQ(ProcessListFile(doc, "full.lst"), 2);
+
+  EXPECT_EQ(host.Texts(), Lines(4, "No room for directory entry !"));
+}
+}  // namespace
