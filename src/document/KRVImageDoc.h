@@ -58,6 +58,8 @@ class CKRVImageDoc : public DocumentBase {
   // --- kernel update and copy (Kernel.cpp) ---
   int UpdateKernel(const std::string& path, std::uint8_t lastBankOverride);   // 1 or 0
   void OnUpdateKernel();                    // 32772
+  // The Update KRV kernel command's dialog and import; true when a kernel was imported.
+  bool ChooseAndUpdateKernel();
   void CopyToNewImage();                    // 32801
 
   // --- bank allocation (Allocate.cpp) ---
@@ -76,5 +78,7 @@ int ImageDateKey(const CCARFile& header);
 std::string MakeRomName(std::string_view text);
 // Removes the doubled backslash that multiple selection gives files in a drive's root.
 std::string RepairRootPath(std::string path);
+// Whether the three bytes at `offset` of `file` are the image magic "KRV" (false past the end).
+bool HasImageMagicAt(const ByteSource& file, std::uint64_t offset);
 // A folder path for a one-line status: at most 35 characters, then "...".
 std::string ShortenPath(std::string_view path);

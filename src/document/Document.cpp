@@ -1,0 +1,102 @@
+// The open image document: construction, new, the load step with its checks, saving, the CSV
+// listing and auto sort mode.
+#include "document/KRVImageDoc.h"
+#include "image/Listing.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr std::uint64_t kMaxBanks = kMaxImageSize / kBankSize;
+
+// Whether the image model will recognise the file as one of its layouts: exactly 64 KB, or the
+// magic at the start (forward layout) or in the last 8 KB bank (backward layout).
+bool LooksLikeImage(const ByteSource& file) {
+  const std::uint64_t length = file.Length();
+  if (length == kType0ImageSize) return true;
+  if (HasImageMagicAt(file, 0)) return true;
+  return length >= kBankSize && HasImageMagicAt(file, length - kBankSize);
+}
+
+// The listing file stores each line end as CR LF, as a text-mode file on the PC does.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
+CKRVImageDoc::CKRVImageDoc(Host& host) : DocumentBase(host) { m_car.SetMessageSink(&host); }
+
+bool CKRVImageDoc::OnNewDocument() {
+  if (!DocumentBase::OnNewDocument()) return false;
+  // Only the files go: layout, size, kernel and image date stay for the next insertions.
+  m_car.RemoveAllFiles();
+  return true;
+}
+
+void CKRVImageDoc::LoadDocument(const ByteSource& file) {
+  // A file that is no image at all must not open under its own name: the next Save would
+  // overwrite it with an image. A file with the magic but no directory does open, with its
+  // kernel and an empty list, which is how a kernel-only image gets its files.
+  if (!LooksLikeImage(file)) {
+    m_car.RemoveAllFiles();
+    UpdateAllViews();
+    throw ArchiveError();
+  }
+  const bool loaded = m_car.Load(file, true);
+  // A file that would need more banks than an image can number fails before its directory is
+  // read, like a file without the magic.
+  const bool failedBeforeDirectory = !loaded && file.Length() / kBankSize > kMaxBanks;
+  if (failedBeforeDirectory || ImageDateKey(m_car.header) < kImageDateGate) {
+    m_car.RemoveAllFiles();
+    UpdateAllViews();
+    throw ArchiveError();
+  }
+}
+
+void CKRVImageDoc::StoreDocument(ByteSink& sink) {
+  if (!m_car.Save(sink) || sink.Length() != m_car.GetImageSize()) throw ArchiveError();
+}
+
+bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
+  if (m_car.UnallocatedBytes() > 0) {
+    const Answer answer = GetHost().Ask({MsgId::UnallocatedWillBeLost,
+                                         "Unallocated files will be lost. Do you want to continue?", Icon::Question,
+                                         Buttons::YesNo, Answer::No});
+    if (answer != Answer::Yes) return false;
+  }
+  // The directory is always stored in name order, whatever the sort mode.
+  m_car.Sort(0);
+  return DocumentBase::OnSaveDocument(path);
+}
+
+void CKRVImageDoc::OnSaveListing() {
+  FileDialogRequest request;
+  request.id = FileDialogId::SaveListing;
+  request.defaultExt = "csv";
+  request.filters = {{"CSV files", "*.csv"}, {"All files", "*.*"}};
+  request.overwritePrompt = true;
+  const std::optional<std::string> path = GetHost().ChooseSaveFile(request);
+  if (!path) return;
+  WriteListing(*path);   // a listing that cannot be created is dropped without a word
+}
+
+bool CKRVImageDoc::WriteListing(const std::string& path) const {
+  std::string text;
+  for (const auto& file : m_car.files) text += CsvLine(*file);
+  const std::string bytes = WithCrLf(text);
+  try {
+    files::WriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  } catch (const FileError&) {
+    return false;
+  }
+  return true;
+}
+
+void CKRVImageDoc::OnAutoSort() {
+  m_bAutoSort = m_bAutoSort ? 0 : 1;
+  if (m_bAutoSort) m_car.Sort(0);
+}

@@ -1,0 +1,169 @@
+// Bringing PC files into the image: InsertFile with its naming, limits, replacement questions
+// and placement; RefitFile for a file about to grow; the Insert new file command.
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr std::uint8_t kInsertedStatus = 8;   // the in-use bit
+constexpr int kCenturyPivot = 70;             // two-digit years below it are 20xx
+constexpr int kCenturyRaise = 8192;           // lifts a 20xx date key by 0x20000000
+constexpr int kYearsPerCentury = 100;
+
+// Which of two entries is newer: date first (years 00-69 after 70-99), then time of day.
+int DateKey(const std::array<std::uint8_t, 3>& date) {
+  const int year = date[2] < kCenturyPivot ? date[2] + kCenturyRaise : date[2];
+  return year * 65536 + date[1] * 256 + date[0];
+}
+int TimeKey(const std::array<std::uint8_t, 3>& time) { return time[0] * 65536 + time[1] * 256 + time[2]; }
+bool IsNewer(const CCARFile& candidate, const CCARFile& existing) {
+  const int newDate = DateKey(candidate.date), oldDate = DateKey(existing.date);
+  return newDate > oldDate || (newDate == oldDate && TimeKey(candidate.time) > TimeKey(existing.time));
+}
+
+// The first user bank, in ascending order, with at least `size` bytes free; an over-full bank
+// never qualifies.
+std::uint8_t FirstUserBankWithRoom(const CCAR& car, std::uint32_t size) {
+  const std::uint8_t last = car.GetLastBank();
+  for (int bank = 0; bank <= last; ++bank) {
+    const auto b = static_cast<std::uint8_t>(bank);
+    if (car.IsUserBank(b) && car.BankFree(b) >= static_cast<std::int64_t>(size)) return b;
+  }
+  return kNoBank;
+}
+
+std::string NoRoomInUserBank(const std::string& name) { return "No room for file " + name + " in user bank !"; }
+
+Message ReplaceQuestion(MsgId id, std::string text) {
+  return {id, std::move(text), Icon::Warning, Buttons::YesNo, Answer::Yes};
+}
+}  // namespace
+
+CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
+  Host& host = GetHost();
+  if (m_car.BankFree(kDirectoryBank) < kEntrySize) {
+    host.Error(MsgId::NoRoomForDirectoryEntry, "No room for directory entry !");
+    return nullptr;
+  }
+
+  // A PC file that cannot be opened or read is passed over without a word.
+  std::uint64_t length = 0;
+  std::optional<LocalTime> written;
+  try {
+    length = InputFile(path).Length();
+    written = files::LastWriteTime(path);
+  } catch (const FileError&) {
+    return nullptr;
+  }
+  if (!written) return nullptr;
+
+  auto file = std::make_unique<CCARFile>();
+  file->status = kInsertedStatus;
+  file->name = MakeRomName(romName ? std::string_view(*romName) : std::string_view(path));
+  file->offset = 0;
+  file->date = {static_cast<std::uint8_t>(written->day), static_cast<std::uint8_t>(written->month),
+                static_cast<std::uint8_t>(written->year % kYearsPerCentury)};
+  file->time = {static_cast<std::uint8_t>(written->hour), static_cast<std::uint8_t>(written->minute),
+                static_cast<std::uint8_t>(written->second)};
+
+  const std::string tooLarge = "File " + file->name + " is too large !";
+  // No bank takes more than its body, so a longer file is refused before it is read at all.
+  if (length > static_cast<std::uint64_t>(kBankBody)) {
+    host.Error(MsgId::FileTooLarge, tooLarge);
+    return nullptr;
+  }
+  try {
+    file->data = files::ReadAll(path);
+  } catch (const FileError&) {
+    return nullptr;
+  }
+  // The DOS reads its configuration up to the end-of-line byte, so CONFIG.SYS always ends in one.
+  if (file->name == kConfigSysName && (file->data.empty() || file->data.back() != kEndOfLine)) {
+    file->data.push_back(kEndOfLine);
+  }
+  file->size = static_cast<std::uint32_t>(file->data.size());
+
+  // An image already over-full (negative total) does not trigger the total limit.
+  const std::int64_t totalFree = m_car.TotalFree();
+  if (file->size > static_cast<std::uint32_t>(kBankBody) ||
+      (totalFree >= 0 && static_cast<std::int64_t>(file->size) > totalFree)) {
+    host.Error(MsgId::FileTooLarge, tooLarge);
+    return nullptr;
+  }
+
+  // A file being replaced is taken out of the list but kept until the new one has a bank, so
+  // that a replacement without room leaves the image exactly as it was.
+  std::unique_ptr<CCARFile> replaced;
+  int replacedIndex = -1;
+  if (CCARFile* existing = m_car.FindFile(file->name)) {
+    if (!m_car.IsUserBank(existing->bank)) {
+      host.Error(MsgId::FileAlreadyExists, "File already exists !");
+      return nullptr;
+    }
+    if (!quiet && host.Ask(ReplaceQuestion(MsgId::ReplaceExisting, "File " + file->name +
+                                                                    " already exists !\nDo you want to replace it ?")) !=
+                      Answer::Yes) {
+      return nullptr;
+    }
+    if (!IsNewer(*file, *existing)) {
+      if (quiet) return nullptr;
+      if (host.Ask(ReplaceQuestion(MsgId::ReplaceNewer, "Do you want to replace the newer file " + file->name + " ?")) !=
+          Answer::Yes) {
+        return nullptr;
+      }
+    }
+    file->status = existing->status;
+    replacedIndex = m_car.IndexOf(existing);
+    replaced = std::move(m_car.files[static_cast<std::size_t>(replacedIndex)]);
+    m_car.files.erase(m_car.files.begin() + replacedIndex);
+  }
+
+  // The replaced file's space is free again here, so its own bank may take the new data.
+  file->bank = FirstUserBankWithRoom(m_car, file->size);
+  if (file->bank == kNoBank) {
+    if (replaced) m_car.files.insert(m_car.files.begin() + replacedIndex, std::move(replaced));
+    host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file->name));
+    return nullptr;
+  }
+  if (replaced) {
+    replaced.reset();
+    SetModifiedFlag(true);
+  }
+
+  CCARFile& inserted = m_car.AppendFile(std::move(file));
+  if (m_bAutoSort) m_car.Sort(0);
+  UpdateAllViews();
+  for (View* view : GetViews()) view->SelectOnly(&inserted);
+  return &inserted;
+}
+
+std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {
+  if (newSize == 0) newSize = file.size;
+  // The file's own bytes count as free: it may grow in place while the bank has room.
+  if (static_cast<std::int64_t>(m_car.BankFree(file.bank)) + file.size >= static_cast<std::int64_t>(newSize)) {
+    return file.bank;
+  }
+  const std::uint8_t previous = file.bank;
+  file.bank = kNoBank;
+  const std::uint8_t bank = FirstUserBankWithRoom(m_car, newSize);
+  if (bank == kNoBank) {
+    GetHost().Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
+    file.bank = previous;
+    return kNoBank;
+  }
+  file.bank = bank;
+  return bank;
+}
+
+void CKRVImageDoc::OnInsertNewFile() {
+  FileDialogRequest request;
+  request.id = FileDialogId::InsertFiles;
+  request.filters = {{"All files", "*.*"}};
+  request.multiSelect = true;
+  const std::vector<std::string> paths = GetHost().ChooseOpenFiles(request);
+  if (paths.empty()) return;
+  // The first file that does not go in ends the command; the user has seen why.
+  for (const std::string& path : paths) {
+    if (!InsertFile(RepairRootPath(path), false)) break;
+  }
+  SetModifiedFlag(true);
+}

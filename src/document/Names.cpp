@@ -1,0 +1,66 @@
+// Names and keys derived from PC paths and directory dates, and the image magic test.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "document/KRVImageDoc.h"
+
+namespace {
+constexpr std::size_t kNamePartWidth = 8;
+constexpr std::size_t kExtensionWidth = 3;
+constexpr std::size_t kStatusPathLength = 35;
+constexpr const char* kRootDoubleSeparator = ":\\\\";   // colon and two backslashes
+constexpr std::size_t kRootDoubleSeparatorIndex = 1;
+constexpr std::size_t kMinRepairLength = 5;
+constexpr std::size_t kSecondBackslashIndex = 3;
+constexpr std::size_t kMagicLength = 3;
+constexpr const char* kImageMagic = "KRV";
+
+std::string PadRight(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+}  // namespace
+
+int ImageDateKey(const CCARFile& header) {
+  const int day = header.date[0], month = header.date[1], year = header.date[2];
+  return year * 65536 + month * 256 + day;
+}
+
+std::string MakeRomName(std::string_view text) {
+  // A drive ("c:") counts only at the very start, as the path splitter of the PC sees it.
+  if (text.size() >= 2 && text[1] == ':') text.remove_prefix(2);
+  const std::size_t separator = text.find_last_of("\\/");
+  if (separator != std::string_view::npos) text.remove_prefix(separator + 1);
+
+  const std::size_t dot = text.rfind('.');
+  const std::string_view namePart = dot == std::string_view::npos ? text : text.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+
+  // Padded but never shortened: a long PC name stays long here and is cut to 11 characters
+  // only when the directory entry is written.
+  std::string name = PadRight(std::string(namePart), kNamePartWidth) + PadRight(std::string(extension), kExtensionWidth);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
+}
+
+std::string RepairRootPath(std::string path) {
+  // The multiple-selection dialog names a file in a drive's root "C:\\FILE.COM".
+  if (path.find(kRootDoubleSeparator) == kRootDoubleSeparatorIndex && path.size() >= kMinRepairLength) {
+    path.erase(kSecondBackslashIndex, 1);
+  }
+  return path;
+}
+
+bool HasImageMagicAt(const ByteSource& file, std::uint64_t offset) {
+  if (file.Length() < kMagicLength || offset > file.Length() - kMagicLength) return false;
+  std::uint8_t bytes[kMagicLength] = {};
+  file.ReadAt(offset, bytes, kMagicLength);
+  return std::memcmp(bytes, kImageMagic, kMagicLength) == 0;
+}
+
+std::string ShortenPath(std::string_view path) {
+  if (path.size() <= kStatusPathLength) return std::string(path);
+  return std::string(path.substr(0, kStatusPathLength)) + "...";
+}

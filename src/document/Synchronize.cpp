@@ -1,0 +1,26 @@
+// Synchronize directory: every file of a PC folder whose name the image already holds, and
+// whose PC copy is newer, replaces the image's file. Nothing new is added.
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+
+void CKRVImageDoc::OnSyncDirectory() {
+  const std::optional<std::string> folder = GetHost().BrowseForFolder(files::CurrentDirectory());
+  if (!folder) return;
+  SyncFromFolder(*folder);
+}
+
+int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
+  const std::optional<std::vector<files::FolderEntry>> entries = files::ListFolder(folder);
+  if (!entries) return -1;
+
+  int updated = 0;
+  for (const files::FolderEntry& entry : *entries) {
+    if (entry.isFolder) continue;
+    if (!m_car.FindFile(MakeRomName(entry.name))) continue;
+    // Quiet: an equal or older PC copy is skipped without a word; errors are still shown.
+    if (InsertFile(files::JoinPath(folder, entry.name), true)) ++updated;
+  }
+  GetHost().Inform(MsgId::FilesUpdated, "Files updated: " + std::to_string(updated) + ".");
+  if (updated > 0) SetModifiedFlag(true);
+  return updated;
+}
