@@ -1,0 +1,275 @@
+// Verification of an image: every entry against the bank roles and the image's extent, the
+// banks against their capacity and their trailers, the names against the 8+3 form.
+#include "document/ImageCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "document/KRVImageDoc.h"
+
+namespace {
+constexpr std::size_t kNamePartLength = 8;
+constexpr std::size_t kDirectoryNameLength = 11;
+constexpr std::uint8_t kKernelBank1 = 1;
+constexpr std::uint8_t kLastKernelBank = 3;
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Collects the two messages Load may show, so that a check reports them as findings.
+class CollectingSink : public MessageSink {
+ public:
+  Answer Ask(const Message& message) override {
+    messages.push_back(message);
+    return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+  }
+  std::vector<Message> messages;
+};
+
+// What occupies the start of a bank that file data may not use.
+const char* ReservedAreaName(std::uint8_t bank) {
+  if (bank == kDirectoryBank) return "the directory";
+  if (bank <= kLastKernelBank) return "the kernel";
+  return "nothing";
+}
+
+struct Span {
+  std::size_t begin = 0, end = 0;   // bank-relative, end exclusive
+  const CCARFile* file = nullptr;
+};
+
+class Checker {
+ public:
+  Checker(const CCAR& car, std::uint64_t fileLength) : m_car(car), m_fileLength(fileLength) {}
+
+  std::vector<ImageProblem> Run() {
+    CheckLength();
+    for (const auto& file : m_car.files) CheckPlacement(*file);
+    CheckOverlaps();
+    CheckCapacities();
+    CheckNames();
+    CheckTrailers();
+    CheckDate();
+    return std::move(m_problems);
+  }
+
+ private:
+  void Add(ProblemKind kind, Severity severity, std::string text, int bank = -1, std::vector<std::string> names = {}) {
+    m_problems.push_back({kind, severity, std::move(text), bank, std::move(names)});
+  }
+
+  // The bytes of the image as the cartridge holds them: the file may be shorter than its banks.
+  std::size_t ImageExtent() const { return std::min<std::size_t>(m_car.image.size(), m_car.GetImageSize()); }
+
+  void CheckLength() {
+    if (m_fileLength >= m_car.GetImageSize()) return;
+    Add(ProblemKind::ShortFile, Severity::Error,
+        Format("the file holds %llu bytes, fewer than the %zu of its %d banks", static_cast<unsigned long long>(m_fileLength),
+               m_car.GetImageSize(), m_car.GetLastBank() + 1));
+  }
+
+  void CheckPlacement(const CCARFile& file) {
+    const std::vector<std::string> names{file.name};
+    if (file.bank > m_car.GetLastBank()) {
+      Add(ProblemKind::EntryOutsideImage, Severity::Error,
+          Format("%s: bank %d lies outside the image (banks 0 to %d)", Quoted(file.name).c_str(), file.bank,
+                 m_car.GetLastBank()),
+          file.bank, names);
+      return;
+    }
+    if (file.size == 0) return;   // no bytes, nothing to misplace
+    const std::size_t begin = file.offset;
+    const std::size_t end = begin + file.size;
+    if (m_car.BankOffset(file.bank) + end > ImageExtent()) {
+      Add(ProblemKind::EntryOutsideImage, Severity::Error,
+          Format("%s: bytes %zu to %zu of bank %d run past the end of the image", Quoted(file.name).c_str(), begin,
+                 end - 1, file.bank),
+          file.bank, names);
+      return;
+    }
+    if (end > kBankSize) {
+      Add(ProblemKind::DataOutsideArea, Severity::Error,
+          Format("%s: bytes %zu to %zu run past the end of bank %d", Quoted(file.name).c_str(), begin, end - 1, file.bank),
+          file.bank, names);
+      return;
+    }
+    const auto areaStart = static_cast<std::size_t>(m_car.BankReserved(file.bank));
+    if (file.bank == kKernelBank1) {
+      Add(ProblemKind::DataOutsideArea, Severity::Error,
+          Format("%s: bank 1 is all kernel and takes no file data", Quoted(file.name).c_str()), file.bank, names);
+    } else if (begin < areaStart) {
+      Add(ProblemKind::DataOutsideArea, Severity::Error,
+          Format("%s: data at byte %zu of bank %d lies over %s (file data starts at byte %zu)", Quoted(file.name).c_str(),
+                 begin, file.bank, ReservedAreaName(file.bank), areaStart),
+          file.bank, names);
+    } else if (end > static_cast<std::size_t>(kBankBody)) {
+      Add(ProblemKind::DataOutsideArea, Severity::Error,
+          Format("%s: bytes %zu to %zu of bank %d run into the bank trailer", Quoted(file.name).c_str(), begin, end - 1,
+                 file.bank),
+          file.bank, names);
+    } else {
+      m_spans[file.bank].push_back({begin, end, &file});
+    }
+  }
+
+  // Only data that lies inside its bank's area is compared; misplaced data was reported above.
+  void CheckOverlaps() {
+    for (auto& [bank, spans] : m_spans) {
+      std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      const Span* furthest = nullptr;
+      for (const Span& span : spans) {
+        if (furthest && span.begin < furthest->end) {
+          const std::size_t last = std::min(span.end, furthest->end) - 1;
+          Add(ProblemKind::OverlappingData, Severity::Error,
+              Format("%s and %s share bytes %zu to %zu of bank %d", Quoted(furthest->file->name).c_str(),
+                     Quoted(span.file->name).c_str(), span.begin, last, bank),
+              bank, {furthest->file->name, span.file->name});
+        }
+        if (!furthest || span.end > furthest->end) furthest = &span;
+      }
+    }
+  }
+
+  void CheckCapacities() {
+    for (int bank = 0; bank <= m_car.GetLastBank(); ++bank) {
+      const auto number = static_cast<std::uint8_t>(bank);
+      const int free = m_car.BankFree(number);
+      if (free >= 0) continue;
+      const int capacity = m_car.BankCapacity(number);
+      Add(ProblemKind::OverfullBank, Severity::Error,
+          Format("bank %d is over-full: its files need %d bytes of its %d", bank, capacity - free, capacity), bank);
+    }
+  }
+
+  void CheckNames() {
+    std::map<std::string, int> counts;
+    for (const auto& file : m_car.files) ++counts[file->name];
+    for (const auto& [name, count] : counts) {
+      if (count < 2) continue;
+      Add(ProblemKind::DuplicateName, Severity::Error,
+          Format("%s appears %d times in the directory", Quoted(name).c_str(), count), -1, {name});
+    }
+    for (const auto& [name, count] : counts) {
+      if (IsDosName(name)) continue;
+      Add(ProblemKind::NameNotDosForm, Severity::Warning,
+          Format("%s is not an 8+3 upper-case name", Quoted(name).c_str()), -1, {name});
+    }
+  }
+
+  // A name part is letters, digits and punctuation the PC also allows, without a dot, padded
+  // with blanks at its end only; the name part is never empty.
+  static bool IsDosPart(std::string_view part, bool mayBeEmpty) {
+    const std::size_t used = part.find_last_not_of(' ') + 1;   // npos + 1 == 0 for all blanks
+    if (used == 0) return mayBeEmpty;
+    for (std::size_t i = 0; i < used; ++i) {
+      const auto c = static_cast<unsigned char>(part[i]);
+      if (c <= ' ' || c >= 0x7F || c == '.' || (c >= 'a' && c <= 'z')) return false;
+    }
+    return true;
+  }
+  static bool IsDosName(const std::string& name) {
+    if (name.size() != kDirectoryNameLength) return false;
+    const std::string_view view(name);
+    return IsDosPart(view.substr(0, kNamePartLength), false) && IsDosPart(view.substr(kNamePartLength), true);
+  }
+
+  void CheckTrailers() {
+    const std::size_t extent = ImageExtent();
+    const std::size_t bank1 = m_car.BankOffset(kKernelBank1) + kBodyEnd();
+    if (bank1 + kTrailerSize > extent) return;
+    const auto* reference = m_car.image.data() + bank1;
+    for (int bank = 0; bank <= m_car.GetLastBank(); ++bank) {
+      const std::size_t at = m_car.BankOffset(static_cast<std::uint8_t>(bank)) + kBodyEnd();
+      if (at + kTrailerSize > extent) continue;
+      const auto* trailer = m_car.image.data() + at;
+      bool same = true;
+      for (int i = 0; i < kTrailerSize; ++i) {
+        if (i != kTrailerBankByte && trailer[i] != reference[i]) same = false;
+      }
+      if (!same) {
+        Add(ProblemKind::TrailerDiffers, Severity::Warning, Format("bank %d: trailer differs from bank 1's", bank), bank);
+      } else if (trailer[kTrailerBankByte] != bank) {
+        Add(ProblemKind::TrailerDiffers, Severity::Warning,
+            Format("bank %d: trailer byte %d is %d, not the bank number", bank, kTrailerBankByte, trailer[kTrailerBankByte]),
+            bank);
+      }
+    }
+  }
+  static constexpr std::size_t kBodyEnd() { return static_cast<std::size_t>(kBankBody); }
+
+  void CheckDate() {
+    if (ImageDateKey(m_car.header) >= kImageDateGate) return;
+    const auto& date = m_car.header.date;
+    Add(ProblemKind::DateBeforeGate, Severity::Warning,
+        Format("image date %d-%02d-%02d lies before 5-09-10: the editor refuses to open the image", date[0], date[1],
+               date[2]));
+  }
+
+  const CCAR& m_car;
+  std::uint64_t m_fileLength;
+  std::vector<ImageProblem> m_problems;
+  std::map<int, std::vector<Span>> m_spans;
+};
+}  // namespace
+
+int ImageCheckReport::Count(Severity severity) const {
+  return static_cast<int>(
+      std::count_if(problems.begin(), problems.end(), [severity](const ImageProblem& p) { return p.severity == severity; }));
+}
+
+std::vector<ImageProblem> CheckLoadedImage(const CCAR& car, std::uint64_t fileLength) {
+  return Checker(car, fileLength).Run();
+}
+
+ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes) {
+  ImageCheckReport report;
+  CCAR car;
+  CollectingSink sink;
+  car.SetMessageSink(&sink);
+  bool loaded = false;
+  try {
+    loaded = car.Load(MemorySource(fileBytes, "image"), true);
+  } catch (const FileError&) {
+    report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
+                               "the file is too short to be a KRV image", -1, {}});
+    return report;
+  }
+  if (!loaded) {
+    if (sink.messages.empty()) {
+      report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
+                                 "the file is not a KRV image: no \"KRV\" where a layout puts bank 0", -1, {}});
+    } else {
+      report.problems.push_back({ProblemKind::NoDirectory, Severity::Error, sink.messages.front().text, kDirectoryBank, {}});
+    }
+    return report;
+  }
+  report.readable = true;
+  report.problems = CheckLoadedImage(car, fileBytes.size());
+  return report;
+}
+
+std::string_view ProblemKindKey(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::NotAnImage: return "not-an-image";
+    case ProblemKind::NoDirectory: return "no-directory";
+    case ProblemKind::ShortFile: return "short-file";
+    case ProblemKind::EntryOutsideImage: return "entry-outside-image";
+    case ProblemKind::DataOutsideArea: return "data-outside-area";
+    case ProblemKind::OverlappingData: return "overlapping-data";
+    case ProblemKind::OverfullBank: return "overfull-bank";
+    case ProblemKind::DuplicateName: return "duplicate-name";
+    case ProblemKind::NameNotDosForm: return "name-not-8+3";
+    case ProblemKind::TrailerDiffers: return "trailer-differs";
+    case ProblemKind::DateBeforeGate: return "date-before-gate";
+  }
+  return "unknown";
+}
+
+std::string_view SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }

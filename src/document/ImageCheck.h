@@ -1,0 +1,55 @@
+#pragma once
+// Verification of an image as the DOS would read it, without changing it: a list of problems,
+// each with a severity. Errors are what makes the image fail on the machine (data outside the
+// image, in the wrong area of a bank or overlapping other data, over-full banks, duplicate
+// names); warnings are what works but is not as the editor writes it (names not 8+3 upper case,
+// trailers that differ from bank 1's, an image date before the editor's gate).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/Car.h"
+
+enum class Severity { Warning, Error };
+
+enum class ProblemKind {
+  NotAnImage,          // no magic where a layout puts it, or too short
+  NoDirectory,         // bank 2 holds no valid directory header
+  ShortFile,           // the file holds fewer bytes than its banks
+  EntryOutsideImage,   // a bank beyond the last bank (255 included) or data past the image's end
+  DataOutsideArea,     // data over the kernel, the directory or the trailer, or past its bank
+  OverlappingData,     // two files share bytes of a bank
+  OverfullBank,        // a bank's files need more than its capacity
+  DuplicateName,       // the same 11 characters more than once
+  NameNotDosForm,      // not 8+3 upper case
+  TrailerDiffers,      // a bank trailer is not bank 1's with the bank's own number in byte 9
+  DateBeforeGate,      // the editor refuses to open images dated before 5 September 2010
+};
+
+struct ImageProblem {
+  ProblemKind kind = ProblemKind::NotAnImage;
+  Severity severity = Severity::Error;
+  std::string text;                 // one line for people
+  int bank = -1;                    // the bank concerned, -1 when none
+  std::vector<std::string> names;   // the directory names concerned, 11 characters each
+};
+
+struct ImageCheckReport {
+  bool readable = false;            // the file is an image with a directory
+  std::vector<ImageProblem> problems;
+
+  int Count(Severity severity) const;
+  bool HasErrors() const { return Count(Severity::Error) > 0; }
+};
+
+// Checks an image that was loaded with its directory (offsets as read from the entries).
+// `fileLength` is the length of the file it came from.
+std::vector<ImageProblem> CheckLoadedImage(const CCAR& car, std::uint64_t fileLength);
+// Loads the bytes of an image file and checks them; the file's own bytes are never changed.
+ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes);
+
+// Stable identifiers for machine-readable output: "overlapping-data", "error", ...
+std::string_view ProblemKindKey(ProblemKind kind);
+std::string_view SeverityName(Severity severity);
