@@ -18,6 +18,9 @@ class ArchiveError : public std::runtime_error {
   ArchiveError() : std::runtime_error("Unexpected file format.") {}
 };
 
+// The message shown for a file that could not be read or saved: it names the file and the reason.
+std::string FileErrorText(const FileError& error, bool saving);
+
 class View {
  public:
   virtual ~View() = default;

@@ -1,0 +1,193 @@
+// The document's modified flag, path, title and views, and the framework's open, save and
+// save-modified steps with the messages they show.
+#include "platform/DocumentBase.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/Files.h"
+
+namespace {
+constexpr const char* kSaveAsTitle = "Save As";
+constexpr const char* kImageExtension = "ROM";
+constexpr const char* kPathPlaceholder = "%1";
+
+// The file name part of a path: what the window title shows.
+std::string FileNamePart(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ReportUnexpectedFormat(Host& host) {
+  host.Ask({MsgId::UnexpectedFormat, ArchiveError().what(), Icon::Error, Buttons::Ok, Answer::Ok});
+}
+
+// A file error raised while reading or writing `path` names that file, also when the layer that
+// raised it did not know the path.
+FileError NamingFile(const FileError& error, const std::string& path) {
+  return error.Path().empty() ? FileError(path, error.what()) : error;
+}
+}  // namespace
+
+std::string FileErrorText(const FileError& error, bool saving) {
+  std::string text = saving ? "Cannot save the file " : "Cannot read the file ";
+  text += error.Path();
+  text += ".";
+  const std::string reason = error.what();
+  if (!reason.empty()) text += "\n" + reason;
+  return text;
+}
+
+DocumentBase::DocumentBase(Host& host) : m_host(host) {}
+
+void DocumentBase::SetModifiedFlag(bool modified) {
+  if (m_modified == modified) return;
+  m_modified = modified;
+  if (onModifiedChanged) onModifiedChanged();
+}
+
+void DocumentBase::SetPathName(const std::string& path, bool addToRecentFiles) {
+  m_pathName = path;
+  m_title = FileNamePart(path);
+  if (addToRecentFiles && onAddToRecentFiles) onAddToRecentFiles(path);
+  if (onTitleChanged) onTitleChanged();
+}
+
+void DocumentBase::ClearPathName() {
+  m_pathName.clear();
+  if (onTitleChanged) onTitleChanged();
+}
+
+void DocumentBase::SetTitle(const std::string& title) {
+  m_title = title;
+  if (onTitleChanged) onTitleChanged();
+}
+
+void DocumentBase::AddView(View* view) {
+  if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void DocumentBase::RemoveView(View* view) { std::erase(m_views, view); }
+
+void DocumentBase::UpdateAllViews(View* sender) {
+  // A copy, so that a view may remove itself while it is being updated.
+  const std::vector<View*> views = m_views;
+  for (View* view : views) {
+    if (view != sender) view->OnUpdate(sender);
+  }
+}
+
+bool DocumentBase::OnNewDocument() {
+  DeleteContents();
+  ClearPathName();
+  SetDefaultTitle();
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool DocumentBase::OnOpenDocument(const std::string& path) {
+  std::optional<InputFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileError& error) {
+    // Nothing of the document was touched yet.
+    ReportFileError(NamingFile(error, path), false);
+    return false;
+  }
+
+  DeleteContents();
+  SetModifiedFlag(true);   // the contents are no longer those of any file until the load ends
+  try {
+    LoadDocument(*file);
+  } catch (const ArchiveError&) {
+    ReportUnexpectedFormat(m_host);
+    return false;
+  } catch (const FileError& error) {
+    ReportFileError(NamingFile(error, path), false);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool DocumentBase::OpenDocumentFile(const std::string& path) {
+  if (!SaveModified()) return false;
+
+  const bool wasModified = IsModified();
+  SetModifiedFlag(false);
+  if (!OnOpenDocument(path)) {
+    if (!IsModified()) {
+      // The file could not even be opened: the document still holds what it held.
+      SetModifiedFlag(wasModified);
+    } else {
+      // The load had begun, so the contents are gone: leave the user an empty untitled document.
+      SetDefaultTitle();
+      ClearPathName();
+      OnNewDocument();
+    }
+    return false;
+  }
+  SetPathName(path);
+  UpdateAllViews();
+  return true;
+}
+
+bool DocumentBase::OnSaveDocument(const std::string& path) {
+  MemorySink sink;
+  try {
+    StoreDocument(sink);
+    files::WriteAtomically(path, sink.Bytes());
+  } catch (const ArchiveError&) {
+    ReportUnexpectedFormat(m_host);
+    return false;
+  } catch (const FileError& error) {
+    ReportFileError(NamingFile(error, path), true);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool DocumentBase::DoSave(const std::string& path, bool replacePath) {
+  std::string target = path;
+  if (target.empty()) {
+    FileDialogRequest request;
+    request.id = FileDialogId::SaveImageAs;
+    request.title = kSaveAsTitle;
+    request.defaultExt = kImageExtension;
+    request.initialName = m_title;
+    request.filters = {{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+    request.overwritePrompt = true;
+    const std::optional<std::string> chosen = m_host.ChooseSaveFile(request);
+    if (!chosen || chosen->empty()) return false;
+    target = *chosen;
+  }
+  // A failed save leaves whatever file was at the target as it was, so there is nothing to
+  // clean up here.
+  if (!OnSaveDocument(target)) return false;
+  if (replacePath) SetPathName(target);
+  return true;
+}
+
+bool DocumentBase::DoFileSave() { return DoSave(m_pathName, true); }
+
+bool DocumentBase::DoFileSaveAs() { return DoSave("", true); }
+
+bool DocumentBase::SaveModified() {
+  if (!IsModified()) return true;
+  std::string text = "Save changes to %1?";
+  const std::string& name = m_pathName.empty() ? m_title : m_pathName;
+  text.replace(text.find(kPathPlaceholder), std::char_traits<char>::length(kPathPlaceholder), name);
+  switch (m_host.Ask({MsgId::SaveChanges, text, Icon::Warning, Buttons::YesNoCancel, Answer::Yes})) {
+    case Answer::Yes:
+      return DoFileSave();
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DocumentBase::ReportFileError(const FileError& error, bool saving) {
+  m_host.Ask({MsgId::FileError, FileErrorText(error, saving), Icon::Error, Buttons::Ok, Answer::Ok});
+}
