@@ -161,7 +161,7 @@ TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
   constexpr int kFilesThatFillTheDirectory = 354;
   for (int i = 0; i < kFilesThatFillTheDirectory; ++i) {
     char name[12];
-    std::snprintf(name, sizeof name, "F%07d COM", i);
+    std::snprintf(name, sizeof name, "F%07dCOM", i);
     image.File(name, 0);
   }
   image.WriteTo(dir.File("full.rom"));
