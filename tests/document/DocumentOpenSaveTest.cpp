@@ -1,0 +1,196 @@
+// Opening (the image date gate, files without the magic or without a directory), saving (the
+// unallocated question, name order, failed saves), the CSV listing and auto sort mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DocumentTestFixture.h"
+#include "image/Listing.h"
+#include "platform/Files.h"
+
+namespace {
+
+using OpenTest = DocumentTest;
+
+bool HasMessage(const RecordingHost& host, MsgId id, const std::string& text) {
+  return std::any_of(host.messages.begin(), host.messages.end(),
+                     [&](const Message& m) { return m.id == id && m.text == text; });
+}
+
+struct DateCase {
+  std::uint8_t day, month, year;
+  bool opens;
+};
+
+TEST_F(OpenTest, ImageDateGateRefusesImagesDatedBeforeTheFifthOfSeptember2010) {
+  const DateCase cases[] = {
+      {4, 9, 10, false}, {5, 9, 10, true}, {31, 12, 9, false}, {1, 1, 99, true}, {0, 0, 0, false}, {1, 1, 11, true},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.day) << "." << int(c.month) << "." << int(c.year));
+    host.ClearRecord();
+    const std::string path = dir.File("dated.rom");
+    ImageBuilder(1).ImageDate(c.day, c.month, c.year).File("MENU    COM", 100).WriteTo(path);
+
+    EXPECT_EQ(doc.OpenDocumentFile(path), c.opens);
+    EXPECT_EQ(doc.m_car.GetFileCount(), c.opens ? 1 : 0);
+    EXPECT_EQ(HasMessage(host, MsgId::UnexpectedFormat, "Unexpected file format."), !c.opens);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetTitle(), c.opens ? "dated.rom" : "Untitled");
+    // A refused image still leaves its layout behind.
+    EXPECT_EQ(doc.m_car.GetType(), 1);
+  }
+}
+
+TEST_F(OpenTest, AFileWithoutTheImageMagicIsRefusedAndLeavesAnEmptyUntitledDocument) {
+  ASSERT_TRUE(doc.OpenDocumentFile([&] {
+    const std::string path = dir.File("good.rom");
+    ImageBuilder().File("MENU    COM", 10).WriteTo(path);
+    return path;
+  }()));
+  const std::vector<std::uint8_t> noMagicLong(3 * kBankSize, 0x20);
+  const std::string notImages[] = {dir.Write("notes.txt", "just some text"), dir.Write("data.bin", noMagicLong)};
+  for (const std::string& path : notImages) {
+    SCOPED_TRACE(path);
+    host.ClearRecord();
+    EXPECT_FALSE(doc.OpenDocumentFile(path));
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Unexpected file format."});
+    EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_FALSE(doc.IsModified());
+  }
+}
+
+TEST_F(OpenTest, AnImageWithTheMagicButNoDirectoryOpensWithItsKernelAndNoFiles) {
+  const std::string path = dir.File("kernel.rom");
+  const ImageBuilder kernel = ImageBuilder(1).Marker0(3000).NoDirectory();
+  kernel.WriteTo(path);
+
+  EXPECT_TRUE(doc.OpenDocumentFile(path));
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"No directory found! (not an KRV image?)"});
+  EXPECT_EQ(doc.GetTitle(), "kernel.rom");
+  EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
+  EXPECT_EQ(doc.m_car.image, kernel.Build());
+}
+
+using SaveTest = DocumentTest;
+
+TEST_F(SaveTest, UnplacedFilesAskFirstWithNoAsTheDefault) {
+  Load(ImageBuilder().File("MENU    COM", 100));
+  AddFile("LOOSE   DAT", 10, kNoBank);
+  doc.SetModifiedFlag(true);
+  const std::string target = dir.File("out.rom");
+
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::No);
+  EXPECT_FALSE(doc.OnSaveDocument(target));
+  ASSERT_EQ(host.messages.size(), 1u);
+  const Message& question = host.messages[0];
+  EXPECT_EQ(question.text, "Unallocated files will be lost. Do you want to continue?");
+  EXPECT_EQ(question.icon, Icon::Question);
+  EXPECT_EQ(question.buttons, Buttons::YesNo);
+  EXPECT_EQ(question.defaultButton, Answer::No);
+  EXPECT_FALSE(files::CanOpenForReading(target));
+  EXPECT_TRUE(doc.IsModified());
+
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  EXPECT_TRUE(doc.OnSaveDocument(target));
+  EXPECT_EQ(ReadBytes(target).size(), doc.m_car.GetImageSize());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(SaveTest, SavingStoresTheListInNameOrderWithMenuFirstEvenWithoutAutoSort) {
+  Load(ImageBuilder().File("ZED     COM", 10).File("MENU    COM", 10).File("alpha   COM", 10));
+  doc.OnAutoSort();   // off
+  ASSERT_FALSE(doc.IsAutoSortChecked());
+  const std::string target = dir.File("sorted.rom");
+
+  ASSERT_TRUE(doc.OnSaveDocument(target));
+  const std::vector<std::string> expected = {"MENU    COM", "alpha   COM", "ZED     COM"};
+  EXPECT_EQ(Names(), expected);
+
+  CCAR reread;
+  const std::vector<std::uint8_t> bytes = ReadBytes(target);
+  ASSERT_TRUE(reread.Load(MemorySource(bytes), true));
+  ASSERT_EQ(reread.GetFileCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(reread.GetFile(i)->name, expected[static_cast<std::size_t>(i)]);
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  const std::string target = dir.File("old.rom");
+  ImageBuilder().File("ONE     DAT", 5000).File("TWO     DAT", 3000).WriteTo(target);
+  ASSERT_TRUE(doc.OpenDocumentFile(target));
+  const std::vector<std::uint8_t> before = ReadBytes(target);
+  // Two files that no longer fit into their bank together.
+  doc.m_car.GetFile(1)->data.resize(5000);
+  doc.m_car.GetFile(1)->size = 5000;
+  doc.SetModifiedFlag(true);
+  host.ClearRecord();
+
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"Unexpected file format."});
+  EXPECT_EQ(ReadBytes(target), before);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, AutoSortSortsWhenSwitchedOnAndKeepsTheOrderWhenSwitchedOff) {
+  Load(ImageBuilder().File("BBB     COM", 1).File("AAA     COM", 1));
+  doc.OnAutoSort();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"BBB     COM", "AAA     COM"}));
+  doc.OnAutoSort();
+  EXPECT_TRUE(doc.IsAutoSortChecked());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AAA     COM", "BBB     COM"}));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, ListingWritesEveryFilesCsvLineWithCrLf) {
+  Load(ImageBuilder().File("MENU    COM", 100).File("README  TXT", 20, 16));
+  AddFile("LOOSE   DAT", 10, kNoBank);
+  const std::string path = dir.File("list.csv");
+  host.SaveFile(path);
+
+  doc.OnSaveListing();
+  ASSERT_EQ(host.fileDialogs.size(), 1u);
+  const FileDialogRequest& request = host.fileDialogs[0];
+  EXPECT_EQ(request.id, FileDialogId::SaveListing);
+  EXPECT_EQ(request.defaultExt, "csv");
+  EXPECT_TRUE(request.initialName.empty());
+  EXPECT_TRUE(request.overwritePrompt);
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].label, "CSV files");
+  EXPECT_EQ(request.filters[0].pattern, "*.csv");
+  EXPECT_EQ(request.filters[1].label, "All files");
+  EXPECT_EQ(request.filters[1].pattern, "*.*");
+
+  std::string expected;
+  for (const auto& file : doc.m_car.files) {
+    for (char c : CsvLine(*file)) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, ListingOfAnEmptyImageIsAnEmptyFileAndAnUncreatableOneIsSilent) {
+  Load(ImageBuilder());
+  const std::string path = dir.File("empty.csv");
+  EXPECT_TRUE(doc.WriteListing(path));
+  EXPECT_TRUE(ReadBytes(path).empty());
+  EXPECT_FALSE(doc.WriteListing(dir.File("no-such-folder/list.csv")));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DocumentTest, NewDocumentEmptiesTheListButKeepsLayoutAndKernel) {
+  Load(ImageBuilder(1, 31).Marker0(3000).File("MENU    COM", 10));
+  const std::vector<std::uint8_t> image = doc.m_car.image;
+  EXPECT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.GetLastBank(), 31);
+  EXPECT_EQ(doc.m_car.image, image);
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// InsertFile: naming, the CONFIG.SYS end byte, the size and directory limits, the replacement
+// questions and age test, placement; the Insert new file command; RefitFile.
+#include <gtest/gtest.h>
+
+#include "DocumentTestFixture.h"
+#include "platform/Files.h"
+
+namespace {
+
+using InsertionTest = DocumentTest;
+
+// Banks 15 to 19 of a 32-bank image filled to the last byte.
+ImageBuilder WithFullBanks15To19() {
+  ImageBuilder builder(2, 31);
+  for (int bank = 15; bank <= 19; ++bank) builder.File("FULL" + std::to_string(bank) + "  DAT", kBankBody, static_cast<std::uint8_t>(bank));
+  return builder;
+}
+
+TEST_F(InsertionTest, ANewFileGoesToTheLowestUserBankWithRoomAndIsSelected) {
+  Load(ImageBuilder(2, 31).File("AAA     COM", 8000, 15).File("ZZZ     COM", 100, 16));
+  const std::string path = PcFile("menu.com", 500, 2024, 6, 1, 13, 14, 15);
+
+  CCARFile* file = doc.InsertFile(path, false);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->name, "MENU    COM");
+  EXPECT_EQ(file->bank, 16);
+  EXPECT_EQ(file->size, 500u);
+  EXPECT_EQ(file->data, std::vector<std::uint8_t>(500, 0x41));
+  EXPECT_EQ(file->status, 8);
+  EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{1, 6, 24}));
+  EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{13, 14, 15}));
+  // Auto sort puts "MENU    COM" first; the view is refreshed, then the new row selected.
+  EXPECT_EQ(Names().front(), "MENU    COM");
+  EXPECT_EQ(view.selected, file);
+  EXPECT_EQ(view.selectedAfterUpdates, 1);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(doc.IsModified());   // the caller marks it
+}
+
+TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended) {
+  Load(ImageBuilder().File("ZZZ     COM", 10));
+  doc.OnAutoSort();
+  CCARFile* file = doc.InsertFile(PcFile("whatever.bin", 10), true, std::string("dir\\start.exe"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ZZZ     COM", "START   EXE"}));
+}
+
+TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
+  Load(ImageBuilder());
+  EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
+  EXPECT_EQ(doc.InsertFile("", true), nullptr);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+}
+
+struct ConfigCase {
+  const char* pcName;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> stored;
+};
+
+TEST_F(InsertionTest, ConfigSysAlwaysEndsWithTheEndOfLineByteAndNoOtherFileIsChanged) {
+  const ConfigCase cases[] = {
+      {"config.sys", {'A', kEndOfLine}, {'A', kEndOfLine}},
+      {"config.sys", {'A', 'B'}, {'A', 'B', kEndOfLine}},
+      {"config.sys", {}, {kEndOfLine}},
+      {"config.txt", {'A', 'B'}, {'A', 'B'}},
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.pcName);
+    Load(ImageBuilder());
+    CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.bytes), true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->data, c.stored);
+    EXPECT_EQ(file->size, c.stored.size());
+  }
+}
+
+struct SizeCase {
+  const char* pcName;
+  std::size_t size;
+  bool fits;
+};
+
+TEST_F(InsertionTest, AFileMayFillOneBankBodyAndNoMore) {
+  const SizeCase cases[] = {
+      {"full.dat", kBankBody, true},
+      {"over.dat", kBankBody + 1, false},
+      {"config.sys", kBankBody, false},   // its end byte makes it one too many
+      {"huge.dat", 10 * kBankSize, false},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.pcName);
+    Load(ImageBuilder());
+    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.size), true);
+    EXPECT_EQ(file != nullptr, c.fits);
+    if (!c.fits) {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].id, MsgId::FileTooLarge);
+      EXPECT_EQ(host.messages[0].text, "File " + MakeRomName(c.pcName) + " is too large !");
+      EXPECT_EQ(host.messages[0].icon, Icon::Error);
+      EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+    }
+  }
+}
+
+TEST_F(InsertionTest, TheTotalFreeLimitAppliesOnlyWhileTheTotalIsNotNegative) {
+  Load(ImageBuilder());
+  CCARFile& loose = AddFile("LOOSE   DAT", 0, kNoBank);
+  loose.size = static_cast<std::uint32_t>(doc.m_car.TotalCapacity() - 100);
+  EXPECT_EQ(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"File BIG     DAT is too large !"});
+
+  host.ClearRecord();
+  loose.size = static_cast<std::uint32_t>(doc.m_car.TotalCapacity() + 1000);
+  EXPECT_NE(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(InsertionTest, TheDirectoryTakesAtMost354Files) {
+  for (int existing : {353, 354}) {
+    SCOPED_TRACE(existing);
+    Load(ImageBuilder());
+    for (int i = 0; i < existing; ++i) AddFile("F" + std::to_string(i), 0, 15);
+    const CCARFile* file = doc.InsertFile(PcFile("next.com", 10), true);
+    EXPECT_EQ(file != nullptr, existing == 353);
+    EXPECT_EQ(host.Texts(), existing == 353 ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"No room for directory entry !"});
+  }
+}
+
+struct AgeCase {
+  std::array<std::uint8_t, 3> oldDate, oldTime;
+  int year, month, day, hour, minute, second;
+  bool newer;
+};
+
+TEST_F(InsertionTest, QuietModeReplacesOnlyWithANewerPcFile) {
+  const AgeCase cases[] = {
+      {{1, 1, 99}, {12, 0, 0}, 2000, 1, 1, 12, 0, 0, true},      // year 00 counts as 2000
+      {{1, 1, 24}, {12, 0, 0}, 2024, 1, 1, 12, 0, 1, true},      // one second later
+      {{1, 1, 24}, {12, 0, 0}, 2024, 1, 1, 12, 0, 0, false},     // identical
+      {{1, 1, 24}, {12, 0, 0}, 2023, 12, 31, 23, 59, 59, false},
+      {{1, 1, 69}, {0, 0, 0}, 1999, 12, 31, 0, 0, 0, false},     // 2069 after 1999
+  };
+  for (const AgeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+    TestFile old{"MENU    COM", std::vector<std::uint8_t>(30, 1), 15, 0x88, c.oldDate, c.oldTime};
+    Load(ImageBuilder().File(old));
+    doc.SetModifiedFlag(false);
+    const std::string path = PcFile("menu.com", 40, c.year, c.month, c.day, c.hour, c.minute, c.second);
+
+    const CCARFile* file = doc.InsertFile(path, true);
+    EXPECT_EQ(file != nullptr, c.newer);
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(doc.m_car.GetFileCount(), 1);
+    EXPECT_EQ(doc.m_car.GetFile(0)->size, c.newer ? 40u : 30u);
+    EXPECT_EQ(doc.m_car.GetFile(0)->status, 0x88);   // a replacement keeps the old status
+    EXPECT_EQ(doc.IsModified(), c.newer);
+  }
+}
+
+TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceOtherwise) {
+  Load(ImageBuilder().File({"MENU    COM", {1, 2, 3}, 15, 8, {1, 1, 24}, {12, 0, 0}}));
+  const std::string newer = PcFile("menu.com", 10, 2025, 1, 1);
+  host.Answer(MsgId::ReplaceExisting, Answer::Yes);
+  ASSERT_NE(doc.InsertFile(newer, false), nullptr);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::ReplaceExisting);
+  EXPECT_EQ(host.messages[0].text, "File MENU    COM already exists !\nDo you want to replace it ?");
+  EXPECT_EQ(host.messages[0].icon, Icon::Warning);
+  EXPECT_EQ(host.messages[0].buttons, Buttons::YesNo);
+
+  host.ClearRecord();
+  const std::string same = PcFile("menu.com", 20, 2025, 1, 1);
+  host.Answer(MsgId::ReplaceExisting, Answer::Yes).Answer(MsgId::ReplaceNewer, Answer::Yes);
+  ASSERT_NE(doc.InsertFile(same, false), nullptr);
+  EXPECT_EQ(host.Texts(), (std::vector<std::string>{"File MENU    COM already exists !\nDo you want to replace it ?",
+                                                     "Do you want to replace the newer file MENU    COM ?"}));
+  EXPECT_EQ(host.messages[1].icon, Icon::Warning);
+  EXPECT_EQ(host.messages[1].buttons, Buttons::YesNo);
+  EXPECT_EQ(doc.m_car.GetFileCount(), 1);
+  EXPECT_EQ(doc.m_car.GetFile(0)->size, 20u);
+}
+
+TEST_F(InsertionTest, AnsweringNoToEitherQuestionKeepsTheImageFile) {
+  for (MsgId refused : {MsgId::ReplaceExisting, MsgId::ReplaceNewer}) {
+    Load(ImageBuilder().File({"MENU    COM", {1, 2, 3}, 15, 8, {1, 1, 24}, {12, 0, 0}}));
+    doc.SetModifiedFlag(false);
+    if (refused == MsgId::ReplaceNewer) host.Answer(MsgId::ReplaceExisting, Answer::Yes);
+    host.Answer(refused, Answer::No);
+    EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 10, 2020, 1, 1), false), nullptr);
+    EXPECT_EQ(doc.m_car.GetFile(0)->data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(doc.IsModified());
+  }
+}
+
+TEST_F(InsertionTest, AFileOfThatNameOutsideTheUserBanksIsNeverReplaced) {
+  Load(ImageBuilder().File("DOS     SYS", 100, 4));
+  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), false), nullptr);
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"File already exists !"});
+  EXPECT_EQ(doc.m_car.GetFile(0)->size, 100u);
+}
+
+TEST_F(InsertionTest, ATypeZeroImageHasNoUserBank) {
+  Load(ImageBuilder(0).File("DOS     SYS", 100, 4));
+  EXPECT_EQ(doc.InsertFile(PcFile("new.com", 10), true), nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), true), nullptr);
+  EXPECT_EQ(host.Texts(), (std::vector<std::string>{"No room for file NEW     COM in user bank !", "File already exists !"}));
+  EXPECT_EQ(doc.m_car.GetFileCount(), 1);
+}
+
+TEST_F(InsertionTest, AReplacementGoesToTheFirstUserBankWithRoomWhichMayBeItsOwn) {
+  Load(WithFullBanks15To19().File("DATA    BIN", 100, 20));
+  CCARFile* file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->bank, 20);
+
+  Load(ImageBuilder(2, 31).File("FULL    DAT", 7000, 15).File("DATA    BIN", 100, 20));
+  file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->bank, 15);
+}
+
+TEST_F(InsertionTest, AReplacementWithoutRoomPutsTheOldFileBackExactlyWhereItWas) {
+  // A 16-bank image has one user bank; after taking out the old file it has 176 bytes free.
+  const std::vector<std::uint8_t> oldData(100, 0x77);
+  Load(ImageBuilder()
+           .File("AAA     DAT", 4000)
+           .File({"MENU    COM", oldData, 15, 0x8A, {1, 1, 20}, {12, 0, 0}})
+           .File("ZZZ     DAT", 4000));
+  const std::vector<std::string> namesBefore = Names();
+  doc.SetModifiedFlag(false);
+
+  EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 200, 2030, 1, 1), true), nullptr);
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"No room for file MENU    COM in user bank !"});
+  EXPECT_EQ(Names(), namesBefore);
+  const CCARFile* kept = doc.m_car.GetFile(1);
+  EXPECT_EQ(kept->data, oldData);
+  EXPECT_EQ(kept->size, 100u);
+  EXPECT_EQ(kept->bank, 15);
+  EXPECT_EQ(kept->status, 0x8A);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view.updates, 0);
+}
+
+TEST_F(InsertionTest, InsertCommandStopsAtTheFirstFailureAndAlwaysMarksModified) {
+  Load(ImageBuilder());
+  const std::string first = PcFile("one.com", 10), second = PcFile("two.com", kBankBody + 1), third = PcFile("three.com", 10);
+  host.OpenFiles({first, second, third});
+
+  doc.OnInsertNewFile();
+  ASSERT_EQ(host.fileDialogs.size(), 1u);
+  const FileDialogRequest& request = host.fileDialogs[0];
+  EXPECT_EQ(request.id, FileDialogId::InsertFiles);
+  EXPECT_TRUE(request.multiSelect);
+  EXPECT_TRUE(request.defaultExt.empty());
+  EXPECT_TRUE(request.initialName.empty());
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].label, "All files");
+  EXPECT_EQ(request.filters[0].pattern, "*.*");
+  EXPECT_EQ(Names(), std::vector<std::string>{"ONE     COM"});
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"File TWO     COM is too large !"});
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(InsertionTest, CancellingTheInsertDialogChangesNothing) {
+  Load(ImageBuilder());
+  host.OpenFiles({});
+  doc.OnInsertNewFile();
+  EXPECT_FALSE(doc.IsModified());
+}
+
+using RefitTest = DocumentTest;
+
+TEST_F(RefitTest, AFileGrowsInPlaceWhileItsBankHasRoomElseMovesToTheFirstUserBankWithRoom) {
+  // Bank 20 holds the 100-byte file and has 50 bytes free; bank 16 has 160 free.
+  const int fill20 = kBankBody - 150, fill16 = kBankBody - 160;
+  struct Case {
+    std::uint32_t newSize;
+    std::uint8_t bank;
+  } cases[] = {{150, 20}, {0, 20}, {151, 16}, {160, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newSize);
+    Load(ImageBuilder(2, 31)
+             .File("FILL15  DAT", kBankBody, 15)
+             .File("FILL16  DAT", static_cast<std::uint32_t>(fill16), 16)
+             .File("FILL20  DAT", static_cast<std::uint32_t>(fill20), 20)
+             .File("TEXT    TXT", 100, 20));
+    for (int bank = 17; bank <= 19; ++bank) AddFile("FULL" + std::to_string(bank), kBankBody, static_cast<std::uint8_t>(bank));
+    for (int bank = 21; bank <= 31; ++bank) AddFile("FULL" + std::to_string(bank), kBankBody, static_cast<std::uint8_t>(bank));
+    CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
+    EXPECT_EQ(doc.RefitFile(file, c.newSize), c.bank);
+    EXPECT_EQ(file.bank, c.bank);
+    EXPECT_EQ(file.size, 100u);   // the caller replaces the data
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+TEST_F(RefitTest, NoRoomAnywhereKeepsTheBankAndSaysSo) {
+  Load(ImageBuilder().File("FILL    DAT", 8000).File("TEXT    TXT", 100));
+  CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
+  EXPECT_EQ(doc.RefitFile(file, 300), kNoBank);
+  EXPECT_EQ(file.bank, 15);
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"No room for file TEXT    TXT in user bank !"});
+}
+
+TEST_F(RefitTest, AnUnplacedFileThatFitsTheRoomForUnplacedFilesStaysWithoutABankSilently) {
+  Load(ImageBuilder());
+  CCARFile& file = AddFile("LOOSE   TXT", 100, kNoBank);
+  EXPECT_EQ(doc.RefitFile(file, 500), kNoBank);
+  EXPECT_EQ(file.bank, kNoBank);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Directory names from PC paths, root-path repair, the status-line path and the image date key.
+#include <gtest/gtest.h>
+
+#include "document/KRVImageDoc.h"
+
+namespace {
+
+struct NameCase {
+  const char* pcPath;
+  const char* romName;
+};
+
+TEST(MakeRomName, PadsNameAndExtensionUpperCasesAndDropsFolders) {
+  const NameCase cases[] = {
+      {"c:\\work\\menu.com", "MENU    COM"},
+      {"readme", "README     "},
+      {"longfilename.text", "LONGFILENAMETEXT"},   // never shortened here
+      {"config.sys", "CONFIG  SYS"},
+      {"/home/user/games/dos.sys", "DOS     SYS"},
+      {"a.b.c", "A.B     C  "},                    // the last dot starts the extension
+      {"d:autorun.sys", "AUTORUN SYS"},            // drive without a folder
+      {"dir.ext/file", "FILE       "},             // a dot in a folder is not an extension
+      {"", "           "},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(MakeRomName(c.pcPath), c.romName) << c.pcPath;
+}
+
+TEST(RepairRootPath, RemovesTheDoubledBackslashOfADriveRootOnly) {
+  const NameCase cases[] = {
+      {"C:\\\\AUTORUN.SYS", "C:\\AUTORUN.SYS"},
+      {"C:\\\\A", "C:\\A"},                      // five characters: repaired
+      {"C:\\\\", "C:\\\\"},                      // four: too short
+      {"C:\\DIR\\\\FILE", "C:\\DIR\\\\FILE"},    // doubled later in the path
+      {"X C:\\\\FILE", "X C:\\\\FILE"},          // not at index 1
+      {"/tmp/file", "/tmp/file"},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(RepairRootPath(c.pcPath), c.romName) << c.pcPath;
+}
+
+TEST(ShortenPath, KeepsThirtyFiveCharactersThenAddsDots) {
+  const std::string exact(35, 'p');
+  EXPECT_EQ(ShortenPath(exact), exact);
+  EXPECT_EQ(ShortenPath(exact + "q"), exact + "...");
+  EXPECT_EQ(ShortenPath(""), "");
+}
+
+TEST(ImageDateKey, CombinesTheStoredYearMonthAndDayUnchanged) {
+  CCARFile header;
+  header.date = {5, 9, 10};
+  EXPECT_EQ(ImageDateKey(header), kImageDateGate);
+  header.date = {31, 12, 99};
+  EXPECT_EQ(ImageDateKey(header), 99 * 65536 + 12 * 256 + 31);
+}
+
+}  // namespace
