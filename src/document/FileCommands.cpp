@@ -1,0 +1,62 @@
+#include "document/FileCommands.h"
+
+#include <algorithm>
+
+#include "document/KRVImageDoc.h"
+
+namespace {
+constexpr std::size_t kNamePart = 8;
+constexpr std::size_t kExtensionPart = 3;
+constexpr std::size_t kStoredName = kNamePart + kExtensionPart;
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// A name of an image is outside input: a separator in it must not lead the proposed PC name
+// into another folder.
+void ReplacePathSeparators(std::string& name) {
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
+}
+}  // namespace
+
+bool IsConfigSys(const CCARFile& file) { return file.name == kConfigSysName; }
+
+bool CanRemoveFile(const CCAR& car, const CCARFile& file) { return !IsConfigSys(file) && car.IsUserBank(file.bank); }
+
+std::string DefaultExtractName(const CCARFile& file) {
+  // A stored name shorter than 8 + 3 characters is read as if blank padded.
+  std::string name = file.name;
+  if (name.size() < kStoredName) name.resize(kStoredName, ' ');
+  std::string result = Trim(std::string_view(name).substr(0, kNamePart)) + "." +
+                       Trim(std::string_view(name).substr(name.size() - kExtensionPart));
+  ReplacePathSeparators(result);
+  return result;
+}
+
+std::string TextForEditing(const CCARFile& file) {
+  const std::size_t length = std::min<std::size_t>(file.size, file.data.size());
+  const auto begin = file.data.begin();
+  const auto end = std::find(begin, begin + static_cast<std::ptrdiff_t>(length), std::uint8_t{0});
+  return std::string(begin, end);
+}
+
+EditOutcome StoreEditedText(CKRVImageDoc& doc, CCARFile& file, std::string text) {
+  if (text.empty() || static_cast<std::uint8_t>(text.back()) != kEndOfLine) text += static_cast<char>(kEndOfLine);
+  const auto newSize = static_cast<std::uint32_t>(text.size());
+
+  // RefitFile answers 255 for an unplaced file both when the text fits the room counted for
+  // unplaced files (silently) and when no bank can take it (with its message). The first case
+  // is a success: the file stays unplaced with its new text.
+  const bool fitsUnplaced =
+      file.bank == kNoBank && static_cast<std::int64_t>(doc.m_car.BankFree(kNoBank)) + file.size >= newSize;
+  const std::uint8_t bank = doc.RefitFile(file, newSize);
+  if (bank == kNoBank && !fitsUnplaced) return EditOutcome::NoRoom;
+
+  file.data.assign(text.begin(), text.end());
+  file.size = newSize;
+  return EditOutcome::Stored;
+}
