@@ -40,6 +40,10 @@ class CCAR {
   std::size_t GetImageSize() const { return (static_cast<std::size_t>(GetLastBank()) + 1) * kBankSize; }
   std::size_t BankOffset(std::uint8_t bank) const;
   std::size_t DirectoryOffset() const { return BankOffset(kDirectoryBank); }
+  // Whether the bank lies wholly inside an image of GetImageSize bytes (never for 255). A bank
+  // that does not is given no data and no directory entry by Save; BankOffset of such a bank is
+  // GetImageSize or more.
+  bool HasBank(std::uint8_t bank) const;
 
   // --- the file list ---
   int GetFileCount() const { return static_cast<int>(files.size()); }

@@ -1,0 +1,353 @@
+// Loading, assembling and saving a cartridge image, and the directory list itself.
+#include "image/Car.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+
+#include "image/Ascii.h"
+
+namespace {
+
+constexpr std::uint8_t kFill = 0xFF;
+constexpr char kMagic[] = "KRV";
+constexpr std::size_t kMagicSize = 3;
+constexpr char kBank0Marker[] = "KORVAN  DOS";
+constexpr char kBank3Marker[] = "KrV";
+// Bank 0's kernel ends 28 bytes into its marker, bank 3's 5 bytes in; what follows up to the
+// trailer is free for files.
+constexpr int kBank0KernelTail = 28;
+constexpr int kBank3KernelTail = 5;
+constexpr std::uint8_t kHeaderStatus = 8;
+constexpr char kHeaderName[] = "MAIN       ";
+constexpr std::size_t kHeaderTagSize = 4;   // "MAIN" is what marks a directory
+constexpr std::uint16_t kOffsetMask = 0x1FFF;
+constexpr int kBankBitsShift = 13;
+constexpr std::uint8_t kHighestLowBank = 7;   // banks above this are stored in entry byte 5
+constexpr std::size_t kNameSize = 11;
+// A type 1 or 2 file this long would need a 256th bank, which an 8-bit bank number cannot name.
+constexpr std::uint64_t kTooLargeFileSize = 256 * kBankSize;
+
+// Where a marker first starts inside the bank (ASCII letters in any case), or -1.
+int FindMarker(const std::uint8_t* bank, const char* marker) {
+  const std::size_t length = std::strlen(marker);
+  for (std::size_t p = 0; p + length <= kBankSize; ++p) {
+    std::size_t i = 0;
+    while (i < length && AsciiLower(bank[p + i]) == AsciiLower(static_cast<std::uint8_t>(marker[i]))) ++i;
+    if (i == length) return static_cast<int>(p);
+  }
+  return -1;
+}
+
+// Free bytes behind a kernel whose marker starts at `position`; a marker so late that nothing
+// would be left counts as no free space.
+std::uint16_t FreeBehindMarker(int position, int tail) {
+  if (position < 0) return 0;
+  return static_cast<std::uint16_t>(std::max(0, kBankBody - tail - position));
+}
+
+bool HasMagic(const ByteSource& file, std::uint64_t offset) {
+  std::array<std::uint8_t, kMagicSize> bytes{};
+  file.ReadAt(offset, bytes.data(), bytes.size());
+  return std::memcmp(bytes.data(), kMagic, kMagicSize) == 0;
+}
+
+std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+void PutWord(std::uint8_t* p, std::uint32_t value) {
+  p[0] = static_cast<std::uint8_t>(value & 0xFF);
+  p[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// Copies `count` bytes of `from` starting at `offset`; bytes that `from` does not have are left
+// as they are in `to`.
+void CopyAvailable(const std::vector<std::uint8_t>& from, std::size_t offset, std::uint8_t* to, std::size_t count) {
+  if (offset >= from.size()) return;
+  std::memcpy(to, from.data() + offset, std::min(count, from.size() - offset));
+}
+
+// Stamps a directory entry with the current local date and time (year modulo 100).
+void StampNow(CCARFile& entry) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  entry.date = {static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_mon + 1),
+                static_cast<std::uint8_t>(local.tm_year % 100)};
+  entry.time = {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
+                static_cast<std::uint8_t>(local.tm_sec)};
+}
+
+}  // namespace
+
+CCAR::CCAR() { StampNow(header); }
+
+CCAR::~CCAR() = default;
+
+// --- layout ---
+
+int CCAR::SetType(int type, bool keepLastBank) {
+  m_type = type;
+  if (!keepLastBank) m_lastBank = 0;
+  return m_type;
+}
+
+std::uint8_t CCAR::GetLastBank() const {
+  if (m_lastBank != 0) return m_lastBank;
+  if (m_type == 0) return 7;
+  if (m_type == 1 || m_type == 2) return 15;
+  return 0;
+}
+
+std::size_t CCAR::BankOffset(std::uint8_t bank) const {
+  const std::uint8_t last = GetLastBank();
+  switch (m_type) {
+    case 0:
+      // Type 0 always counts down from bank 7 at the start of the file.
+      return bank <= 7 ? (7 - bank) * kBankSize : GetImageSize();
+    case 2:
+      return bank <= last ? static_cast<std::size_t>(last - bank) * kBankSize : GetImageSize();
+    default:
+      return static_cast<std::size_t>(bank) * kBankSize;
+  }
+}
+
+bool CCAR::HasBank(std::uint8_t bank) const {
+  return bank != kNoBank && bank <= GetLastBank() && BankOffset(bank) + kBankSize <= GetImageSize();
+}
+
+// --- loading ---
+
+bool CCAR::Load(const ByteSource& file, bool withDirectory) {
+  const std::uint64_t length = file.Length();
+
+  // Refused before anything changes: such a file cannot be held, so the open image stays as is.
+  if (length >= kTooLargeFileSize && (HasMagic(file, 0) || HasMagic(file, length - kBankSize))) {
+    if (m_sink) {
+      m_sink->Error(MsgId::ImageTooLarge,
+                    "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).");
+    }
+    return false;
+  }
+
+  RemoveAllFiles();
+  if (length == kType0ImageSize) {
+    SetType(0, false);
+  } else {
+    SetType(1, false);
+    if (!HasMagic(file, 0)) {
+      // A file shorter than a bank has no place for the type 2 magic; asking for the bytes at
+      // its end is the read error that reports it.
+      if (!HasMagic(file, length < kBankSize ? length : length - kBankSize)) return false;
+      SetType(2, false);
+    }
+    if (length > GetImageSize()) SetLastBank(static_cast<std::uint8_t>(length / kBankSize - 1));
+  }
+
+  // Type 2 counts its banks back from the end of the file (bank 0 is where the magic was
+  // found), so its image is the file's last bytes; the other types take the first ones. A file
+  // shorter than its image gives what it has, and the rest of the image reads as 0xFF.
+  std::vector<std::uint8_t> bytes(GetImageSize(), kFill);
+  const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes.size()));
+  const bool fromEnd = m_type == 2;
+  file.ReadAt(fromEnd ? length - available : 0, bytes.data() + (fromEnd ? bytes.size() - available : 0), available);
+  image = std::move(bytes);
+
+  kernelFree0 = FreeBehindMarker(FindMarker(image.data() + BankOffset(0), kBank0Marker), kBank0KernelTail);
+  kernelFree3 = FreeBehindMarker(FindMarker(image.data() + BankOffset(3), kBank3Marker), kBank3KernelTail);
+
+  if (!withDirectory) return true;
+
+  const std::size_t directory = DirectoryOffset();
+  const std::uint8_t* head = image.data() + directory;
+  if (head[0] != kHeaderStatus || std::memcmp(head + 6, kHeaderName, kHeaderTagSize) != 0) {
+    if (m_sink) m_sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
+    return false;
+  }
+  ParseEntry(head, header);
+
+  const auto count = static_cast<std::uint16_t>((Word(head + 3) + 256 * head[5]) / kEntrySize);
+  if (count == 0) {
+    if (m_sink) {
+      m_sink->Ask({MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok});
+    }
+    return false;
+  }
+
+  // A header may claim more entries than the image holds; only whole entries inside it are read.
+  const std::size_t entriesInImage = (image.size() - directory) / kEntrySize - 1;
+  const std::size_t entries = std::min<std::size_t>(count - 1, entriesInImage);
+  files.reserve(entries);
+  for (std::size_t i = 1; i <= entries; ++i) {
+    auto file = std::make_unique<CCARFile>();
+    ParseEntry(head + i * kEntrySize, *file);
+    files.push_back(std::move(file));
+  }
+
+  // Entries are not checked against the banks: data that lies outside the image reads as 0xFF.
+  for (auto& file : files) {
+    file->data.assign(file->size, kFill);
+    const std::size_t start = BankOffset(file->bank) + file->offset;
+    CopyAvailable(image, start, file->data.data(), file->data.size());
+  }
+  return true;
+}
+
+// --- directory entries ---
+
+void CCAR::ParseEntry(const std::uint8_t* entry, CCARFile& file) {
+  file.status = entry[0];
+  const std::uint16_t position = Word(entry + 1);
+  file.offset = position & kOffsetMask;
+  file.size = Word(entry + 3);
+  file.bank = entry[5] != 0 ? entry[5] : static_cast<std::uint8_t>(position >> kBankBitsShift);
+  file.name.assign(reinterpret_cast<const char*>(entry + 6), kNameSize);
+  std::copy_n(entry + 17, 3, file.date.begin());
+  std::copy_n(entry + 20, 3, file.time.begin());
+}
+
+void CCAR::EncodeEntry(const CCARFile& file, std::uint8_t* entry) {
+  entry[0] = file.status;
+  PutWord(entry + 1, (file.offset | (static_cast<std::uint32_t>(file.bank) << kBankBitsShift)) & 0xFFFF);
+  PutWord(entry + 3, file.size & 0xFFFF);
+  entry[5] = file.bank > kHighestLowBank ? file.bank : 0;
+  // A longer name is cut; a shorter one is padded with blanks like every directory name.
+  for (std::size_t i = 0; i < kNameSize; ++i) {
+    entry[6 + i] = i < file.name.size() ? static_cast<std::uint8_t>(file.name[i]) : ' ';
+  }
+  std::copy(file.date.begin(), file.date.end(), entry + 17);
+  std::copy(file.time.begin(), file.time.end(), entry + 20);
+}
+
+// --- assembling and saving ---
+
+std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
+  const std::uint8_t last = GetLastBank();
+  // Without banks 0 to 3 there is no place for the kernel and the directory.
+  for (std::uint8_t kernelOrDirectory = 0; kernelOrDirectory <= 3; ++kernelOrDirectory) {
+    if (!HasBank(kernelOrDirectory)) return std::nullopt;
+  }
+
+  // Kernel counts beyond a bank body can only come from outside; they are held to the body so
+  // that no copy or placement leaves its bank.
+  const int free0 = std::min<int>(kernelFree0, kBankBody);
+  const int free3 = std::min<int>(kernelFree3, kBankBody);
+  auto placeStart = [&](std::uint8_t bank) -> std::int64_t {
+    if (bank == 0) return kBankBody - free0;
+    if (bank == 3) return kBankBody - free3;
+    return BankReserved(bank);
+  };
+
+  std::vector<std::uint8_t> out(GetImageSize(), kFill);
+  // Offsets are only handed to the files once the whole image is known to fit.
+  std::vector<std::pair<CCARFile*, std::uint16_t>> placed(files.size(), {nullptr, 0});
+  std::vector<std::int64_t> next(static_cast<std::size_t>(last) + 1);
+  for (std::size_t b = 0; b <= last; ++b) next[b] = placeStart(static_cast<std::uint8_t>(b));
+
+  // Banks are filled independently, so one pass in directory order gives each bank its files in
+  // directory order.
+  std::size_t entryCount = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    CCARFile& file = *files[i];
+    if (!HasBank(file.bank)) continue;   // no bank, or one this image does not have
+    std::int64_t& position = next[file.bank];
+    if (file.size != 0 && position + file.size > kBankBody) return std::nullopt;
+    std::uint8_t* target = out.data() + BankOffset(file.bank);
+    if (file.size != 0) {
+      std::memcpy(target + position, file.data.data(), std::min<std::size_t>(file.size, file.data.size()));
+    }
+    placed[i] = {&file, static_cast<std::uint16_t>(position)};
+    position += file.size;
+    ++entryCount;
+  }
+
+  // The entries themselves must stay inside bank 2's body, or they would run over its trailer.
+  const std::size_t directoryLength = kEntrySize * (entryCount + 1);
+  if (directoryLength > static_cast<std::size_t>(kBankBody)) return std::nullopt;
+
+  std::uint8_t* entry = out.data() + DirectoryOffset();
+  CCARFile head;
+  head.status = kHeaderStatus;
+  head.name = kHeaderName;
+  head.bank = kDirectoryBank;   // with offset 0 this is the position word 0x4000
+  head.size = static_cast<std::uint32_t>(directoryLength);
+  StampNow(head);
+  EncodeEntry(head, entry);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (placed[i].first == nullptr) continue;
+    CCARFile copy = *placed[i].first;
+    copy.offset = placed[i].second;
+    entry += kEntrySize;
+    EncodeEntry(copy, entry);
+  }
+
+  // Kernel banks come from the image as last read; what it does not hold stays 0xFF.
+  CopyAvailable(image, BankOffset(1), out.data() + BankOffset(1), kBankSize);
+  CopyAvailable(image, BankOffset(3), out.data() + BankOffset(3), static_cast<std::size_t>(kBankBody - free3));
+  CopyAvailable(image, BankOffset(0), out.data() + BankOffset(0), static_cast<std::size_t>(kBankBody - free0));
+
+  std::array<std::uint8_t, kTrailerSize> trailer{};
+  trailer.fill(kFill);
+  CopyAvailable(image, BankOffset(1) + kBankBody, trailer.data(), trailer.size());
+  for (std::size_t b = 0; b <= last; ++b) {
+    if (!HasBank(static_cast<std::uint8_t>(b))) continue;
+    trailer[kTrailerBankByte] = static_cast<std::uint8_t>(b);
+    std::copy(trailer.begin(), trailer.end(), out.data() + BankOffset(static_cast<std::uint8_t>(b)) + kBankBody);
+  }
+
+  for (auto& [file, offset] : placed) {
+    if (file) file->offset = offset;
+  }
+  return out;
+}
+
+bool CCAR::Save(ByteSink& file) {
+  std::optional<std::vector<std::uint8_t>> bytes = Assemble();
+  if (!bytes) return false;
+  file.Write(*bytes);
+  return true;
+}
+
+// --- the file list ---
+
+CCARFile* CCAR::GetFile(int index) const {
+  if (index < 0 || index >= GetFileCount()) return nullptr;
+  return files[static_cast<std::size_t>(index)].get();
+}
+
+CCARFile* CCAR::FindFile(std::string_view name) const {
+  for (const auto& file : files) {
+    if (file->name == name) return file.get();
+  }
+  return nullptr;
+}
+
+int CCAR::IndexOf(const CCARFile* file) const {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].get() == file) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CCAR::MoveToTop(int index) {
+  if (index <= 0 || index >= GetFileCount()) return;
+  auto at = files.begin() + index;
+  std::rotate(files.begin(), at, at + 1);
+}
+
+int CCAR::RemoveFile(CCARFile* file) {
+  const int index = IndexOf(file);
+  if (index < 0) return 1;
+  files.erase(files.begin() + index);
+  return 0;
+}
+
+void CCAR::RemoveAllFiles() {
+  // Destroyed in directory order, then the list is emptied.
+  for (auto& file : files) file.reset();
+  files.clear();
+}
+
+CCARFile& CCAR::AppendFile(std::unique_ptr<CCARFile> file) {
+  files.push_back(std::move(file));
+  return *files.back();
+}

@@ -1,0 +1,84 @@
+// The texts of a directory entry: status letters, the CSV line and the file list's columns.
+#include "image/Listing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "image/Car.h"
+
+namespace {
+
+constexpr std::string_view kStatusLetters = "pha dsxo";   // bit n is the letter at n; bit 3 a blank
+constexpr std::size_t kNameField = 8;
+constexpr std::size_t kExtensionField = 3;
+
+// printf's "%Ns": right-aligned in a field of `width`, never cut. Built by hand because names
+// are bytes and may hold anything.
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string out;
+  if (text.size() < width) out.assign(width - text.size(), ' ');
+  out.append(text);
+  return out;
+}
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
+  return std::string(buffer, static_cast<std::size_t>(std::max(0, length)));
+}
+
+int Sign(long long value) { return (value > 0) - (value < 0); }
+
+int DateKey(const CCARFile& file) { return file.date[2] * 10000 + file.date[1] * 100 + file.date[0]; }
+// Hour, minute, second compared in that order, whatever values the bytes hold.
+int TimeKey(const CCARFile& file) { return (file.time[0] << 16) | (file.time[1] << 8) | file.time[2]; }
+
+}  // namespace
+
+std::string StatusLetters(std::uint8_t status) {
+  std::string letters;
+  for (std::size_t bit = 0; bit < kStatusLetters.size(); ++bit) {
+    if (status & (1U << bit)) letters += kStatusLetters[bit];
+  }
+  return letters;
+}
+
+std::string CsvLine(const CCARFile& file) {
+  return RightAligned(file.name, 11) + Format(",%u,%d,%2d-%02d-%02d,%02d:%02d:%02d\n", file.size, file.bank, file.date[0],
+                                              file.date[1], file.date[2], file.time[0], file.time[1], file.time[2]);
+}
+
+std::array<std::string, 6> ListColumns(const CCAR& car, const CCARFile& file) {
+  const std::string_view name = file.name;
+  const std::string_view base = name.substr(0, kNameField);
+  const std::string_view extension = name.substr(name.size() - std::min(name.size(), kExtensionField));
+  return {
+      RightAligned(base, kNameField) + " " + RightAligned(extension, kExtensionField),
+      Format("%u", file.size),
+      Format("%2d-%02d-%02d", file.date[0], file.date[1], file.date[2]),
+      Format("%02d:%02d:%02d", file.time[0], file.time[1], file.time[2]),
+      car.BankKind(file.bank),
+      StatusLetters(file.status),
+  };
+}
+
+int CompareRows(const CCARFile& a, const CCARFile& b, int column) {
+  switch (column) {
+    case 1: return Sign(static_cast<long long>(b.size) - a.size);       // largest first
+    case 2: return Sign(DateKey(b) - DateKey(a));                        // newest first
+    case 3: return Sign(TimeKey(a) - TimeKey(b));                        // earliest first
+    case 4: return Sign(a.bank - b.bank);
+    case 5: return Sign(a.status - b.status);
+    default: {
+      // Byte by byte, case and blanks counting.
+      const auto& x = a.name;
+      const auto& y = b.name;
+      const bool less = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                                     [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+      if (less) return -1;
+      return x == y ? 0 : 1;
+    }
+  }
+}
