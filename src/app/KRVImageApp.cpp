@@ -1,0 +1,92 @@
+#include "app/KRVImageApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/MenuResource.h"
+#include "document/KRVImageDoc.h"
+#include "platform/Host.h"
+#include "platform/SettingsStore.h"
+#include "view/KRVImageView.h"
+
+CKRVImageApp::CKRVImageApp(Host& host, SettingsStore& settings)
+    : m_host(host), m_settings(settings), m_recentFiles(settings, kRecentFileCount) {}
+
+CKRVImageApp::~CKRVImageApp() {
+  // The view unregisters from the document as it goes, so the frame goes first.
+  m_frame.reset();
+  m_doc.reset();
+}
+
+bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
+  // The settings store ("Tarnwick" / "KRV Imager") was handed in; read the recent files.
+  m_recentFiles.ReadList();
+
+  // The document with its frame and view.
+  m_doc = std::make_unique<CKRVImageDoc>(m_host);
+  m_doc->m_car.SetMessageSink(&m_host);
+  m_frame = std::make_unique<CMainFrame>(*this, *m_doc, m_settings);
+  m_doc->onAddToRecentFiles = [this](const std::string& path) {
+    m_recentFiles.Add(path);
+    m_frame->UpdateRecentFileMenu();
+  };
+  m_doc->onTitleChanged = [this] { m_frame->UpdateTitle(); };
+
+  // The command line, then the newest recent file when no image is named.
+  ParseProgramArguments(m_cmdLine, args);
+  if (m_cmdLine.m_strFileName.empty()) {
+    const auto& entries = m_recentFiles.Entries();
+    ApplyMostRecentFile(m_cmdLine, entries.empty() ? std::nullopt : std::optional<std::string>(entries.front()));
+  }
+
+  m_outcome = ExecuteCommandLine(*m_doc, m_cmdLine);
+  m_frame->UpdateTitle();
+  if (!m_outcome.goOn) return false;
+
+  m_frame->View()->OnInitialUpdate();
+  m_frame->show();
+  m_frame->setAcceptDrops(true);
+  return true;
+}
+
+void CKRVImageApp::ExitInstance() { m_recentFiles.WriteList(); }
+
+bool CKRVImageApp::OpenDocumentFile(const std::string& path) {
+  const bool opened = m_doc->OpenDocumentFile(path);
+  m_frame->View()->OnInitialUpdate();
+  m_frame->UpdateTitle();
+  m_frame->show();
+  return opened;
+}
+
+void CKRVImageApp::OnFileOpen() {
+  FileDialogRequest request;
+  request.id = FileDialogId::OpenImage;
+  request.title = "Open";
+  request.defaultExt = "ROM";
+  request.filters = {{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+  const std::vector<std::string> paths = m_host.ChooseOpenFiles(request);
+  if (!paths.empty()) OpenDocumentFile(paths.front());
+}
+
+void CKRVImageApp::OnAppAbout() {
+  CAboutDlg about(m_frame.get());
+  about.exec();
+}
+
+void CKRVImageApp::OnOpenRecentFile(int index) {
+  const auto& entries = m_recentFiles.Entries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) return;
+  // A copy: opening reorders the list.
+  const std::string path = entries[static_cast<std::size_t>(index)];
+  OpenDocumentFile(path);
+}
+
+void ParseProgramArguments(CKRVCmdLine& cmdLine, const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool dashSwitch = !arg.empty() && arg[0] == '-';
+    const bool slashSwitch = !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+    const bool isSwitch = dashSwitch || slashSwitch;
+    cmdLine.ParseParam(isSwitch ? arg.substr(1) : arg, isSwitch, i + 1 == args.size());
+  }
+}

@@ -1,0 +1,358 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/KRVImageApp.h"
+#include "app/MenuResource.h"
+#include "dialogs/StatisticsDlg.h"
+#include "document/KRVImageDoc.h"
+#include "platform/SettingsStore.h"
+#include "qt/Icons.h"
+#include "qt/Latin1.h"
+#include "view/KRVImageView.h"
+
+namespace {
+constexpr int kToolBarId = cmd::kToolbar;
+constexpr int kStatusBarId = cmd::kStatusBar;
+}  // namespace
+
+CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& settings)
+    : m_app(app), m_doc(doc), m_settings(settings) {
+  setWindowIcon(ApplicationIcon());
+  m_view = new CKRVImageView(doc, this);
+  m_view->onStatusText = [this](const std::string& text) { SetStatusText("%s", text.c_str()); };
+  setCentralWidget(m_view);
+  RegisterCommands();
+  BuildMenuBar();
+  BuildToolBar();
+
+  auto* bar = new QStatusBar(this);
+  bar->setObjectName(QString::number(kStatusBarId));
+  m_pane = new QLabel(bar);
+  m_pane->setTextFormat(Qt::PlainText);
+  bar->addWidget(m_pane, 1);
+  setStatusBar(bar);
+
+  TrimMenuBar();
+  // The right-click menu of the list is the popup at position 1 after the trimming.
+  const QList<QAction*> popups = menuBar()->actions();
+  if (popups.size() > 1) m_view->m_contextMenu = popups.at(1)->menu();
+  BuildAccelerators();
+  setAcceptDrops(true);
+  connect(m_view, &CKRVImageView::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+  UpdateRecentFileMenu();
+  UpdateTitle();
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::RegisterCommands() {
+  CKRVImageView& view = *m_view;
+  CKRVImageDoc& doc = m_doc;
+  auto add = [this](int id, std::function<void()> run, std::function<bool()> enabled = {},
+                    std::function<bool()> checked = {}) {
+    m_commands[id] = Command{std::move(run), std::move(enabled), std::move(checked)};
+  };
+  // application
+  add(cmd::kOpen, [this] { m_app.OnFileOpen(); });
+  add(cmd::kAbout, [this] { m_app.OnAppAbout(); });
+  add(cmd::kExit, [this] { close(); });
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    add(cmd::kRecentFirst + i, [this, i] { m_app.OnOpenRecentFile(i); },
+        [this, i] { return i < static_cast<int>(m_app.RecentFiles().Entries().size()); });
+  }
+  // document
+  add(cmd::kNew, [&doc] { doc.OnFileNew(); });
+  add(cmd::kSave, [&doc] { doc.DoFileSave(); });
+  add(cmd::kSaveAs, [&doc] { doc.DoFileSaveAs(); });
+  add(cmd::kSaveListing, [&doc] { doc.OnSaveListing(); });
+  add(cmd::kRomInfo, [this] { RunStatisticsDialog(this, m_doc); });
+  add(cmd::kAllocate, [&doc] { doc.OnAllocateBanks(); }, [&doc] { return doc.CanAllocateBanks(); });
+  add(cmd::kAutoSort, [&doc] { doc.OnAutoSort(); }, {}, [&doc] { return doc.IsAutoSortChecked(); });
+  add(cmd::kInsert, [&doc] { doc.OnInsertNewFile(); });
+  add(cmd::kSync, [&doc] { doc.OnSyncDirectory(); });
+  add(cmd::kUpdateKernel, [&doc] { doc.OnUpdateKernel(); });
+  add(cmd::kCopyToNew, [&doc] { doc.CopyToNewImage(); });
+  // view
+  add(cmd::kMoveToTop, [&view] { view.OnMoveToTop(); }, [&view] { return view.CanMoveToTop(); });
+  add(cmd::kRemove, [&view] { view.OnRemove(); }, [&view] { return view.CanRemove(); });
+  add(cmd::kProperties, [&view] { view.OnProperties(); }, [&view] { return view.CanProperties(); });
+  add(cmd::kChangeBank, [&view] { view.OnChangeBank(); }, [&view] { return view.CanChangeBank(); });
+  add(cmd::kExtract, [&view] { view.OnExtract(); }, [&view] { return view.CanExtract(); });
+  add(cmd::kEditText, [&view] { view.OnEditText(); }, [&view] { return view.CanEditText(); });
+  add(cmd::kSortByName, [&view] { view.OnSortByName(); }, [&view] { return view.CanSort(); });
+  add(cmd::kSortBySize, [&view] { view.OnSortBySize(); }, [&view] { return view.CanSort(); });
+  add(cmd::kSortByBank, [&view] { view.OnSortByBank(); }, [&view] { return view.CanSort(); });
+  add(cmd::kRefresh, [&view] { view.OnRefresh(); });
+  // frame
+  add(kToolBarId, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); }, {},
+      [this] { return m_toolBar && !m_toolBar->isHidden(); });
+  add(kStatusBarId, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
+      [this] { return statusBar() && !statusBar()->isHidden(); });
+  // Copy, cut, paste, undo and the pane switches have no handler here: their keys do nothing.
+  for (const int id : {cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kUndo, cmd::kNextPane, cmd::kPrevPane}) add(id, {});
+}
+
+QAction* CMainFrame::MakeCommandAction(int id, const QString& text, QObject* owner) {
+  auto* action = new QAction(text, owner);
+  action->setData(id);
+  action->setStatusTip(FromLatin1(StatusPrompt(id)));
+  if (m_commands.count(id) && m_commands.at(id).checked) action->setCheckable(true);
+  connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  m_actions.emplace(id, action);
+  return action;
+}
+
+void CMainFrame::BuildMenuBar() {
+  for (const PopupRes& popup : MainMenuResource()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    for (const MenuItemRes& item : popup.items) {
+      if (item.id == kSeparator) {
+        menu->addSeparator();
+      } else if (item.id == cmd::kRecentFirst) {
+        // The place of the recent files; grayed while the list is empty.
+        m_recentPlaceholder = new QAction(QString::fromLatin1(item.text), menu);
+        m_recentPlaceholder->setData(item.id);
+        m_recentPlaceholder->setEnabled(false);
+        menu->addAction(m_recentPlaceholder);
+        m_fileMenu = menu;
+      } else {
+        menu->addAction(MakeCommandAction(item.id, QString::fromLatin1(item.text), menu));
+      }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    // A command without a prompt shows an empty pane while its item is highlighted.
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+      if (action->statusTip().isEmpty() && action->data().isValid()) OnSetMessageString(action->data().toInt());
+    });
+  }
+}
+
+int CMainFrame::FindMenuItem(QWidget* menu, const QString& text) {
+  if (!menu) return -1;
+  const QList<QAction*> items = menu->actions();
+  for (int i = 0; i < items.size(); ++i) {
+    if (items[i]->text() == text) return i;
+  }
+  return -1;
+}
+
+void CMainFrame::TrimMenuBar() {
+  QMenuBar* bar = menuBar();
+  for (const char* title : {"&Edit", "&Tools"}) {
+    const int position = FindMenuItem(bar, QString::fromLatin1(title));
+    if (position < 0) continue;
+    QAction* popup = bar->actions().at(position);
+    m_trimmedMenus.push_back(popup->menu());
+    bar->removeAction(popup);
+  }
+  const int filePosition = FindMenuItem(bar, "&File");
+  if (filePosition < 0) return;
+  QMenu* file = bar->actions().at(filePosition)->menu();
+  for (const int id : {cmd::kNew, cmd::kSaveListing}) {
+    for (QAction* item : file->actions()) {
+      if (item->data().isValid() && item->data().toInt() == id) {
+        file->removeAction(item);
+        break;
+      }
+    }
+  }
+}
+
+void CMainFrame::BuildToolBar() {
+  m_toolBar = addToolBar("Toolbar");
+  m_toolBar->setObjectName(QString::number(kToolBarId));
+  m_toolBar->setIconSize(QSize(kToolButtonWidth, kToolButtonHeight));
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (const int id : ToolbarResource()) {
+    if (id == kSeparator) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    const QString tip = FromLatin1(ToolTipText(id));
+    QAction* action = MakeCommandAction(id, tip, m_toolBar);
+    action->setToolTip(tip);
+    action->setIcon(CommandIcon(id));
+    m_toolBar->addAction(action);
+  }
+  // There is no New button: the first button becomes a gap.
+  const QList<QAction*> buttons = m_toolBar->actions();
+  if (!buttons.isEmpty() && buttons.front()->data().toInt() == cmd::kNew) {
+    m_toolBar->insertSeparator(buttons.front());
+    m_toolBar->removeAction(buttons.front());
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+      if (it->second == buttons.front()) {
+        m_actions.erase(it);
+        break;
+      }
+    }
+    buttons.front()->deleteLater();
+  }
+}
+
+void CMainFrame::BuildAccelerators() {
+  for (const AccelRes& accel : AcceleratorTable()) {
+    auto* action = new QAction(this);
+    action->setData(accel.id);
+    action->setShortcut(QKeySequence(QString::fromLatin1(accel.keys)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, id = accel.id] { OnCommand(id); });
+    m_actions.emplace(accel.id, action);
+  }
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const auto it = m_commands.find(id);
+  if (it == m_commands.end() || !it->second.run) return false;
+  return !it->second.enabled || it->second.enabled();
+}
+
+bool CMainFrame::IsCommandChecked(int id) const {
+  const auto it = m_commands.find(id);
+  return it != m_commands.end() && it->second.checked && it->second.checked();
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return;
+  try {
+    m_commands.at(id).run();
+  } catch (const FileError& error) {
+    m_doc.GetHost().Error(MsgId::FileError, error.what());
+  } catch (const ArchiveError& error) {
+    m_doc.GetHost().Error(MsgId::UnexpectedFormat, error.what());
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdateCommandUI() {
+  for (const auto& [id, action] : m_actions) {
+    action->setEnabled(IsCommandEnabled(id));
+    if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
+  }
+}
+
+void CMainFrame::UpdateTitle() {
+  setWindowTitle(FromPath(m_doc.GetTitle()) + " - " + kAppTitle);
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  if (!m_fileMenu || !m_recentPlaceholder) return;
+  for (QAction* action : m_recentActions) {
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+      if (it->second == action) {
+        m_actions.erase(it);
+        break;
+      }
+    }
+    m_fileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  m_recentActions.clear();
+  const auto& entries = m_app.RecentFiles().Entries();
+  m_recentPlaceholder->setVisible(entries.empty());
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const int id = cmd::kRecentFirst + i;
+    QAction* action = MakeCommandAction(id, FromPath(RecentFileMenuText(i, entries[static_cast<std::size_t>(i)])), m_fileMenu);
+    m_fileMenu->insertAction(m_recentPlaceholder, action);
+    m_recentActions.push_back(action);
+  }
+}
+
+void CMainFrame::SetStatusText(const char* format, ...) {
+  char text[kStatusTextLimit + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  const QString status = FromLatin1(text);
+  OnSetMessageString(0, &status);
+}
+
+int CMainFrame::OnSetMessageString(int id, const QString* text) {
+  if (text) {
+    m_strStatus = *text;
+    m_pane->setText(m_strStatus);
+  } else if (id == kIdlePrompt) {
+    m_pane->setText(m_strStatus);
+  } else if (id != 0) {
+    m_pane->setText(FromLatin1(StatusPrompt(id)));
+  } else {
+    m_pane->setText(QString());
+  }
+  const int previous = m_lastMessageId;
+  m_lastMessageId = id;
+  return previous;
+}
+
+QString CMainFrame::PaneText() const { return m_pane->text(); }
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    // Highlighting an item or a button shows its prompt; leaving it brings the status text
+    // back, never an idle "Ready".
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (tip.isEmpty()) {
+      OnSetMessageString(kIdlePrompt);
+    } else {
+      m_pane->setText(tip);
+    }
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::StorePlacement() {
+  // The restored rectangle, also while the window is maximised or minimised.
+  const QRect normal = (isMaximized() || isMinimized() || isFullScreen()) ? normalGeometry() : geometry();
+  m_settings.WriteInt(kSettingsSection, "VPos", normal.top());
+  m_settings.WriteInt(kSettingsSection, "HPos", normal.left());
+  m_settings.WriteInt(kSettingsSection, "Height", normal.height());
+  m_settings.WriteInt(kSettingsSection, "Width", normal.width());
+}
+
+void CMainFrame::RestorePlacement() {
+  const int top = m_settings.GetInt(kSettingsSection, "VPos", kDefaultPlacement);
+  const int left = m_settings.GetInt(kSettingsSection, "HPos", kDefaultPlacement);
+  const int width = m_settings.GetInt(kSettingsSection, "Width", kDefaultExtent);
+  const int height = m_settings.GetInt(kSettingsSection, "Height", kDefaultExtent);
+  // Used as stored, even off the screen: nothing moves the window back.
+  setGeometry(left, top, width, height);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  StorePlacement();   // stored even when the save question then cancels the close
+  if (m_doc.SaveModified()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window system's own show after a restore from the task bar leaves the window alone.
+  if (!event->spontaneous()) RestorePlacement();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  // Outside the list a dropped image is opened; several open one after the other.
+  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  event->acceptProposedAction();
+  for (const std::string& path : paths) m_app.OpenDocumentFile(path);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The menu, toolbar, accelerator table and command prompts of the main frame, as data. The frame
+// builds the whole menu from it and then trims it, so every command of the menu exists as an
+// action even where the trimming hides its item.
+#include <string>
+#include <vector>
+
+inline constexpr int kSeparator = 0;
+inline constexpr int kIdlePrompt = 57345;    // the framework's "Ready": replaced by the status text
+inline constexpr int kRecentFileCount = 6;
+
+struct MenuItemRes {
+  int id = kSeparator;
+  const char* text = "";
+  bool grayed = false;
+};
+
+struct PopupRes {
+  const char* title;
+  std::vector<MenuItemRes> items;
+};
+
+// Menu resource 128: six popups, in the menu bar's order.
+const std::vector<PopupRes>& MainMenuResource();
+// Toolbar resource 128, buttons in order; kSeparator for a gap.
+const std::vector<int>& ToolbarResource();
+
+struct AccelRes {
+  const char* keys;   // "Ctrl+N", "Shift+Insert", ...
+  int id;
+};
+// Accelerator table 128.
+const std::vector<AccelRes>& AcceleratorTable();
+
+// The command's string: the status prompt, then "\n" and the tooltip; empty when it has none.
+std::string CommandString(int id);
+std::string StatusPrompt(int id);   // first line
+std::string ToolTipText(int id);    // second line, empty when there is none
+
+// The menu text of recent file `index` (0-based): "&1 " and the shortened path, "&" doubled.
+std::string RecentFileMenuText(int index, const std::string& path);

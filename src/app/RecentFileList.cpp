@@ -1,0 +1,56 @@
+#include "app/RecentFileList.h"
+
+#include <algorithm>
+
+#include "platform/SettingsStore.h"
+
+namespace {
+std::string KeyOf(int index) { return "File" + std::to_string(index + 1); }
+}  // namespace
+
+RecentFileList::RecentFileList(SettingsStore& settings, int size) : m_settings(settings), m_size(size) {}
+
+void RecentFileList::ReadList() {
+  m_entries.clear();
+  for (int i = 0; i < m_size; ++i) {
+    const auto value = m_settings.GetString(kRecentSection, KeyOf(i));
+    if (value && !value->empty()) m_entries.push_back(*value);
+  }
+}
+
+void RecentFileList::WriteList() const {
+  for (int i = 0; i < m_size; ++i) {
+    if (i < static_cast<int>(m_entries.size())) {
+      m_settings.WriteString(kRecentSection, KeyOf(i), m_entries[static_cast<std::size_t>(i)]);
+    } else {
+      m_settings.Remove(kRecentSection, KeyOf(i));
+    }
+  }
+}
+
+void RecentFileList::Add(const std::string& path) {
+  if (path.empty()) return;
+  m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
+  m_entries.insert(m_entries.begin(), path);
+  if (static_cast<int>(m_entries.size()) > m_size) m_entries.resize(static_cast<std::size_t>(m_size));
+}
+
+std::string AbbreviatePath(const std::string& path, std::size_t maxLength) {
+  if (path.size() <= maxLength) return path;
+  const auto nameStart = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
+  const std::string name = path.substr(nameStart);
+  // The root part stays ("/" or the first folder of a relative path is dropped).
+  const std::string root = path.front() == '/' ? "/" : "";
+  const std::string dots = "...";
+  // Drop leading folders one by one until root + ".../" + the rest fits.
+  std::size_t restStart = root.size();
+  while (restStart < nameStart) {
+    const std::size_t next = path.find('/', restStart);
+    if (next == std::string::npos || next >= nameStart) break;
+    restStart = next + 1;
+    const std::string candidate = root + dots + "/" + path.substr(restStart);
+    if (candidate.size() <= maxLength) return candidate;
+  }
+  // Even the name alone with its folder marker is too long: the name stays in full.
+  return name;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The recent-file list: the newest image first, at most six, stored in the settings section
+// "Recent File List" as "File1" to "File6".
+#include <string>
+#include <vector>
+
+class SettingsStore;
+
+inline constexpr const char* kRecentSection = "Recent File List";
+inline constexpr int kRecentDisplayLength = 30;
+
+class RecentFileList {
+ public:
+  RecentFileList(SettingsStore& settings, int size);
+
+  void ReadList();                        // from the settings store
+  void WriteList() const;                 // to the settings store; unused keys are removed
+  void Add(const std::string& path);      // becomes the newest; a path is listed once
+  const std::vector<std::string>& Entries() const { return m_entries; }
+  int Size() const { return m_size; }
+
+ private:
+  SettingsStore& m_settings;
+  int m_size;
+  std::vector<std::string> m_entries;
+};
+
+// A path shortened for a menu: the file name always stays; when the whole path is longer than
+// `maxLength`, leading folders give way to "..." ("/home/user/.../images/demo.rom").
+std::string AbbreviatePath(const std::string& path, std::size_t maxLength);

@@ -1,0 +1,43 @@
+// krvimage: the KRV Imager editor. Without a display-less batch (/O) it opens its window and
+// runs until Exit; with /O it builds the image and ends with the batch run's exit status.
+#include <QApplication>
+#include <cstdio>
+
+#include "app/KRVImageApp.h"
+#include "app/MainFrame.h"
+#include "qt/Icons.h"
+#include "qt/Latin1.h"
+#include "qt/QtHost.h"
+#include "qt/QtSettingsStore.h"
+#include "view/KRVImageView.h"
+
+int main(int argc, char** argv) {
+  // Qt takes its own arguments (-platform, -style, ...) out of argv first.
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(kSettingsOrganization);
+  QApplication::setApplicationName(kAppTitle);
+  QApplication::setWindowIcon(ApplicationIcon());
+
+  QtHost host(UnattendedFromEnvironment());
+  QtSettingsStore settings;
+  CKRVImageApp app(host, settings);
+  host.SetParent(nullptr);
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  int status = 0;
+  if (!app.InitInstance(args)) {
+    status = app.Outcome().exitStatus;
+  } else if (qEnvironmentVariableIsSet("KRV_EXIT_AFTER_STARTUP")) {
+    // For end-to-end tests: report what the window shows, then end as Exit would.
+    CMainFrame* frame = app.MainFrame();
+    std::printf("title: %s\nstatus: %s\nrows: %d\n", frame->windowTitle().toLocal8Bit().constData(),
+                frame->m_strStatus.toLocal8Bit().constData(), frame->View()->RowCount());
+  } else {
+    host.SetParent(app.MainFrame());
+    status = QApplication::exec();
+  }
+  app.ExitInstance();
+  return status;
+}

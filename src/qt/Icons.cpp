@@ -1,0 +1,142 @@
+#include "qt/Icons.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "document/KRVImageDoc.h"
+
+namespace {
+const QColor kInk(40, 40, 48);
+const QColor kCartridge(58, 92, 160);
+const QColor kLabel(236, 214, 120);
+
+QPixmap Blank(int width, int height) {
+  QPixmap pixmap(width, height);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+void Page(QPainter& p) {
+  p.setPen(kInk);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
+}
+
+// A cartridge seen from the front: body, label and contact edge.
+void Cartridge(QPainter& p, const QRectF& r) {
+  p.setPen(QPen(kInk, r.width() / 40.0 + 0.5));
+  p.setBrush(kCartridge);
+  p.drawRoundedRect(r, r.width() / 12, r.width() / 12);
+  p.setBrush(kLabel);
+  p.drawRect(QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.15, r.width() * 0.7, r.height() * 0.45));
+  p.setBrush(QColor(200, 170, 60));
+  const double contactTop = r.bottom() - r.height() * 0.15;
+  for (int i = 0; i < 6; ++i) {
+    const double x = r.left() + r.width() * (0.2 + i * 0.11);
+    p.drawRect(QRectF(x, contactTop, r.width() * 0.06, r.height() * 0.1));
+  }
+}
+
+QPixmap ButtonPicture(int id) {
+  QPixmap pixmap = Blank(kToolButtonWidth, kToolButtonHeight);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  switch (id) {
+    case cmd::kNew:
+      Page(p);
+      break;
+    case cmd::kOpen:
+      p.setPen(kInk);
+      p.setBrush(QColor(230, 190, 90));
+      p.drawRect(1, 4, 13, 9);
+      p.drawRect(1, 2, 5, 2);
+      p.setBrush(QColor(250, 220, 130));
+      p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+      break;
+    case cmd::kSave:
+      p.setPen(kInk);
+      p.setBrush(kCartridge);
+      p.drawRect(1, 1, 13, 13);
+      p.setBrush(Qt::white);
+      p.drawRect(4, 1, 7, 5);
+      p.setBrush(QColor(190, 190, 200));
+      p.drawRect(3, 9, 9, 5);
+      break;
+    case cmd::kProperties:
+      Page(p);
+      p.setPen(QPen(kCartridge, 2));
+      p.drawPoint(8, 5);
+      p.drawLine(8, 8, 8, 12);
+      break;
+    case cmd::kRemove:
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(3, 3, 12, 12);
+      p.drawLine(12, 3, 3, 12);
+      break;
+    case cmd::kRomInfo:
+      p.setRenderHint(QPainter::Antialiasing, true);
+      Cartridge(p, QRectF(1.5, 1.5, 13, 12));
+      break;
+    case cmd::kAbout: {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(kInk);
+      p.setBrush(QColor(255, 245, 180));
+      p.drawEllipse(QRectF(1, 0.5, 14, 14));
+      QFont font = p.font();
+      font.setPixelSize(11);
+      font.setBold(true);
+      p.setFont(font);
+      p.setPen(kCartridge);
+      p.drawText(QRect(1, 0, 14, 15), Qt::AlignCenter, "?");
+      break;
+    }
+    default:
+      return {};
+  }
+  return pixmap;
+}
+}  // namespace
+
+QIcon CommandIcon(int id) {
+  const QPixmap picture = ButtonPicture(id);
+  return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64}) {
+    QPixmap pixmap = Blank(size, size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    Cartridge(p, QRectF(size * 0.08, size * 0.12, size * 0.84, size * 0.76));
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+QPixmap AboutPicture() {
+  QPixmap pixmap(kAboutPictureWidth, kAboutPictureHeight);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QLinearGradient sky(0, 0, 0, kAboutPictureHeight);
+  sky.setColorAt(0, QColor(24, 36, 80));
+  sky.setColorAt(1, QColor(70, 110, 180));
+  p.fillRect(pixmap.rect(), sky);
+  // A row of banks, as the image file holds them.
+  for (int bank = 0; bank < 8; ++bank) {
+    const QRectF cell(100 + bank * 19, 18, 15, 40);
+    p.setPen(QColor(200, 210, 240));
+    p.setBrush(bank < 4 ? QColor(120, 140, 200) : QColor(236, 214, 120));
+    p.drawRect(cell);
+  }
+  Cartridge(p, QRectF(14, 10, 70, 58));
+  QFont font = p.font();
+  font.setPixelSize(18);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRect(100, 58, 150, 22), Qt::AlignLeft | Qt::AlignVCenter, kAppTitle);
+  return pixmap;
+}

@@ -1,0 +1,162 @@
+#include "qt/QtHost.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "qt/Latin1.h"
+
+namespace {
+QMessageBox::Icon IconOf(Icon icon) {
+  switch (icon) {
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ButtonOf(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+Answer AnswerOf(int button, Buttons buttons) {
+  switch (button) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: break;
+  }
+  // Closing the box by its frame counts as the button that changes nothing.
+  return QtHost::SafeAnswer(buttons);
+}
+
+// A file dialog set up as the request asks; the caller runs it.
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+  if (!request.title.empty()) dialog.setWindowTitle(FromLatin1(request.title));
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(FromLatin1(request.defaultExt));
+  // The case-insensitive patterns stay out of sight: the list shows the labels as they are.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  if (!request.filters.empty()) dialog.setNameFilters(QtHost::NameFilters(request.filters));
+  if (!request.initialName.empty()) dialog.selectFile(FromPath(request.initialName));
+}
+
+void Report(const char* what, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", what, text.c_str());
+}
+}  // namespace
+
+bool UnattendedFromEnvironment() { return qEnvironmentVariableIsSet("KRV_UNATTENDED"); }
+
+QtHost::QtHost(bool unattended) : m_unattended(unattended) {}
+
+Answer QtHost::SafeAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel: return Answer::Cancel;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNoCancel: return Answer::Cancel;
+  }
+  return Answer::Cancel;
+}
+
+QString QtHost::CaseInsensitivePattern(const QString& pattern) {
+  QString result;
+  for (const QChar c : pattern) {
+    if (c.isLetter() && c.toUpper() != c.toLower()) {
+      result += '[';
+      result += c.toUpper();
+      result += c.toLower();
+      result += ']';
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+QStringList QtHost::NameFilters(const std::vector<FileFilter>& filters) {
+  QStringList result;
+  for (const FileFilter& filter : filters) {
+    QStringList patterns;
+    for (const QString& pattern : FromLatin1(filter.pattern).split(';', Qt::SkipEmptyParts)) {
+      patterns << CaseInsensitivePattern(pattern.trimmed());
+    }
+    // The dialog reads the patterns from the last parentheses and, with the details hidden,
+    // shows the label before them, which keeps its own "(*.ROM)".
+    result << FromLatin1(filter.label) + " (" + patterns.join(' ') + ")";
+  }
+  return result;
+}
+
+Answer QtHost::Ask(const Message& message) {
+  if (m_unattended) {
+    Report(kAppTitle, message.text);
+    return SafeAnswer(message.buttons);
+  }
+  QMessageBox box(IconOf(message.icon), kAppTitle, FromLatin1(message.text), ButtonsOf(message.buttons), m_parent);
+  box.setTextFormat(Qt::PlainText);
+  if (QAbstractButton* defaultButton = box.button(ButtonOf(message.defaultButton))) {
+    box.setDefaultButton(static_cast<QPushButton*>(defaultButton));
+  }
+  return AnswerOf(box.exec(), message.buttons);
+}
+
+std::vector<std::string> QtHost::ChooseOpenFiles(const FileDialogRequest& request) {
+  if (m_unattended) {
+    Report("open dialog cancelled", request.title);
+    return {};
+  }
+  QFileDialog dialog(m_parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  Prepare(dialog, request);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  std::vector<std::string> paths;
+  for (const QString& path : dialog.selectedFiles()) paths.push_back(ToPath(path));
+  return paths;
+}
+
+std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& request) {
+  if (m_unattended) {
+    Report("save dialog cancelled", request.title);
+    return std::nullopt;
+  }
+  QFileDialog dialog(m_parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  Prepare(dialog, request);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToPath(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> QtHost::BrowseForFolder(const std::string& initialFolder) {
+  if (m_unattended) {
+    Report("folder browser cancelled", initialFolder);
+    return std::nullopt;
+  }
+  const QString folder = QFileDialog::getExistingDirectory(m_parent, QString(), FromPath(initialFolder));
+  if (folder.isEmpty()) return std::nullopt;
+  return ToPath(folder);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The Host of the editor: message boxes captioned "KRV Imager", the file and folder dialogs, and
+// the modal choices of the document's operations.
+//
+// Unattended mode (the environment variable KRV_UNATTENDED set, as the end-to-end tests do)
+// shows nothing: every message is written to the standard error stream and answered the safe
+// way (OK, No, Cancel), and every dialog is answered as cancelled, so that a run never waits for
+// a user who is not there.
+#include <QString>
+#include <QStringList>
+
+#include "platform/Host.h"
+
+class QWidget;
+
+class QtHost : public Host {
+ public:
+  explicit QtHost(bool unattended = false);
+
+  // The window that owns the modal boxes and dialogs; none: they are top-level.
+  void SetParent(QWidget* parent) { m_parent = parent; }
+  bool IsUnattended() const { return m_unattended; }
+
+  Answer Ask(const Message& message) override;
+  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
+  std::optional<HardwareChoice> ChooseHardware(int presetType) override;
+  std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
+
+  // The answer given when nobody can be asked: the button that changes nothing.
+  static Answer SafeAnswer(Buttons buttons);
+  // The name filters of a file dialog. Each keeps its label as the user sees it, but matches
+  // its extensions in any letter case ("KRV Image Files (*.ROM)" also lists "demo.rom").
+  static QStringList NameFilters(const std::vector<FileFilter>& filters);
+  // One pattern such as "*.ROM" as a pattern that ignores case: "*.[Rr][Oo][Mm]".
+  static QString CaseInsensitivePattern(const QString& pattern);
+
+ private:
+  QWidget* m_parent = nullptr;
+  bool m_unattended = false;
+};
+
+// True when the process runs unattended (KRV_UNATTENDED is set).
+bool UnattendedFromEnvironment();

@@ -1,0 +1,141 @@
+#include "view/KRVImageView.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
+#include <cstdio>
+
+#include "document/KRVImageDoc.h"
+#include "image/Listing.h"
+#include "qt/Latin1.h"
+
+CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(parent), m_doc(doc) {
+  setModel(&m_model);
+  for (int column = 0; column < FileListModel::kColumnCount; ++column) {
+    setColumnWidth(column, FileListModel::ColumnWidth(column));
+  }
+  // Names and extensions line up only in a fixed-pitch font.
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  // The file list's highlight ends at its last column.
+  m_bHighlightToEdge = false;
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CKRVImageView::OnColumnClick);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKRVImageView::SelectionChanged);
+  m_doc.AddView(this);
+}
+
+CKRVImageView::~CKRVImageView() { m_doc.RemoveView(this); }
+
+void CKRVImageView::OnInitialUpdate() {
+  selectionModel()->clearSelection();
+  OnUpdate(nullptr);
+}
+
+void CKRVImageView::OnUpdate(View*) {
+  setUpdatesEnabled(false);
+  const int first = FirstSelectedRow();
+  const int keep = first < 0 ? 0 : first;
+  FillList();
+  SelectRow(keep);
+  setUpdatesEnabled(true);
+
+  char text[64];
+  std::snprintf(text, sizeof text, "%d bytes available", static_cast<int>(m_doc.m_car.UserAreaFree()));
+  if (onStatusText) onStatusText(text);
+  emit SelectionChanged();
+}
+
+void CKRVImageView::FillList() {
+  std::vector<FileListModel::Row> rows;
+  const CCAR& car = m_doc.m_car;
+  for (const auto& file : car.files) {
+    if (!car.IsUserBank(file->bank)) continue;
+    FileListModel::Row row;
+    row.file = file.get();
+    const auto texts = ListColumns(car, *file);
+    for (std::size_t column = 0; column < texts.size(); ++column) row.texts[column] = FromLatin1(texts[column]);
+    rows.push_back(std::move(row));
+  }
+  m_model.SetRows(std::move(rows));
+}
+
+void CKRVImageView::SelectRow(int row) {
+  if (row < 0 || row >= m_model.rowCount()) return;
+  const QModelIndex index = m_model.index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void CKRVImageView::SelectOnly(const CCARFile* file) {
+  DeselectAll();
+  const int row = m_model.RowOf(file);
+  if (row >= 0) SelectRow(row);
+}
+
+void CKRVImageView::DeselectAll() { selectionModel()->clearSelection(); }
+
+void CKRVImageView::OnColumnClick(int column) {
+  m_nSortColumn = column;
+  m_model.SortRows([column](const CCARFile& a, const CCARFile& b) { return CompareRows(a, b, column) < 0; });
+}
+
+QString CKRVImageView::CellText(int row, int column) const {
+  return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString();
+}
+
+std::vector<int> CKRVImageView::SelectedRows() const {
+  std::vector<int> rows;
+  for (int row = 0; row < m_model.rowCount(); ++row) {
+    if (selectionModel()->isRowSelected(row, QModelIndex())) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<CCARFile*> CKRVImageView::SelectedFiles() const {
+  std::vector<CCARFile*> result;
+  for (const int row : SelectedRows()) result.push_back(m_model.FileAt(row));
+  return result;
+}
+
+int CKRVImageView::FirstSelectedRow() const {
+  const std::vector<int> rows = SelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+void CKRVImageView::contextMenuEvent(QContextMenuEvent* event) { OnContextMenu(event->globalPos()); }
+
+void CKRVImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+  OnProperties();
+  CListViewEx::mouseDoubleClickEvent(event);
+}
+
+void CKRVImageView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CKRVImageView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CKRVImageView::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  OnDropFiles(paths);
+}
+
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
+  }
+  return paths;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The one view of the open image: a row per file of the user area, six columns, the free bytes
+// of the user area in the status bar, and a display-only sort by column click.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/DocumentBase.h"
+#include "view/FileListModel.h"
+#include "view/ListViewEx.h"
+
+class CKRVImageDoc;
+class QMenu;
+
+class CKRVImageView : public CListViewEx, public View {
+  Q_OBJECT
+
+ public:
+  explicit CKRVImageView(CKRVImageDoc& doc, QWidget* parent = nullptr);
+  ~CKRVImageView() override;
+
+  CKRVImageDoc& GetDocument() const { return m_doc; }
+
+  // After an open or a new image: the rows are filled and the first row is selected.
+  void OnInitialUpdate();
+  // Rebuilds every row from the image, keeping the selection by row index.
+  void OnUpdate(View* sender) override;
+  void SelectOnly(const CCARFile* file) override;
+  void DeselectAll();
+  void OnColumnClick(int column);
+  void OnRefresh() { OnUpdate(nullptr); }   // 32784, F5
+
+  int RowCount() const { return m_model.rowCount(); }
+  QString CellText(int row, int column) const;
+  CCARFile* FileAt(int row) const { return m_model.FileAt(row); }
+  // Selected rows top to bottom, and their files.
+  std::vector<int> SelectedRows() const;
+  std::vector<CCARFile*> SelectedFiles() const;
+  int FirstSelectedRow() const;   // -1 when none
+
+  int m_nSortColumn = 0;
+  // Where the view reports "%d bytes available" after each rebuild (the frame's SetStatusText).
+  std::function<void(const std::string&)> onStatusText;
+  // The popup shown on a right click: the frame's menu bar popup at position 1.
+  QMenu* m_contextMenu = nullptr;
+
+  // --- the per-file commands (KRVImageViewCommands.cpp) ---
+  void OnMoveToTop();                 // 32771
+  bool CanMoveToTop() const;
+  void OnRemove();                    // 32779
+  bool CanRemove() const;
+  void OnProperties();                // 32781, double click
+  bool CanProperties() const;
+  void OnChangeBank();                // 32782
+  bool CanChangeBank() const;
+  void OnExtract();                   // 32783
+  bool CanExtract() const;
+  void OnEditText();                  // 32802
+  bool CanEditText() const;
+  void OnSortByName();                // 32776
+  void OnSortBySize();                // 32777
+  void OnSortByBank();                // 32778
+  bool CanSort() const;
+  void OnContextMenu(const QPoint& globalPos);
+  void OnDropFiles(const std::vector<std::string>& paths);
+
+ signals:
+  // The selection changed: the frame re-evaluates the enable rules.
+  void SelectionChanged();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void FillList();
+  void SelectRow(int row);
+
+  CKRVImageDoc& m_doc;
+  FileListModel m_model;
+};
+
+// The local paths of dropped files, in the order they were dropped.
+std::vector<std::string> DroppedPaths(const QMimeData* data);
