@@ -1,0 +1,130 @@
+// Saving replaces a file only once every byte of the new one is written, and keeps its
+// permissions and any link that leads to it.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "PlatformFixture.h"
+#include "platform/Files.h"
+
+namespace {
+mode_t PermissionsOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Lowers the largest file this process may write, so that a write fails part way through as it
+// does on a full disk; the signal that would end the process is ignored for that time.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_previous;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_previous{};
+  void (*m_previousHandler)(int) = nullptr;
+};
+}  // namespace
+
+TEST(AtomicWrite, ReplacesTheContentsAndKeepsThePermissions) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", std::string(100, 'x'));
+  ::chmod(path.c_str(), 0640);
+
+  files::WriteAtomically(path, BytesOf("short"));
+
+  EXPECT_EQ(dir.Read("image.rom"), BytesOf("short"));
+  EXPECT_EQ(PermissionsOf(path), 0640u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"});
+}
+
+TEST(AtomicWrite, ANewFileGetsTheUsualPermissions) {
+  ScratchFolder dir;
+  const mode_t previousMask = ::umask(022);
+
+  files::WriteAtomically(dir.File("new.rom"), BytesOf("data"));
+
+  ::umask(previousMask);
+  EXPECT_EQ(PermissionsOf(dir.File("new.rom")), 0644u);
+}
+
+TEST(AtomicWrite, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
+  ScratchFolder dir;
+  const Bytes old(64 * 1024, 0x5A);
+  const std::string path = dir.Write("image.rom", old);
+  constexpr rlim_t kLimit = 4096;
+
+  {
+    FileSizeLimit limit(kLimit);
+    EXPECT_THROW(files::WriteAtomically(path, Bytes(2 * kLimit, 0xA5)), FileError);
+  }
+
+  EXPECT_EQ(dir.Read("image.rom"), old);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"});
+}
+
+TEST(AtomicWrite, SavingThroughALinkReplacesTheFileItLeadsTo) {
+  ScratchFolder dir;
+  const std::string real = dir.Write("real.rom", "old");
+  ::symlink(real.c_str(), dir.File("link.rom").c_str());
+
+  files::WriteAtomically(dir.File("link.rom"), BytesOf("new"));
+
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rom")));
+  EXPECT_EQ(dir.Read("real.rom"), BytesOf("new"));
+}
+
+TEST(AtomicWrite, AFolderAtTheTargetIsRefused) {
+  ScratchFolder dir;
+  std::filesystem::create_directory(dir.File("folder.rom"));
+
+  EXPECT_THROW(files::WriteAtomically(dir.File("folder.rom"), BytesOf("x")), FileError);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.rom")));
+}
+
+// Permission bits do not stop the superuser, so these cases need an ordinary account.
+TEST(AtomicWrite, AnUnwritableFolderOrFileIsReportedAndLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to the superuser";
+  ScratchFolder dir;
+  const std::string readOnlyFile = dir.Write("locked.rom", "old");
+  ::chmod(readOnlyFile.c_str(), 0444);
+  EXPECT_THROW(files::WriteAtomically(readOnlyFile, BytesOf("new")), FileError);
+  EXPECT_EQ(dir.Read("locked.rom"), BytesOf("old"));
+
+  const std::string inLockedFolder = dir.Write("in.rom", "old");
+  ::chmod(dir.Path().c_str(), 0555);
+  EXPECT_THROW(files::WriteAtomically(inLockedFolder, BytesOf("new")), FileError);
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(dir.Read("in.rom"), BytesOf("old"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.rom", "locked.rom"}));
+}
+
+TEST_F(DocumentTest, ASaveThatFailsOnTheDiskKeepsTheOldImageAndTheModifiedFlag) {
+  OpenAndChange("image.rom");
+  doc.contents = Bytes(16 * 1024, 0x11);
+
+  {
+    FileSizeLimit limit(1024);
+    EXPECT_FALSE(doc.DoFileSave());
+  }
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::FileError);
+  EXPECT_NE(host.messages[0].text.find(dir.File("image.rom")), std::string::npos) << host.messages[0].text;
+  EXPECT_EQ(dir.Read("image.rom"), BytesOf("DOCold"));
+  EXPECT_TRUE(doc.IsModified());
+}

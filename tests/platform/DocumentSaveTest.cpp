@@ -1,0 +1,142 @@
+// The save steps: Save, Save As with its dialog, the save-modified question, and failed saves
+// that leave both the old file and the modified flag.
+#include "PlatformFixture.h"
+
+TEST_F(DocumentTest, SaveWithoutAPathAsksForANameAndTakesIt) {
+  doc.contents = BytesOf("abc");
+  doc.SetModifiedFlag();
+  const std::string target = dir.File("chosen.rom");
+  host.SaveFile(target);
+
+  ASSERT_TRUE(doc.DoFileSave());
+
+  ASSERT_EQ(host.fileDialogs.size(), 1u);
+  const FileDialogRequest& request = host.fileDialogs[0];
+  EXPECT_EQ(request.id, FileDialogId::SaveImageAs);
+  EXPECT_EQ(request.title, "Save As");
+  EXPECT_EQ(request.defaultExt, "ROM");
+  EXPECT_EQ(request.initialName, "Untitled");
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].label, "KRV Image Files (*.ROM)");
+  EXPECT_EQ(request.filters[0].pattern, "*.ROM");
+  EXPECT_EQ(request.filters[1].label, "All Files (*.*)");
+  EXPECT_EQ(request.filters[1].pattern, "*.*");
+  EXPECT_TRUE(request.overwritePrompt);
+  EXPECT_EQ(dir.Read("chosen.rom"), BytesOf("DOCabc"));
+  EXPECT_EQ(doc.GetPathName(), target);
+  EXPECT_EQ(doc.GetTitle(), "chosen.rom");
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, SaveWithAPathWritesThereWithoutADialog) {
+  OpenAndChange("here.rom");
+
+  ASSERT_TRUE(doc.DoFileSave());
+
+  EXPECT_TRUE(host.fileDialogs.empty());
+  EXPECT_EQ(dir.Read("here.rom"), BytesOf("DOCnew"));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, SaveAsOffersTheTitleAndCancellingChangesNothing) {
+  OpenAndChange("named.rom");
+  host.SaveFile(std::nullopt);
+
+  EXPECT_FALSE(doc.DoFileSaveAs());
+
+  ASSERT_EQ(host.fileDialogs.size(), 1u);
+  EXPECT_EQ(host.fileDialogs[0].initialName, "named.rom");
+  EXPECT_EQ(dir.Read("named.rom"), BytesOf("DOCold"));
+  EXPECT_EQ(doc.GetPathName(), dir.File("named.rom"));
+  EXPECT_TRUE(doc.IsModified());
+}
+
+struct SaveQuestion {
+  const char* name;
+  bool withPath;
+  Answer answer;
+  bool goesOn;
+  bool writes;
+};
+
+class SaveModifiedTest : public DocumentTest, public ::testing::WithParamInterface<SaveQuestion> {};
+
+TEST_P(SaveModifiedTest, AsksWithThePathOrTheTitle) {
+  const SaveQuestion& c = GetParam();
+  std::string name = "Untitled";
+  if (c.withPath) {
+    OpenAndChange("work.rom");
+    name = dir.File("work.rom");
+  } else {
+    doc.contents = BytesOf("new");
+    doc.SetModifiedFlag();
+    if (c.answer == Answer::Yes) host.SaveFile(dir.File("work.rom"));
+  }
+  host.Answer(MsgId::SaveChanges, c.answer);
+
+  EXPECT_EQ(doc.SaveModified(), c.goesOn);
+
+  ASSERT_FALSE(host.messages.empty());
+  const Message& question = host.messages[0];
+  EXPECT_EQ(question.text, "Save changes to " + name + "?");
+  EXPECT_EQ(question.icon, Icon::Warning);
+  EXPECT_EQ(question.buttons, Buttons::YesNoCancel);
+  EXPECT_EQ(question.defaultButton, Answer::Yes);
+  EXPECT_EQ(dir.Read("work.rom") == BytesOf("DOCnew"), c.writes);
+  EXPECT_EQ(doc.IsModified(), !c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveModifiedTest,
+                         ::testing::Values(SaveQuestion{"YesSaves", true, Answer::Yes, true, true},
+                                           SaveQuestion{"YesWithoutPathAsksForAName", false, Answer::Yes, true, true},
+                                           SaveQuestion{"NoGoesOnUnsaved", true, Answer::No, true, false},
+                                           SaveQuestion{"NoWithoutPath", false, Answer::No, true, false},
+                                           SaveQuestion{"CancelStops", true, Answer::Cancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentTest, AnUnmodifiedDocumentIsNotAskedAbout) {
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DocumentTest, YesToTheQuestionButAFailedSaveStops) {
+  OpenAndChange("work.rom");
+  doc.refuseStore = true;
+  host.Answer(MsgId::SaveChanges, Answer::Yes);
+
+  EXPECT_FALSE(doc.SaveModified());
+
+  EXPECT_EQ(host.Texts(),
+            (std::vector<std::string>{"Save changes to " + dir.File("work.rom") + "?", "Unexpected file format."}));
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, AStoreThatFailsHalfWayLeavesTheOldFileAndTheModifiedFlag) {
+  OpenAndChange("old.rom");
+  doc.refuseStore = true;
+
+  EXPECT_FALSE(doc.DoFileSave());
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::UnexpectedFormat);
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(host.messages[0].text, "Unexpected file format.");
+  EXPECT_EQ(dir.Read("old.rom"), BytesOf("DOCold"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.rom"});
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, SaveAsIntoAMissingFolderReportsTheFileAndKeepsThePath) {
+  OpenAndChange("old.rom");
+  const std::string target = dir.File("no-such-folder/new.rom");
+  host.SaveFile(target);
+
+  EXPECT_FALSE(doc.DoFileSaveAs());
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::FileError);
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_NE(host.messages[0].text.find(target), std::string::npos) << host.messages[0].text;
+  EXPECT_EQ(doc.GetPathName(), dir.File("old.rom"));
+  EXPECT_TRUE(doc.IsModified());
+}
