@@ -1,0 +1,97 @@
+// Messages printed to standard error, questions answered by policy, dialogs by arguments.
+#include "cli/CliHost.h"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <ostream>
+
+namespace {
+constexpr const char* kPrefix = "krvtool: ";
+
+bool IsQuestion(const Message& message) {
+  return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel;
+}
+
+// With no answer to give, the safe one: nothing is replaced, lost or saved.
+Answer SafeAnswer(const Message& message) { return message.buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No; }
+
+const char* AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return "OK";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Yes: return "Yes";
+    case Answer::No: return "No";
+  }
+  return "";
+}
+}  // namespace
+
+CliHost::CliHost(std::ostream& err, std::istream& in) : m_err(err), m_in(in) {}
+
+void CliHost::SetAnswer(MsgId id, Answer answer, std::string reason) { m_policy[id] = {answer, std::move(reason)}; }
+
+void CliHost::AskOnInput(MsgId id) { m_askOnInput[id] = true; }
+
+void CliHost::Print(const std::string& text) { m_err << kPrefix << text << '\n' << std::flush; }
+
+void CliHost::Note(const std::string& text) { Print(text); }
+
+void CliHost::Fail(const std::string& text) {
+  Print(text);
+  ++m_errors;
+}
+
+bool CliHost::Answered(MsgId id, Answer answer) const {
+  return std::any_of(m_answers.begin(), m_answers.end(),
+                     [&](const auto& entry) { return entry.first == id && entry.second == answer; });
+}
+
+bool CliHost::AnsweredSince(std::size_t from, Answer answer) const {
+  return std::any_of(m_answers.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_answers.size())), m_answers.end(),
+                     [&](const auto& entry) { return entry.second == answer; });
+}
+
+Answer CliHost::AnswerFromInput(const Message& message) {
+  m_err << kPrefix << (message.buttons == Buttons::YesNoCancel ? "[y/n/c] " : "[y/N] ") << std::flush;
+  std::string line;
+  if (!std::getline(m_in, line)) return SafeAnswer(message);
+  std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (line == "y" || line == "yes") return Answer::Yes;
+  if (message.buttons == Buttons::YesNoCancel && (line == "n" || line == "no")) return Answer::No;
+  return SafeAnswer(message);
+}
+
+Answer CliHost::Ask(const Message& message) {
+  Print(message.text);
+  if (!IsQuestion(message)) {
+    if (message.icon == Icon::Error) ++m_errors;
+    return Answer::Ok;
+  }
+
+  Answer answer = SafeAnswer(message);
+  std::string reason = "default";
+  if (const auto policy = m_policy.find(message.id); policy != m_policy.end()) {
+    answer = policy->second.first;
+    reason = policy->second.second;
+  } else if (m_askOnInput.count(message.id)) {
+    answer = AnswerFromInput(message);
+    reason = "answered";
+  }
+  m_answers.emplace_back(message.id, answer);
+  Print(std::string("answer: ") + AnswerName(answer) + (reason.empty() ? "" : " (" + reason + ")"));
+  return answer;
+}
+
+std::vector<std::string> CliHost::ChooseOpenFiles(const FileDialogRequest& request) {
+  const auto it = m_openFiles.find(request.id);
+  return it == m_openFiles.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::optional<std::string> CliHost::ChooseSaveFile(const FileDialogRequest&) { return std::nullopt; }
+
+std::optional<std::string> CliHost::BrowseForFolder(const std::string&) { return std::nullopt; }
+
+std::optional<HardwareChoice> CliHost::ChooseHardware(int) { return m_hardware; }
+
+std::optional<std::uint8_t> CliHost::ChooseBank(const CCAR&, std::uint16_t) { return m_bank; }

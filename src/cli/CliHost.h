@@ -1,0 +1,61 @@
+#pragma once
+// The Host of krvtool: every message of the core goes to standard error as "krvtool: TEXT";
+// questions are answered by the command's policy (or, where a command says so, from standard
+// input), and the question and its answer are both printed, so a log shows what happened;
+// dialogs are answered from the command's arguments, and a dialog without an argument to answer
+// it is cancelled.
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Host.h"
+
+class CliHost : public Host {
+ public:
+  explicit CliHost(std::ostream& err, std::istream& in);
+
+  // The answer to every question with this id, and why (shown beside it, e.g. "--yes").
+  void SetAnswer(MsgId id, Answer answer, std::string reason = {});
+  // Questions with this id are put to the user on standard input ("y" or "yes" is Yes).
+  void AskOnInput(MsgId id);
+
+  // Dialog answers taken from the arguments.
+  void SetOpenFiles(FileDialogId id, std::vector<std::string> paths) { m_openFiles[id] = std::move(paths); }
+  void SetHardware(HardwareChoice choice) { m_hardware = std::move(choice); }
+  void SetBank(std::uint8_t bank) { m_bank = bank; }
+
+  // krvtool's own lines, in the same form as the core's messages. Fail also counts as an error.
+  void Note(const std::string& text);
+  void Fail(const std::string& text);
+
+  int ErrorCount() const { return m_errors; }
+  // Whether a question with this id was answered so.
+  bool Answered(MsgId id, Answer answer) const;
+  // The number of questions answered so far; with Answered since, tells what a call asked.
+  std::size_t QuestionCount() const { return m_answers.size(); }
+  bool AnsweredSince(std::size_t from, Answer answer) const;
+
+  Answer Ask(const Message& message) override;
+  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
+  std::optional<HardwareChoice> ChooseHardware(int presetType) override;
+  std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
+
+ private:
+  Answer AnswerFromInput(const Message& message);
+  void Print(const std::string& text);
+
+  std::ostream& m_err;
+  std::istream& m_in;
+  std::map<MsgId, std::pair<Answer, std::string>> m_policy;
+  std::map<MsgId, bool> m_askOnInput;
+  std::map<FileDialogId, std::vector<std::string>> m_openFiles;
+  std::optional<HardwareChoice> m_hardware;
+  std::optional<std::uint8_t> m_bank;
+  std::vector<std::pair<MsgId, Answer>> m_answers;
+  int m_errors = 0;
+};

@@ -1,0 +1,268 @@
+// Commands on files of an image: extract, insert, rm and edit.
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "batch/BatchBuild.h"
+#include "cli/Commands.h"
+#include "cli/Names.h"
+#include "cli/Session.h"
+#include "document/FileCommands.h"
+#include "document/TextConversion.h"
+#include "platform/Files.h"
+
+namespace {
+OptionSpec KeepGoingOption() { return {"keep-going", 0, false, "", "go on after a failure and write what succeeded (exit 1 all the same)"}; }
+
+// --- extract ---
+// An extracted file's name comes from the image, which is outside input: it may name nothing
+// but a file inside the target folder.
+bool IsSafePcName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+int RunExtract(const ParsedArgs& args, CliHost& host) {
+  const std::vector<std::string>& positional = args.positional;
+  const bool all = args.Has("all");
+  if (positional.size() < 2 && !all) throw UsageError("name a file to extract, or give --all");
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, positional[0])) return kExitFailure;
+
+  std::vector<const CCARFile*> chosen;
+  if (all) {
+    for (const auto& file : doc.m_car.files) chosen.push_back(file.get());
+  }
+  for (std::size_t i = 1; i < positional.size(); ++i) {
+    const CCARFile* file = FindByArgument(doc.m_car, positional[i]);
+    if (!file) {
+      host.Fail("no file " + positional[i] + " in the image");
+      continue;
+    }
+    chosen.push_back(file);
+  }
+
+  const std::string folder = args.Value("directory").value_or(".");
+  const bool force = args.Has("force");
+  for (const CCARFile* file : chosen) {
+    const std::string pcName = DefaultExtractName(*file);
+    if (!IsSafePcName(pcName)) {
+      host.Fail(Quoted(file->name) + ": not extracted, the name makes no safe PC file name");
+      continue;
+    }
+    const std::string target = files::JoinPath(folder, pcName);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !force) {
+      host.Fail(target + " exists; not overwritten without --force");
+      continue;
+    }
+    try {
+      files::WriteAtomically(target, file->data);
+      std::cout << target << '\n';
+    } catch (const FileError& writeError) {
+      host.Fail("cannot write " + target + ": " + writeError.what());
+    }
+  }
+  return host.ErrorCount() > 0 ? kExitFailure : kExitSuccess;
+}
+
+// --- insert ---
+enum class ReplacePolicy { Ask, Newer, Always, Never };
+
+ReplacePolicy ParseReplacePolicy(const std::string& text) {
+  if (text == "ask") return ReplacePolicy::Ask;
+  if (text == "newer") return ReplacePolicy::Newer;
+  if (text == "always") return ReplacePolicy::Always;
+  if (text == "never") return ReplacePolicy::Never;
+  throw UsageError("--replace takes ask, newer, always or never");
+}
+
+void ApplyReplacePolicy(CliHost& host, ReplacePolicy policy) {
+  switch (policy) {
+    case ReplacePolicy::Ask:
+      host.AskOnInput(MsgId::ReplaceExisting);
+      host.AskOnInput(MsgId::ReplaceNewer);
+      break;
+    case ReplacePolicy::Always:
+      host.SetAnswer(MsgId::ReplaceExisting, Answer::Yes, "--replace always");
+      host.SetAnswer(MsgId::ReplaceNewer, Answer::Yes, "--replace always");
+      break;
+    case ReplacePolicy::Never:
+      host.SetAnswer(MsgId::ReplaceExisting, Answer::No, "--replace never");
+      host.SetAnswer(MsgId::ReplaceNewer, Answer::No, "--replace never");
+      break;
+    case ReplacePolicy::Newer:
+      break;   // the quiet insertion: no question, the age rule decides
+  }
+}
+
+int RunInsert(const ParsedArgs& args, CliHost& host) {
+  const std::string& image = args.positional[0];
+  const std::vector<std::string> pcFiles(args.positional.begin() + 1, args.positional.end());
+  const std::optional<std::string> romName = args.Value("as");
+  if (romName && pcFiles.size() != 1) throw UsageError("--as names one file only");
+  const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
+  const bool keepGoing = args.Has("keep-going");
+
+  CKRVImageDoc doc(host);
+  ApplySavePolicy(host, args);
+  ApplyReplacePolicy(host, policy);
+  if (!OpenImage(doc, host, image)) return kExitFailure;
+  const Snapshot before = TakeSnapshot(doc.m_car);
+
+  bool failed = false;
+  for (const std::string& path : pcFiles) {
+    const int errorsBefore = host.ErrorCount();
+    const std::size_t questionsBefore = host.QuestionCount();
+    if (!files::CanOpenForReading(path) || std::filesystem::is_directory(path)) {
+      host.Fail("cannot read " + path);
+    } else if (policy == ReplacePolicy::Newer && IsQuietAgeSkip(doc, path, romName)) {
+      host.Note("skipped " + path + ": the image's copy is as new or newer");
+    } else if (doc.InsertFile(path, policy != ReplacePolicy::Newer, romName)) {
+      doc.SetModifiedFlag(true);
+    } else if (host.ErrorCount() == errorsBefore && host.AnsweredSince(questionsBefore, Answer::No)) {
+      host.Note("skipped " + path + ": not replaced");
+    } else if (host.ErrorCount() == errorsBefore) {
+      host.Fail(path + " was not inserted");
+    }
+    if (host.ErrorCount() > errorsBefore) {
+      failed = true;
+      if (!keepGoing) break;
+    }
+  }
+  return FinishChange(doc, host, TargetFrom(args, image), before, failed);
+}
+
+// --- rm ---
+int RunRm(const ParsedArgs& args, CliHost& host) {
+  const std::string& image = args.positional[0];
+  CKRVImageDoc doc(host);
+  ApplySavePolicy(host, args);
+  if (!OpenImage(doc, host, image)) return kExitFailure;
+  const Snapshot before = TakeSnapshot(doc.m_car);
+
+  for (std::size_t i = 1; i < args.positional.size(); ++i) {
+    CCARFile* file = FindByArgument(doc.m_car, args.positional[i]);
+    if (!file) {
+      host.Fail("no file " + args.positional[i] + " in the image");
+      continue;
+    }
+    if (!CanRemoveFile(doc.m_car, *file)) {
+      host.Error(MsgId::CannotRemove, "This file cannot be removed !");
+      host.Note(Quoted(file->name) + " not removed");
+      continue;
+    }
+    doc.m_car.RemoveFile(file);
+    doc.SetModifiedFlag(true);
+  }
+  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+}
+
+// --- edit ---
+std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
+  const std::optional<std::string> from = args.Value("from");
+  std::string text;
+  if (from) {
+    try {
+      const std::vector<std::uint8_t> bytes = files::ReadAll(*from);
+      text.assign(bytes.begin(), bytes.end());
+    } catch (const FileError& error) {
+      host.Fail("cannot read " + *from + ": " + error.what());
+      return std::nullopt;
+    }
+  } else {
+    std::ostringstream input;
+    input << std::cin.rdbuf();
+    text = input.str();
+  }
+  // The editor's text ends at a zero byte; a text that holds one would lose what follows.
+  if (text.find('\0') != std::string::npos) {
+    host.Fail(std::string(from ? *from : "standard input") + " holds a zero byte: not a text");
+    return std::nullopt;
+  }
+  return text;
+}
+
+int RunEdit(const ParsedArgs& args, CliHost& host) {
+  const std::string& image = args.positional[0];
+  CKRVImageDoc doc(host);
+  ApplySavePolicy(host, args);
+  if (!OpenImage(doc, host, image)) return kExitFailure;
+  const Snapshot before = TakeSnapshot(doc.m_car);
+
+  CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
+  if (!file) {
+    host.Fail("no file " + args.positional[1] + " in the image");
+    return kExitFailure;
+  }
+  if (!doc.m_car.IsUserBank(file->bank)) {
+    host.Fail(Quoted(file->name) + " lies outside the user banks and cannot be edited");
+    return kExitFailure;
+  }
+  const std::optional<std::string> text = ReadText(args, host);
+  if (!text) return kExitFailure;
+  if (StoreEditedText(doc, *file, CrLfToEol(*text)) != EditOutcome::Stored) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+  doc.SetModifiedFlag(true);
+  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+}
+}  // namespace
+
+Command ExtractCommand() {
+  return {{"extract", "IMAGE NAME... [-d DIR] [--all] [--force]", "write files of the image to the PC",
+           "Writes each named file's bytes to DIR (default: the current folder) under the editor's\n"
+           "default PC name (MENU.COM for \"MENU    COM\", MAIN. for \"MAIN       \"). An existing\n"
+           "PC file is never overwritten without --force. Names that would lead out of DIR are refused.",
+           {{"directory", 'd', true, "DIR", "the folder to write to"},
+            {"all", 0, false, "", "extract every file of the directory"},
+            {"force", 0, false, "", "overwrite existing PC files"}},
+           1, kAnyCount},
+          RunExtract};
+}
+
+Command InsertCommand() {
+  return {{"insert", "IMAGE FILE... [--as NAME] [--replace ask|newer|always|never] [--keep-going]",
+           "insert PC files",
+           "Inserts each PC file as the editor does: into the first user bank with room, a CONFIG.SYS\n"
+           "ending in 0x9B. A file of the same name in the image is replaced by --replace:\n"
+           "  newer   (default) only by a newer PC file, without a question (the batch rule);\n"
+           "          an older or equally old PC file is skipped, which is no failure\n"
+           "  always  answers Yes to both replacement questions\n"
+           "  never   answers No: the file is skipped\n"
+           "  ask     puts the questions on standard input (y or yes is Yes)\n"
+           "Stops at the first failure and writes nothing, unless --keep-going.",
+           {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
+            {"replace", 0, true, "POLICY", "ask, newer, always or never"},
+            KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
+           2, kAnyCount},
+          RunInsert};
+}
+
+Command RmCommand() {
+  return {{"rm", "IMAGE NAME...", "remove files",
+           "Removes files by the editor's rules: \"CONFIG  SYS\" and files outside the user banks are\n"
+           "refused with \"This file cannot be removed !\". After a refusal nothing is written unless\n"
+           "--keep-going.",
+           {KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
+           2, kAnyCount},
+          RunRm};
+}
+
+Command EditCommand() {
+  return {{"edit", "IMAGE NAME [--from FILE]", "replace a text file's content",
+           "Replaces the text of a file of the user area with FILE, or with standard input when no\n"
+           "--from is given. Line ends are converted as the editor's text editor does: CR LF and LF\n"
+           "become 0x9B, and a final 0x9B is ensured. The file keeps its bank when the text fits there,\n"
+           "else it moves to the first user bank with room.",
+           {{"from", 0, true, "FILE", "the new text (default: standard input)"}, OutputOption(), DryRunOption(),
+            YesOption()},
+           2, 2},
+          RunEdit};
+}

@@ -1,0 +1,237 @@
+// Commands that only read an image: ls, csv, info and check.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "document/ImageCheck.h"
+#include "document/RomInfo.h"
+#include "image/Listing.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr int kLabelWidth = 31;   // the longest label, "Free bytes in user area (max):", and a blank
+
+OptionSpec JsonOption() { return {"json", 0, false, "", "print one JSON document instead of text"}; }
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string BankNumberText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
+
+// --- ls ---
+std::string ListRow(const std::array<std::string, 6>& columns, bool all, const std::string& number,
+                    const std::string& offset) {
+  char buffer[512];
+  if (all) {
+    std::snprintf(buffer, sizeof buffer, "%-12s  %6s  %-8s  %-8s  %-4s  %4s  %6s  %s", columns[0].c_str(),
+                  columns[1].c_str(), columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), number.c_str(),
+                  offset.c_str(), columns[5].c_str());
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%-12s  %6s  %-8s  %-8s  %-4s  %s", columns[0].c_str(), columns[1].c_str(),
+                  columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), columns[5].c_str());
+  }
+  return buffer;
+}
+
+int RunLs(const ParsedArgs& args, CliHost& host) {
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  const CCAR& car = doc.m_car;
+  const bool all = args.Has("all");
+  const std::int64_t available = car.UserAreaFree();
+
+  if (args.Has("json")) {
+    JsonWriter json;
+    json.BeginObject().Member("image", doc.GetPathName()).Key("files").BeginArray();
+    for (const auto& file : car.files) {
+      if (!all && !car.IsUserBank(file->bank)) continue;
+      const auto columns = ListColumns(car, *file);
+      json.BeginObject()
+          .Member("name", file->name)
+          .Member("fileName", columns[0])
+          .Member("length", static_cast<std::int64_t>(file->size))
+          .Member("date", columns[2])
+          .Member("time", columns[3])
+          .Member("bank", columns[4])
+          .Member("status", columns[5])
+          .Member("bankNumber", static_cast<int>(file->bank))
+          .Member("offset", static_cast<int>(file->offset))
+          .EndObject();
+    }
+    json.EndArray().Member("bytesAvailable", available).EndObject();
+    std::cout << json.Text();
+    return kExitSuccess;
+  }
+
+  std::cout << ListRow({"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset") << '\n';
+  for (const auto& file : car.files) {
+    if (!all && !car.IsUserBank(file->bank)) continue;
+    std::cout << ListRow(ListColumns(car, *file), all, BankNumberText(file->bank), std::to_string(file->offset)) << '\n';
+  }
+  std::cout << available << " bytes available\n";
+  return kExitSuccess;
+}
+
+// --- csv ---
+// The listing file's bytes: each line end of a CSV line stored as CR LF.
+std::string ListingBytes(const CCAR& car) {
+  std::string bytes;
+  for (const auto& file : car.files) {
+    for (const char c : CsvLine(*file)) {
+      if (c == '\n') bytes += '\r';
+      bytes += c;
+    }
+  }
+  return bytes;
+}
+
+int RunCsv(const ParsedArgs& args, CliHost& host) {
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  if (const auto output = args.Value("output")) {
+    if (!doc.WriteListing(*output)) {
+      host.Fail("cannot create " + *output);
+      return kExitFailure;
+    }
+    return kExitSuccess;
+  }
+  std::cout << ListingBytes(doc.m_car) << std::flush;
+  return kExitSuccess;
+}
+
+// --- info ---
+int RunInfo(const ParsedArgs& args, CliHost& host) {
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  const RomInfo info = CollectRomInfo(doc.m_car, doc.GetPathName());
+
+  if (args.Has("json")) {
+    JsonWriter json;
+    json.BeginObject()
+        .Member("romFile", info.summary.romFile)
+        .Member("imageType", info.summary.imageType)
+        .Member("created", info.summary.created)
+        .Member("freeDirectoryEntries", info.summary.freeDirectoryEntries)
+        .Member("freeUserBytes", info.summary.freeUserBytes)
+        .Member("numberOfFiles", info.statistics.fileCount)
+        .Member("totalCapacity", info.statistics.totalCapacity)
+        .Member("totalFree", info.statistics.totalFree)
+        .Member("unallocatedBytes", info.statistics.unallocatedBytes)
+        .Key("banks")
+        .BeginArray();
+    for (const BankUsage& bank : info.banks) {
+      json.BeginObject()
+          .Member("bank", static_cast<int>(bank.bank))
+          .Member("free", bank.free)
+          .Member("capacity", bank.capacity)
+          .EndObject();
+    }
+    json.EndArray().EndObject();
+    std::cout << json.Text();
+    return kExitSuccess;
+  }
+
+  for (const auto& [label, value] : SummaryFields(info.summary)) std::cout << Padded(label, kLabelWidth) << value << '\n';
+  for (const auto& [label, value] : StatisticsFields(info.statistics)) {
+    std::cout << Padded(label, kLabelWidth) << value << '\n';
+  }
+  for (const BankUsage& bank : info.banks) std::cout << BankUsageText(bank);
+  return kExitSuccess;
+}
+
+// --- check ---
+std::string Counted(int count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+int RunCheck(const ParsedArgs& args, CliHost& host) {
+  const std::string& path = args.positional[0];
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = files::ReadAll(path);
+  } catch (const FileError& error) {
+    host.Fail("cannot read " + path + ": " + error.what());
+    return kExitFailure;
+  }
+  const ImageCheckReport report = CheckImageFile(bytes);
+  const int errors = report.Count(Severity::Error);
+  const int warnings = report.Count(Severity::Warning);
+
+  if (args.Has("json")) {
+    JsonWriter json;
+    json.BeginObject()
+        .Member("image", path)
+        .Member("readable", report.readable)
+        .Member("errors", errors)
+        .Member("warnings", warnings)
+        .Key("problems")
+        .BeginArray();
+    for (const ImageProblem& problem : report.problems) {
+      json.BeginObject()
+          .Member("severity", SeverityName(problem.severity))
+          .Member("kind", ProblemKindKey(problem.kind))
+          .Member("text", problem.text);
+      if (problem.bank >= 0) json.Member("bank", problem.bank);
+      json.Key("names").BeginArray();
+      for (const std::string& name : problem.names) json.String(name);
+      json.EndArray().EndObject();
+    }
+    json.EndArray().EndObject();
+    std::cout << json.Text();
+  } else {
+    for (const ImageProblem& problem : report.problems) {
+      std::cout << SeverityName(problem.severity) << ": " << problem.text << '\n';
+    }
+    std::cout << (report.problems.empty() ? "no problems found"
+                                          : Counted(errors, "error") + ", " + Counted(warnings, "warning"))
+              << '\n';
+  }
+  if (errors > 0) return kExitFailure;
+  return warnings > 0 && args.Has("strict") ? kExitFailure : kExitSuccess;
+}
+}  // namespace
+
+Command LsCommand() {
+  return {{"ls", "IMAGE [--all] [--json]", "list the files of the user area",
+           "Lists the files of the user area with the editor's six columns (File name, Length, Date,\n"
+           "Time, Bank, Status), then \"N bytes available\". With --all every file of the directory,\n"
+           "with its bank number and offset.",
+           {{"all", 0, false, "", "every file, also those of the kernel and system banks, with bank number and offset"},
+            JsonOption()},
+           1, 1},
+          RunLs};
+}
+
+Command CsvCommand() {
+  return {{"csv", "IMAGE [-o FILE]", "write the CSV listing of every file",
+           "Writes the CSV listing of every file of the directory, one line each ending in CR LF, to\n"
+           "standard output or to FILE: the bytes the editor's \"Save directory listing...\" writes.",
+           {{"output", 'o', true, "FILE", "write the listing to FILE"}},
+           1, 1},
+          RunCsv};
+}
+
+Command InfoCommand() {
+  return {{"info", "IMAGE [--json]", "show the ROM information summary, statistics and bank usage",
+           "Shows the ROM information: file, image type and size, creation date, free directory\n"
+           "entries and free bytes in the user area; the number of files, total capacity, total free\n"
+           "and unallocated bytes; and one line \"Bank %X: %d of %d\" (free of capacity) per bank.",
+           {JsonOption()},
+           1, 1},
+          RunInfo};
+}
+
+Command CheckCommand() {
+  return {{"check", "IMAGE [--json] [--strict]", "verify an image without changing it",
+           "Reports every problem of the image. Errors (exit 1): not an image, a file shorter than its\n"
+           "banks, entries outside the image, data over the kernel, the directory or a bank trailer,\n"
+           "overlapping file data, over-full banks, duplicate names. Warnings (exit 0 unless --strict):\n"
+           "names that are not 8+3 upper case, bank trailers that differ from bank 1's, an image date\n"
+           "before 5-09-10, which the editor refuses to open.",
+           {JsonOption(), {"strict", 0, false, "", "warnings give exit status 1 too"}},
+           1, 1},
+          RunCheck};
+}

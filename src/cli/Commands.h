@@ -1,0 +1,43 @@
+#pragma once
+// krvtool's commands: each has its option table and help text, and a function that runs it and
+// returns the exit status (0 success, 1 failed or refused; usage errors throw UsageError).
+#include <string>
+#include <vector>
+
+#include "cli/CliHost.h"
+#include "cli/Options.h"
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Command {
+  CommandSpec spec;
+  int (*run)(const ParsedArgs& args, CliHost& host);
+};
+
+// Every command, in the order the help lists them.
+const std::vector<Command>& AllCommands();
+
+// Listing and information (CmdListing.cpp).
+Command LsCommand();
+Command CsvCommand();
+Command InfoCommand();
+Command CheckCommand();
+// Files of an image (CmdFiles.cpp).
+Command ExtractCommand();
+Command InsertCommand();
+Command RmCommand();
+Command EditCommand();
+// Whole images (CmdImage.cpp).
+Command BuildCommand();
+Command SyncCommand();
+Command KernelCommand();
+Command RetargetCommand();
+Command AllocateCommand();
+Command NewCommand();
+
+// The help texts (Help.cpp).
+std::string ToolHelp();
+std::string CommandHelp(const CommandSpec& spec);
+std::string UsageLine(const CommandSpec& spec);

@@ -1,0 +1,10 @@
+#pragma once
+// Names of files inside an image as given on the command line: the PC form ("menu.com", made
+// into the directory name as insertion makes it) or the exact 11 characters ("MENU    COM").
+#include <string>
+
+#include "image/Car.h"
+
+CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
+// The name as the messages show it, quoted so that its blanks can be seen.
+std::string Quoted(const std::string& name);

@@ -1,0 +1,74 @@
+// Parsing of one command's arguments against its option table.
+#include "cli/Options.h"
+
+#include <algorithm>
+
+namespace {
+const OptionSpec* FindLong(const CommandSpec& spec, const std::string& name) {
+  const auto it = std::find_if(spec.options.begin(), spec.options.end(),
+                               [&](const OptionSpec& option) { return option.longName == name; });
+  return it == spec.options.end() ? nullptr : &*it;
+}
+
+const OptionSpec* FindShort(const CommandSpec& spec, char name) {
+  const auto it = std::find_if(spec.options.begin(), spec.options.end(),
+                               [&](const OptionSpec& option) { return option.shortName == name; });
+  return it == spec.options.end() ? nullptr : &*it;
+}
+}  // namespace
+
+std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
+  const auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+ParsedArgs ParseOptions(const CommandSpec& spec, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      parsed.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      continue;
+    }
+
+    const OptionSpec* option = nullptr;
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
+      option = FindLong(spec, name);
+    } else if (arg.size() == 2) {
+      option = FindShort(spec, arg[1]);
+    }
+    if (!option) throw UsageError("unknown option " + arg);
+
+    if (!option->takesValue) {
+      if (inlineValue) throw UsageError("option --" + option->longName + " takes no value");
+      parsed.flags.insert(option->longName);
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+      inlineValue = args[++i];
+    }
+    parsed.values[option->longName] = *inlineValue;
+  }
+
+  if (parsed.help) return parsed;
+  if (parsed.positional.size() < spec.minArgs) throw UsageError("missing argument");
+  if (spec.maxArgs != kAnyCount && parsed.positional.size() > spec.maxArgs) {
+    throw UsageError("unexpected argument " + parsed.positional[spec.maxArgs]);
+  }
+  return parsed;
+}

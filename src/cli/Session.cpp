@@ -1,0 +1,180 @@
+// Opening images for krvtool's commands and writing their results back.
+#include "cli/Session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <system_error>
+
+#include "platform/Files.h"
+
+namespace {
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+std::string BankText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Load's messages are the core's: printed, and counted as errors.
+class ForwardingSink : public MessageSink {
+ public:
+  explicit ForwardingSink(CliHost& host) : m_host(host) {}
+  Answer Ask(const Message& message) override { return m_host.Ask(message); }
+
+ private:
+  CliHost& m_host;
+};
+
+// A folder of our own for the dry run's save, removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "krvtool-XXXXXX").string();
+    if (mkdtemp(pattern.data())) m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+std::map<std::string, const FileState*> ByName(const Snapshot& snapshot) {
+  std::map<std::string, const FileState*> byName;
+  for (const FileState& file : snapshot) byName.emplace(file.name, &file);   // the first of duplicates
+  return byName;
+}
+
+std::string Differences(const FileState& a, const FileState& b) {
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (a.size != b.size) add("size " + std::to_string(a.size) + " -> " + std::to_string(b.size));
+  if (a.bank != b.bank) add("bank " + BankText(a.bank) + " -> " + BankText(b.bank));
+  if (a.size == b.size && a.data != b.data) add("data");
+  if (a.status != b.status) add("status");
+  if (a.date != b.date || a.time != b.time) add("date");
+  return text;
+}
+}  // namespace
+
+Snapshot TakeSnapshot(const CCAR& car) {
+  Snapshot snapshot;
+  for (const auto& file : car.files) {
+    snapshot.push_back({file->name, file->size, file->bank, file->status, file->date, file->time, file->data});
+  }
+  return snapshot;
+}
+
+std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot& after) {
+  const auto old = ByName(before);
+  const auto now = ByName(after);
+  std::vector<std::string> lines;
+  for (const auto& [name, file] : now) {
+    const auto it = old.find(name);
+    if (it == old.end()) {
+      lines.push_back("+ " + Quoted(name) + ": " + std::to_string(file->size) + " bytes, bank " + BankText(file->bank));
+    } else if (const std::string differences = Differences(*it->second, *file); !differences.empty()) {
+      lines.push_back("~ " + Quoted(name) + ": " + differences);
+    }
+  }
+  for (const auto& [name, file] : old) {
+    if (!now.count(name)) lines.push_back("- " + Quoted(name));
+  }
+  return lines;
+}
+
+bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = files::ReadAll(path);
+  } catch (const FileError& error) {
+    host.Fail("cannot read " + path + ": " + error.what());
+    return false;
+  }
+  ForwardingSink sink(host);
+  car.SetMessageSink(&sink);
+  bool loaded = false;
+  try {
+    loaded = car.Load(MemorySource(bytes, path), true);
+  } catch (const FileError&) {
+    loaded = false;
+  }
+  car.SetMessageSink(nullptr);
+  if (!loaded) host.Fail(path + ": not a KRV image");
+  return loaded;
+}
+
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
+  CCAR probe;
+  if (!ProbeImage(probe, host, path)) return false;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return doc.OpenDocumentFile(error ? path : absolute.string());
+}
+
+OptionSpec OutputOption(bool required) {
+  return {"output", 'o', true, "OUT",
+          required ? "the image to write" : "write the result to OUT and leave the image as it is"};
+}
+OptionSpec DryRunOption() { return {"dry-run", 'n', false, "", "do everything but the write and print what would change"}; }
+OptionSpec YesOption() {
+  return {"yes", 0, false, "",
+          "answer Yes to \"Unallocated files will be lost. Do you want to continue?\" (else the save is refused)"};
+}
+
+WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath) {
+  WriteTarget target;
+  target.imagePath = imagePath;
+  target.output = args.Value("output");
+  target.dryRun = args.Has("dry-run");
+  target.keepGoing = args.Has("keep-going");
+  return target;
+}
+
+void ApplySavePolicy(CliHost& host, const ParsedArgs& args) {
+  if (args.Has("yes")) {
+    host.SetAnswer(MsgId::UnallocatedWillBeLost, Answer::Yes, "--yes");
+  } else {
+    host.SetAnswer(MsgId::UnallocatedWillBeLost, Answer::No, "no --yes");
+  }
+}
+
+bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
+  if (!dryRun) return doc.OnSaveDocument(path);
+
+  ScratchFolder scratch;
+  if (scratch.Path().empty()) {
+    host.Fail("no scratch folder for the dry run");
+    return false;
+  }
+  const std::string scratchImage = files::JoinPath(scratch.Path(), "image.rom");
+  if (!doc.OnSaveDocument(scratchImage)) return false;
+  std::error_code error;
+  const auto length = std::filesystem::file_size(scratchImage, error);
+  std::cout << "dry run: would write " << path << " (" << (error ? 0 : length) << " bytes)\n";
+  for (const std::string& line : DescribeChanges(before, TakeSnapshot(doc.m_car))) std::cout << line << '\n';
+  return true;
+}
+
+int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed) {
+  failed = failed || host.ErrorCount() > 0;
+  if (failed && !target.keepGoing) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+  if (!doc.IsModified() && !target.output) {
+    if (target.dryRun) std::cout << "dry run: nothing would change\n";
+    return failed ? kExitFailure : kExitSuccess;
+  }
+  if (!SaveTo(doc, host, target.output.value_or(target.imagePath), target.dryRun, before)) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+  return failed ? kExitFailure : kExitSuccess;
+}

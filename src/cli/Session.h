@@ -1,0 +1,56 @@
+#pragma once
+// Opening an image for a command and writing the result back: in place through the document's
+// atomic save, to -o OUT, or, with --dry-run, through the same save into a scratch folder so
+// that every check runs and only the write is left out.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliHost.h"
+#include "cli/Options.h"
+#include "document/KRVImageDoc.h"
+
+// What a file of the directory was before a command, to tell what the command changed.
+struct FileState {
+  std::string name;
+  std::uint32_t size = 0;
+  std::uint8_t bank = kNoBank;
+  std::uint8_t status = 0;
+  std::array<std::uint8_t, 3> date{}, time{};
+  std::vector<std::uint8_t> data;
+};
+using Snapshot = std::vector<FileState>;
+
+Snapshot TakeSnapshot(const CCAR& car);
+// One line per added ("+"), removed ("-") or changed ("~") file, in name order.
+std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot& after);
+
+// Reads `path` as an image with a directory, reporting why when it is not one, then opens it
+// in the document (whose own checks, the image date among them, apply). False: nothing opened.
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path);
+// The same check on its own, loading into `car` (for commands that only read).
+bool ProbeImage(CCAR& car, CliHost& host, const std::string& path);
+
+struct WriteTarget {
+  std::string imagePath;              // written in place unless `output` is given
+  std::optional<std::string> output;  // -o OUT
+  bool dryRun = false;                // -n / --dry-run
+  bool keepGoing = false;             // --keep-going: write what succeeded despite failures
+};
+
+// The options every changing command takes.
+OptionSpec OutputOption(bool required = false);
+OptionSpec DryRunOption();
+OptionSpec YesOption();
+WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath);
+// The save's question "Unallocated files will be lost. Do you want to continue?": Yes only
+// with --yes, so that no file is dropped unless the caller said so.
+void ApplySavePolicy(CliHost& host, const ParsedArgs& args);
+
+// Ends a changing command: nothing is written after a failure (unless --keep-going) or when
+// nothing changed and no -o was given; otherwise the document is saved. Returns the exit status.
+int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed);
+// Saves to `path`, or with `dryRun` into a scratch folder, then prints what would change.
+bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before);

@@ -1,0 +1,61 @@
+// krvtool: KRV Imager's operations from the command line, without a display.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "image/ByteIo.h"
+
+namespace {
+int Usage(const std::string& problem, const std::string& hint) {
+  std::cerr << "krvtool: " << problem << '\n' << hint << '\n';
+  return kExitUsage;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : AllCommands()) {
+    if (command.spec.name == name) return &command;
+  }
+  return nullptr;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string toolHint = "usage: krvtool COMMAND [OPTIONS] ARGS (krvtool --help lists the commands)";
+  if (args.empty()) return Usage("no command given", toolHint);
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.size() > 1 && args[0] == "help") {
+      if (const Command* command = FindCommand(args[1])) {
+        std::cout << CommandHelp(command->spec);
+        return kExitSuccess;
+      }
+    }
+    std::cout << ToolHelp();
+    return kExitSuccess;
+  }
+  if (args[0] == "--version") {
+    std::cout << "krvtool " << KRV_VERSION << '\n';
+    return kExitSuccess;
+  }
+
+  const Command* command = FindCommand(args[0]);
+  if (!command) return Usage("unknown command " + args[0], toolHint);
+  try {
+    const ParsedArgs parsed = ParseOptions(command->spec, {args.begin() + 1, args.end()});
+    if (parsed.help) {
+      std::cout << CommandHelp(command->spec);
+      return kExitSuccess;
+    }
+    CliHost host(std::cerr, std::cin);
+    return command->run(parsed, host);
+  } catch (const UsageError& error) {
+    return Usage(error.what(), UsageLine(command->spec));
+  } catch (const FileError& error) {
+    std::cerr << "krvtool: " << error.Path() << ": " << error.what() << '\n';
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    std::cerr << "krvtool: " << error.what() << '\n';
+    return kExitFailure;
+  }
+}
