@@ -17,6 +17,9 @@ namespace {
 constexpr int kYearBase = 1900;   // struct tm counts years from 1900
 constexpr mode_t kNewFileMode = 0666;   // before the umask, as any newly created file
 constexpr mode_t kPermissionBits = 07777;
+// The temporary file's name repeats the target's, cut short so that with its dot and random
+// suffix it stays within the longest name a folder entry may have.
+constexpr std::size_t kTemporaryNameStem = 200;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -173,7 +176,7 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
     permissions = old.st_mode & kPermissionBits;
   }
 
-  std::string pattern = folder + "/." + targetPath.filename().string() + ".XXXXXX";
+  std::string pattern = folder + "/." + targetPath.filename().string().substr(0, kTemporaryNameStem) + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw FileError(path, ErrnoText(errno));
   TemporaryFile temporary(path, pattern, fd);

@@ -88,6 +88,17 @@ TEST(AtomicWrite, SavingThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(dir.Read("real.rom"), BytesOf("new"));
 }
 
+TEST(AtomicWrite, ATargetWithTheLongestPossibleNameCanBeReplaced) {
+  ScratchFolder dir;
+  const std::string name(255, 'n');
+  dir.Write(name, "old");
+
+  files::WriteAtomically(dir.File(name), BytesOf("new"));
+
+  EXPECT_EQ(dir.Read(name), BytesOf("new"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+}
+
 TEST(AtomicWrite, AFolderAtTheTargetIsRefused) {
   ScratchFolder dir;
   std::filesystem::create_directory(dir.File("folder.rom"));
