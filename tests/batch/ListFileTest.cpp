@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ListFile = BatchTest;
 
+// Sees each inserted file as it is selected, so the order of insertion survives the sort.
+struct InsertionOrder : View {
+  void OnUpdate(View*) override {}
+  void SelectOnly(const CCARFile* file) override { names.push_back(file->name); }
+  Lines names;
+};
+
 TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
   ImageBuilder().WriteTo(dir.File("base.rom"));
   WritePc("dos/CONFIG.SYS", 5);
@@ -68,11 +75,12 @@ TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
             "#include extra.lst\n"
             "notes/README.TXT,,5\n"
             "\n");
-  doc.m_bAutoSort = 0;   // keeps the order of insertion visible
+  InsertionOrder inserted;
+  doc.AddView(&inserted);
 
   const BatchOutcome outcome = Run({"base.rom", "/I", "build.lst", "/O", "new.rom", "/X"});
 
-  EXPECT_EQ(Names(), (Lines{"CONFIG  SYS", "COPY    COM", "JUMP    COM", "EXTRA   COM", "5          "}));
+  EXPECT_EQ(inserted.names, (Lines{"CONFIG  SYS", "COPY    COM", "JUMP    COM", "EXTRA   COM", "5          "}));
   EXPECT_EQ(doc.m_car.FindFile("CONFIG  SYS")->size, 6u);   // the end-of-line byte was added
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(outcome.goOn);
