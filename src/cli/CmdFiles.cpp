@@ -123,7 +123,7 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
       host.Fail("cannot read " + path);
     } else if (policy == ReplacePolicy::Newer && IsQuietAgeSkip(doc, path, romName)) {
       host.Note("skipped " + path + ": the image's copy is as new or newer");
-    } else if (doc.InsertFile(path, policy != ReplacePolicy::Newer, romName)) {
+    } else if (doc.InsertFile(path, policy == ReplacePolicy::Newer, romName)) {
       doc.SetModifiedFlag(true);
     } else if (host.ErrorCount() == errorsBefore && host.AnsweredSince(questionsBefore, Answer::No)) {
       host.Note("skipped " + path + ": not replaced");

@@ -1,0 +1,136 @@
+// Verification of images: each kind of damage found in a damaged copy of a sound fixture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "document/ImageCheck.h"
+#include "support/ImageBuilder.h"
+
+namespace {
+constexpr std::size_t kBank = 8192;
+constexpr std::size_t kTrailerStart = 8176;
+
+// A sound type 1 image (bank b at b * 8192): files in a user bank, in bank 0 behind the kernel
+// and in bank 4.
+ImageBuilder SoundImage() {
+  return ImageBuilder(1).File("MENU    COM", 1000, 15).File("CONFIG  SYS", 40, 15).File("TAIL    DAT", 200, 0).File(
+      "DOS     SYS", 300, 4);
+}
+
+TestFile At(const std::string& name, std::uint32_t size, std::uint8_t bank, int offset) {
+  TestFile file;
+  file.name = name;
+  file.data.assign(size, 0x41);
+  file.bank = bank;
+  file.offset = offset;
+  return file;
+}
+
+std::vector<ProblemKind> Kinds(const ImageCheckReport& report) {
+  std::vector<ProblemKind> kinds;
+  for (const ImageProblem& problem : report.problems) kinds.push_back(problem.kind);
+  return kinds;
+}
+
+TEST(ImageCheckTest, SoundImageHasNoProblems) {
+  const ImageCheckReport report = CheckImageFile(SoundImage().Build());
+  EXPECT_TRUE(report.readable);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front().text;
+}
+
+TEST(ImageCheckTest, FindsEachKindOfDamage) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> build;
+    ProblemKind kind;
+    Severity severity;
+    int bank;
+  };
+  const auto patched = [](std::function<void(std::vector<std::uint8_t>&)> patch) {
+    return [patch] {
+      std::vector<std::uint8_t> bytes = SoundImage().Build();
+      patch(bytes);
+      return bytes;
+    };
+  };
+  const Case cases[] = {
+      {"bank beyond the last bank", [] { return SoundImage().File("FAR     DAT", 10, 40).Build(); },
+       ProblemKind::EntryOutsideImage, Severity::Error, 40},
+      {"file without a bank on disk", [] { return SoundImage().File("LOST    DAT", 10, 255).Build(); },
+       ProblemKind::EntryOutsideImage, Severity::Error, 255},
+      {"data past the image's end", [] { return SoundImage().File(At("END     DAT", 300, 15, 8100)).Build(); },
+       ProblemKind::EntryOutsideImage, Severity::Error, 15},
+      {"data over the kernel of bank 0", [] { return SoundImage().File(At("KERN    DAT", 10, 0, 100)).Build(); },
+       ProblemKind::DataOutsideArea, Severity::Error, 0},
+      {"data over the directory", [] { return SoundImage().File(At("DIR     DAT", 10, 2, 0)).Build(); },
+       ProblemKind::DataOutsideArea, Severity::Error, 2},
+      {"data in the trailer", [] { return SoundImage().File(At("TRL     DAT", 20, 5, 8170)).Build(); },
+       ProblemKind::DataOutsideArea, Severity::Error, 5},
+      {"data in bank 1", [] { return SoundImage().File(At("ONE     DAT", 1, 1, 10)).Build(); },
+       ProblemKind::DataOutsideArea, Severity::Error, 1},
+      {"overlapping data", [] { return SoundImage().File(At("OVER    DAT", 100, 15, 950)).Build(); },
+       ProblemKind::OverlappingData, Severity::Error, 15},
+      {"over-full bank", [] { return SoundImage().File("BIG1    DAT", 5000, 10).File("BIG2    DAT", 5000, 10).Build(); },
+       ProblemKind::OverfullBank, Severity::Error, 10},
+      {"duplicate name", [] { return SoundImage().File("MENU    COM", 10, 16).Build(); }, ProblemKind::DuplicateName,
+       Severity::Error, -1},
+      {"lower-case name", [] { return SoundImage().File("menu    com", 10, 16).Build(); }, ProblemKind::NameNotDosForm,
+       Severity::Warning, -1},
+      {"blank inside a name", [] { return SoundImage().File("MY FILE COM", 10, 16).Build(); },
+       ProblemKind::NameNotDosForm, Severity::Warning, -1},
+      {"trailer byte changed", patched([](auto& bytes) { bytes[7 * kBank + kTrailerStart + 3] ^= 0xFF; }),
+       ProblemKind::TrailerDiffers, Severity::Warning, 7},
+      {"trailer bank number wrong", patched([](auto& bytes) { bytes[9 * kBank + kTrailerStart + 9] = 3; }),
+       ProblemKind::TrailerDiffers, Severity::Warning, 9},
+      {"date before the gate", [] { return SoundImage().ImageDate(4, 9, 10).Build(); }, ProblemKind::DateBeforeGate,
+       Severity::Warning, -1},
+      {"file shorter than its banks", [] { return SoundImage().TotalLength(100000).Build(); }, ProblemKind::ShortFile,
+       Severity::Error, -1},
+  };
+  for (const Case& c : cases) {
+    const ImageCheckReport report = CheckImageFile(c.build());
+    ASSERT_TRUE(report.readable) << c.what;
+    const auto found = std::find_if(report.problems.begin(), report.problems.end(),
+                                    [&](const ImageProblem& problem) { return problem.kind == c.kind; });
+    ASSERT_NE(found, report.problems.end()) << c.what;
+    EXPECT_EQ(found->severity, c.severity) << c.what;
+    EXPECT_EQ(found->bank, c.bank) << c.what;
+    EXPECT_FALSE(found->text.empty()) << c.what;
+  }
+}
+
+TEST(ImageCheckTest, OverlapNamesBothFilesAndTheSharedBytes) {
+  const ImageCheckReport report = CheckImageFile(SoundImage().File(At("OVER    DAT", 40, 15, 950)).Build());
+  ASSERT_EQ(Kinds(report), std::vector<ProblemKind>{ProblemKind::OverlappingData});
+  const ImageProblem& overlap = report.problems.front();
+  EXPECT_EQ(overlap.names, (std::vector<std::string>{"MENU    COM", "OVER    DAT"}));
+  EXPECT_EQ(overlap.text, "\"MENU    COM\" and \"OVER    DAT\" share bytes 950 to 989 of bank 15");
+}
+
+TEST(ImageCheckTest, FilesOfNoBytesAndBackToBackFilesAreSound) {
+  // Files that touch without sharing a byte, and empty files anywhere in their bank, are sound.
+  const ImageCheckReport report =
+      CheckImageFile(SoundImage().File(At("NEXT    DAT", 10, 15, 1040)).File(At("EMPTY   DAT", 0, 15, 500)).Build());
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front().text;
+}
+
+TEST(ImageCheckTest, FilesThatAreNoImageAreReportedNotLoaded) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    ProblemKind kind;
+  };
+  const Case cases[] = {
+      {"text file", std::vector<std::uint8_t>(20000, 'x'), ProblemKind::NotAnImage},
+      {"shorter than a bank", std::vector<std::uint8_t>(100, 'x'), ProblemKind::NotAnImage},
+      {"no directory", ImageBuilder(1).NoDirectory().Build(), ProblemKind::NoDirectory},
+  };
+  for (const Case& c : cases) {
+    const ImageCheckReport report = CheckImageFile(c.bytes);
+    EXPECT_FALSE(report.readable) << c.what;
+    EXPECT_EQ(Kinds(report), std::vector<ProblemKind>{c.kind}) << c.what;
+    EXPECT_TRUE(report.HasErrors()) << c.what;
+  }
+}
+}  // namespace
