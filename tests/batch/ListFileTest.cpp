@@ -170,7 +170,7 @@ TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
   for (int i = 0; i < kFilesThatFillTheDirectory; ++i) {
     char name[12];
     std::snprintf(name, sizeof name, "F%07dCOM", i);
-    image.File(name, 0);
+    image.File(name, 1);
   }
   image.WriteTo(dir.File("full.rom"));
   ASSERT_TRUE(doc.OpenDocumentFile(dir.File("full.rom")));
