@@ -1,0 +1,75 @@
+// krvtool's conventions: version, help, usage errors and their exit status.
+#include "ToolFixture.h"
+
+namespace {
+using GeneralToolTest = ToolTest;
+
+TEST_F(GeneralToolTest, VersionAndHelp) {
+  const ToolResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "krvtool 3.0.6.0\n");
+
+  const ToolResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* command : {"ls", "csv", "info", "extract", "insert", "rm", "build", "sync", "kernel", "retarget",
+                              "allocate", "edit", "check", "new"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    const ToolResult page = Run({command, "--help"});
+    EXPECT_EQ(page.status, 0) << command;
+    EXPECT_EQ(page.out.rfind(std::string("usage: krvtool ") + command + " ", 0), 0u) << command;
+  }
+  // The save's question and its policy are documented.
+  EXPECT_NE(help.out.find("Unallocated files will be lost. Do you want to continue?"), std::string::npos);
+}
+
+TEST_F(GeneralToolTest, UsageErrorsExitWithTwoAndAOneLineHint) {
+  const std::string image = Image("a.rom", StandardImage());
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {{}, "krvtool: no command given\n", "usage: krvtool COMMAND"},
+      {{"frobnicate", image}, "krvtool: unknown command frobnicate\n", "usage: krvtool COMMAND"},
+      {{"ls", image, "--colour"}, "krvtool: unknown option --colour\n", "usage: krvtool ls IMAGE"},
+      {{"ls"}, "krvtool: missing argument\n", "usage: krvtool ls IMAGE"},
+      {{"ls", image, "extra"}, "krvtool: unexpected argument extra\n", "usage: krvtool ls IMAGE"},
+      {{"extract", image, "-d"}, "krvtool: option -d needs a value\n", "usage: krvtool extract"},
+      {{"insert", image, "x", "--replace", "sometimes"}, "krvtool: --replace takes ask, newer, always or never\n",
+       "usage: krvtool insert"},
+      {{"allocate", image, "G1"}, "krvtool: BANK is a bank number", "usage: krvtool allocate"},
+      {{"build", image, "list.lst"}, "krvtool: build needs -o OUT\n", "usage: krvtool build"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_EQ(result.err.rfind(c.problem, 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\n" + std::string(c.hint)), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
+  EXPECT_EQ(Bytes(image), StandardImage().Build());
+}
+
+TEST_F(GeneralToolTest, FilesThatAreNoImageAreRefusedWithExitOne) {
+  PcFile("notes.txt", std::string(20000, 'x'));
+  Image("nodir.rom", ImageBuilder(1).NoDirectory());
+  Image("old.rom", StandardImage().ImageDate(4, 9, 10));
+  struct Case {
+    const char* image;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing.rom", "krvtool: cannot read missing.rom"},
+      {"notes.txt", "krvtool: notes.txt: not a KRV image\n"},
+      {"nodir.rom", "krvtool: No directory found! (not an KRV image?)\n"},
+      {"old.rom", "krvtool: Unexpected file format.\n"},   // the document's image date gate
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run({"ls", c.image});
+    EXPECT_EQ(result.status, 1) << c.image;
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "") << c.image;
+  }
+}
+}  // namespace

@@ -1,0 +1,133 @@
+// ls, csv, info and check: texts, JSON fields and exit statuses.
+#include "ToolFixture.h"
+
+namespace {
+using ListingToolTest = ToolTest;
+
+TEST_F(ListingToolTest, LsShowsTheSixColumnsOfTheUserArea) {
+  TestFile dated;
+  dated.name = "MENU    COM";
+  dated.data.assign(1234, 1);
+  dated.date = {5, 9, 10};
+  dated.time = {14, 3, 7};
+  dated.status = 0x81;
+  const std::string image = Image("a.rom", ImageBuilder().File(dated).File("AB      X", 10, 15).File("KERN    SYS", 100, 0));
+
+  const ToolResult result = Run({"ls", image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "File name     Length  Date      Time      Bank  Status\n"
+            "MENU     COM    1234   5-09-10  14:03:07  User  po\n"
+            "AB       X        10   1-01-20  12:00:00  User   \n"
+            "6932 bytes available\n");
+
+  const ToolResult all = Run({"ls", image, "--all"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_NE(all.out.find("Bank   No.  Offset  Status\n"), std::string::npos);
+  EXPECT_NE(all.out.find("KERN     SYS     100   1-01-20  12:00:00  Sys      0    4864   \n"), std::string::npos) << all.out;
+}
+
+TEST_F(ListingToolTest, LsJsonHoldsTheFieldsAndEscapesEightBitNames) {
+  const std::string image =
+      Image("a.rom", ImageBuilder().File("CAF\xC9    \"\\\x01", 7, 15).File("KERN    SYS", 100, 0));
+  const ToolResult result = Run({"ls", image, "--json"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind("{\"image\":\"" + dir.Path() + "/a.rom\",\"files\":[", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("{\"name\":\"CAF\\u00C9    \\\"\\\\\\u0001\",\"fileName\":\"CAF\\u00C9     \\\"\\\\\\u0001\","
+                            "\"length\":7,\"date\":\" 1-01-20\",\"time\":\"12:00:00\",\"bank\":\"User\",\"status\":\" \","
+                            "\"bankNumber\":15,\"offset\":0}"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("KERN"), std::string::npos);   // only the user area without --all
+  EXPECT_NE(result.out.find("],\"bytesAvailable\":8169}\n"), std::string::npos);
+  EXPECT_NE(Run({"ls", image, "--json", "--all"}).out.find("\"name\":\"KERN    SYS\""), std::string::npos);
+}
+
+TEST_F(ListingToolTest, CsvIsTheListingFileOnStandardOutputOrInAFile) {
+  TestFile dated;
+  dated.name = "MENU    COM";
+  dated.data.assign(1234, 1);
+  dated.date = {5, 9, 10};
+  dated.time = {14, 3, 7};
+  const std::string image = Image("a.rom", ImageBuilder().File(dated).File("KERN    SYS", 100, 0));
+  const std::string expected = "MENU    COM,1234,15, 5-09-10,14:03:07\r\nKERN    SYS,100,0, 1-01-20,12:00:00\r\n";
+
+  const ToolResult toOutput = Run({"csv", image});
+  EXPECT_EQ(toOutput.status, 0);
+  EXPECT_EQ(toOutput.out, expected);
+  const ToolResult toFile = Run({"csv", image, "-o", "list.csv"});
+  EXPECT_EQ(toFile.status, 0);
+  const std::vector<std::uint8_t> written = Bytes("list.csv");
+  EXPECT_EQ(std::string(written.begin(), written.end()), expected);
+
+  EXPECT_EQ(Run({"csv", Image("empty.rom", ImageBuilder())}).out, "");
+  EXPECT_EQ(Run({"csv", image, "-o", "no/such/folder/list.csv"}).status, 1);
+}
+
+TEST_F(ListingToolTest, InfoShowsSummaryStatisticsAndBankUsage) {
+  const std::string image = Image("a.rom", StandardImage().ImageDate(5, 9, 10, 25, 3, 7));
+  const ToolResult result = Run({"info", image});
+  EXPECT_EQ(result.status, 0);
+  for (const std::string& line : {"ROM file:                      " + dir.Path() + "/a.rom\n",
+                                 std::string("Image type:                    KorvanDOS X / intKRV 128kB\n"),
+                                 std::string("Created:                        5-09-10 01:03:07\n"),
+                                 std::string("Free directory entries:        349\n"),
+                                 std::string("Free bytes in user area (max): 4622\n"),
+                                 std::string("Number of files:               5\n"),
+                                 std::string("Unallocated bytes:             0\n"), std::string("\nBank 0: 3212 of 3312\n"),
+                                 std::string("\nBank 1: 0 of 0\n"), std::string("\nBank F: 4622 of 8176\n")}) {
+    EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+  }
+
+  const ToolResult json = Run({"info", image, "--json"});
+  EXPECT_EQ(json.status, 0);
+  for (const char* field : {"\"imageType\":\"KorvanDOS X / intKRV 128kB\"", "\"created\":\" 5-09-10 01:03:07\"",
+                            "\"freeDirectoryEntries\":349", "\"freeUserBytes\":4622", "\"numberOfFiles\":5",
+                            "\"unallocatedBytes\":0", "{\"bank\":15,\"free\":4622,\"capacity\":8176}]}"}) {
+    EXPECT_NE(json.out.find(field), std::string::npos) << field << json.out;
+  }
+}
+
+TEST_F(ListingToolTest, CheckReportsErrorsAndWarningsWithTheirExitStatus) {
+  std::vector<std::uint8_t> trailerDamage = StandardImage().Build();
+  trailerDamage[5 * 8192 + 8176 + 2] ^= 0xFF;   // type 2: bank 10's trailer
+  dir.Write("trailer.rom", trailerDamage);
+  TestFile overlapping;
+  overlapping.name = "OVER    DAT";
+  overlapping.data.assign(40, 0x41);
+  overlapping.offset = 1000;
+  Image("sound.rom", StandardImage());
+  Image("overlap.rom", StandardImage().File(overlapping));
+  Image("lower.rom", StandardImage().File("lower   com", 5, 15));
+  PcFile("notes.txt", std::string(20000, 'x'));
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"check", "sound.rom"}, 0, "no problems found\n"},
+      {{"check", "overlap.rom"}, 1, "error: \"MENU    COM\" and \"OVER    DAT\" share bytes 1000 to 1039 of bank 15\n"},
+      {{"check", "trailer.rom"}, 0, "warning: bank 10: trailer differs from bank 1's\n0 errors, 1 warning\n"},
+      {{"check", "lower.rom"}, 0, "warning: \"lower   com\" is not an 8+3 upper-case name\n"},
+      {{"check", "lower.rom", "--strict"}, 1, "0 errors, 1 warning\n"},
+      {{"check", "notes.txt"}, 1, "error: the file is not a KRV image"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> before = Bytes(c.args[1]);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+    EXPECT_EQ(Bytes(c.args[1]), before) << c.args[1];
+  }
+  EXPECT_EQ(Run({"check", "missing.rom"}).status, 1);
+
+  const ToolResult json = Run({"check", "overlap.rom", "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "{\"image\":\"overlap.rom\",\"readable\":true,\"errors\":1,\"warnings\":0,\"problems\":[{\"severity\":"
+            "\"error\",\"kind\":\"overlapping-data\",\"text\":\"\\\"MENU    COM\\\" and \\\"OVER    DAT\\\" share bytes "
+            "1000 to 1039 of bank 15\",\"bank\":15,\"names\":[\"MENU    COM\",\"OVER    DAT\"]}]}\n");
+}
+}  // namespace

@@ -1,0 +1,80 @@
+// Running the built krvtool from the tests.
+#include "ToolFixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// krvtool lands next to the test programs at the top of the build folder; KRVTOOL overrides.
+std::string ToolPath() {
+  if (const char* path = std::getenv("KRVTOOL")) return path;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "krvtool").string();
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+  const TempDir io;
+  const std::string in = io.Write("stdin", input), out = io.File("stdout"), err = io.File("stderr");
+  const std::string tool = ToolPath();
+  std::vector<std::string> argv{tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int inFd = open(in.c_str(), O_RDONLY);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (inFd < 0 || outFd < 0 || errFd < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
+    dup2(inFd, 0);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    execv(tool.c_str(), pointers.data());
+    _exit(127);
+  }
+  ToolResult result;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = ReadText(out);
+  result.err = ReadText(err);
+  return result;
+}
+
+bool ToolTest::Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
+
+std::unique_ptr<CCAR> ToolTest::Load(const std::string& name) const {
+  auto car = std::make_unique<CCAR>();
+  const std::vector<std::uint8_t> bytes = Bytes(name);
+  EXPECT_TRUE(car->Load(MemorySource(bytes), true)) << name;
+  return car;
+}
+
+std::vector<std::string> ToolTest::Names(const std::string& image) const {
+  std::vector<std::string> names;
+  for (const auto& file : Load(image)->files) names.push_back(file->name);
+  return names;
+}
+
+ImageBuilder StandardImage() {
+  return ImageBuilder()
+      .File("MENU    COM", 1234, 15)
+      .File("CONFIG  SYS", 20, 15)
+      .File("README  TXT", 300, 15)
+      .File("GAME    XEX", 2000, 15)
+      .File("KERN    SYS", 100, 0);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// End-to-end tests of the built krvtool: each test runs the program in a temporary folder that
+// holds images from the test builder, with its standard input, output and error in files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/Car.h"
+#include "support/ImageBuilder.h"
+
+struct ToolResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ToolTest : public ::testing::Test {
+ protected:
+  // Runs krvtool with `args` in the test's folder, `input` on its standard input.
+  ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+
+  // Writes an image into the folder and returns its name there.
+  std::string Image(const std::string& name, const ImageBuilder& builder) const {
+    builder.WriteTo(dir.File(name));
+    return name;
+  }
+  std::string PcFile(const std::string& name, const std::string& text) const {
+    dir.Write(name, text);
+    return name;
+  }
+  std::vector<std::uint8_t> Bytes(const std::string& name) const { return ReadBytes(dir.File(name)); }
+  bool Exists(const std::string& name) const;
+  // Loads an image of the folder with its directory, as an open does.
+  std::unique_ptr<CCAR> Load(const std::string& name) const;
+  std::vector<std::string> Names(const std::string& image) const;
+
+  TempDir dir;
+};
+
+// A small image for most tests: four user files in bank 15 (CONFIG  SYS among them, 3554 bytes
+// in all, leaving 4622 free) and one file in kernel bank 0.
+ImageBuilder StandardImage();
