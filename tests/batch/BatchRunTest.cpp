@@ -14,6 +14,8 @@ struct RunCase {
   bool goOn;         // the window stays open
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class StartUpCommand : public BatchTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(StartUpCommand, OpensReadsAndWritesAsTheLineSays) {
@@ -83,13 +85,16 @@ struct ExitCase {
   Lines messages;
 };
 
-TestFile ImageFile(const std::string& name, std::uint8_t year) {
+TestFile ImageFile(const std::string& name, std::uint8_t year, std::size_t size = 10, std::uint8_t bank = 15) {
   TestFile file;
   file.name = name;
-  file.data.assign(10, 0x55);
+  file.data.assign(size, 0x55);
+  file.bank = bank;
   file.date = {1, 1, year};
   return file;
 }
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 class ExitStatus : public BatchTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -128,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused by its size before the age is looked at: a failure, though the name exists.
         ExitCase{"TooLargeUnderAnExistingName", {ImageFile("BIG     COM", 30)}, {{"pc/BIG.COM", 8177, 2025}},
                  "pc/BIG.COM\n", "out.rom", 1, true, {"File BIG     COM is too large !"}},
+        // Newer, but the one user bank has no room even with the old copy gone.
+        ExitCase{"NewerPcFileWithoutRoom", {ImageFile("FILL    COM", 20, 8160), ImageFile("OLD     COM", 20)},
+                 {{"pc/OLD.COM", 20, 2025}}, "pc/OLD.COM\n", "out.rom", 1, true,
+                 {"No room for file OLD     COM in user bank !"}},
+        // The name belongs to a kernel-area file, which is never replaced.
+        ExitCase{"OlderPcFileForAKernelAreaFile", {ImageFile("SYS     COM", 30, 10, 0)}, {{"pc/SYS.COM", 10, 2025}},
+                 "pc/SYS.COM\n", "out.rom", 1, true, {"File already exists !"}},
         ExitCase{"SaveFails", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n", "no/such/folder/out.rom", 1, false, {}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.what; });
 }  // namespace

@@ -14,6 +14,8 @@ struct ParseCase {
   std::vector<std::string> otherSwitches;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineParse, GivesCommandAndFields) {
@@ -56,6 +58,8 @@ struct RecentCase {
   Command command;
   std::string fileName;
 };
+
+void PrintTo(const RecentCase& c, std::ostream* os) { *os << '"' << c.line << "\" recent " << c.recentEntry; }
 
 class MostRecentFile : public BatchTest, public ::testing::WithParamInterface<RecentCase> {};
 

@@ -23,6 +23,8 @@ struct LineCase {
   int bank;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class ListLineFields : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ListLineFields, AreTheNonEmptyRunsBetweenCommas) {
