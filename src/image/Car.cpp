@@ -62,7 +62,7 @@ void PutWord(std::uint8_t* p, std::uint32_t value) {
 // Copies `count` bytes of `from` starting at `offset`; bytes that `from` does not have are left
 // as they are in `to`.
 void CopyAvailable(const std::vector<std::uint8_t>& from, std::size_t offset, std::uint8_t* to, std::size_t count) {
-  if (offset >= from.size()) return;
+  if (offset >= from.size() || count == 0) return;
   std::memcpy(to, from.data() + offset, std::min(count, from.size() - offset));
 }
 
@@ -252,9 +252,8 @@ std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
     std::int64_t& position = next[file.bank];
     if (file.size != 0 && position + file.size > kBankBody) return std::nullopt;
     std::uint8_t* target = out.data() + BankOffset(file.bank);
-    if (file.size != 0) {
-      std::memcpy(target + position, file.data.data(), std::min<std::size_t>(file.size, file.data.size()));
-    }
+    const std::size_t count = std::min<std::size_t>(file.size, file.data.size());
+    if (count != 0) std::memcpy(target + position, file.data.data(), count);
     placed[i] = {&file, static_cast<std::uint16_t>(position)};
     position += file.size;
     ++entryCount;

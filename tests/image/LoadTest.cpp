@@ -1,0 +1,373 @@
+// Reading an image: layout recognition, kernel free space, directory and file data, and the
+// state that each kind of failure leaves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ImageFixture.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bank(const CCAR& car, std::uint8_t bank) {
+  const auto at = car.image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank));
+  return {at, at + static_cast<std::ptrdiff_t>(kBankSize)};
+}
+
+bool StartsWithMagic(const std::vector<std::uint8_t>& bank) { return std::memcmp(bank.data(), "KRV", 3) == 0; }
+
+}  // namespace
+
+TEST(MemorySource, ReadPastTheEndThrows) {
+  const std::vector<std::uint8_t> bytes(10, 1);
+  MemorySource source(bytes, "ten.rom");
+  std::uint8_t out[10];
+  EXPECT_NO_THROW(source.ReadAt(0, out, 10));
+  EXPECT_NO_THROW(source.ReadAt(10, out, 0));
+  EXPECT_THROW(source.ReadAt(8, out, 3), FileError);
+  EXPECT_THROW(source.ReadAt(~std::uint64_t{0}, out, 2), FileError);   // no wrap-around
+  try {
+    source.ReadAt(11, out, 0);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Path(), "ten.rom");
+  }
+}
+
+struct RecognitionCase {
+  const char* what;
+  std::vector<std::uint8_t> bytes;
+  int type;
+  int lastBank;
+};
+
+TEST(Load, RecognisesLayoutFromLengthAndMagic) {
+  // A type 1 image whose bank 0 is moved to the end of a 65536-byte file still reads as type 0.
+  std::vector<std::uint8_t> type0WithMagicFirst = ImageBuilder(0).Build();
+  std::memcpy(type0WithMagicFirst.data(), "KRV", 3);
+
+  const RecognitionCase cases[] = {
+      {"65536 bytes are type 0 whatever they hold", type0WithMagicFirst, 0, 7},
+      {"magic at 0", ImageBuilder(1).Build(), 1, 15},
+      {"magic 8192 bytes before the end", ImageBuilder(2).Build(), 2, 15},
+      {"long type 1", ImageBuilder(1, 31).Build(), 1, 31},
+      {"long type 2", ImageBuilder(2, 31).Build(), 2, 31},
+      {"length not a multiple of a bank", ImageBuilder(1, 16).TotalLength(140000).Build(), 1, 16},
+      {"shorter than the default image", ImageBuilder(1).TotalLength(40000).Build(), 1, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto loaded = LoadBytes(c.bytes);
+    ASSERT_TRUE(loaded->ok);
+    EXPECT_EQ(loaded->car->GetType(), c.type);
+    EXPECT_EQ(loaded->car->GetLastBank(), c.lastBank);
+    EXPECT_EQ(loaded->car->image.size(), (c.lastBank + 1) * kBankSize);
+    // Bank 0 is found where the layout puts it: it starts with the magic.
+    EXPECT_TRUE(StartsWithMagic(Bank(*loaded->car, 0)));
+  }
+}
+
+TEST(Load, BanksLieWhereTheLayoutPutsThem) {
+  const std::vector<std::uint8_t> type0 = ImageBuilder(0).Build();
+  auto loaded0 = LoadBytes(type0);
+  EXPECT_EQ(loaded0->car->BankOffset(0), 57344u);
+  EXPECT_EQ(loaded0->car->image, type0);
+
+  const std::vector<std::uint8_t> type2 = ImageBuilder(2, 31).Build();
+  auto loaded2 = LoadBytes(type2);
+  EXPECT_EQ(loaded2->car->BankOffset(0), 253952u);
+  EXPECT_EQ(loaded2->car->BankOffset(31), 0u);
+  EXPECT_TRUE(StartsWithMagic(std::vector<std::uint8_t>(type2.begin() + 253952, type2.end())));
+}
+
+TEST(Load, OddLengthTypeOneIgnoresTheTail) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(1, 16).TotalLength(140000).Build();
+  std::fill(bytes.begin() + 139264, bytes.end(), 0x11);
+  auto loaded = LoadBytes(bytes);
+  ASSERT_TRUE(loaded->ok);
+  EXPECT_EQ(loaded->car->image, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 139264));
+}
+
+TEST(Load, ShortFileFillsTheRestOfTheImageWithFF) {
+  const std::vector<std::uint8_t> type1 = ImageBuilder(1).TotalLength(40000).Build();
+  auto loaded1 = LoadBytes(type1);
+  ASSERT_TRUE(loaded1->ok);
+  EXPECT_TRUE(std::equal(type1.begin(), type1.end(), loaded1->car->image.begin()));
+  EXPECT_TRUE(std::all_of(loaded1->car->image.begin() + 40000, loaded1->car->image.end(), [](auto b) { return b == 0xFF; }));
+
+  // A type 2 file counts its banks from its end, so a short one fills the image from the back:
+  // its bank 0 (with the magic) is bank 0 of the image and the kernel count comes from it.
+  const std::vector<std::uint8_t> full = ImageBuilder(2).Marker0(3000).Build();
+  const std::vector<std::uint8_t> lastFourBanks(full.end() - 4 * kBankSize, full.end());
+  auto loaded2 = LoadBytes(lastFourBanks, false);
+  ASSERT_TRUE(loaded2->ok);
+  EXPECT_EQ(loaded2->car->GetType(), 2);
+  EXPECT_EQ(loaded2->car->kernelFree0, 5148);
+  EXPECT_TRUE(std::equal(lastFourBanks.begin(), lastFourBanks.end(), loaded2->car->image.end() - 4 * kBankSize));
+}
+
+TEST(Load, FileShorterThanABankWithoutMagicIsAReadError) {
+  auto car = std::make_unique<CCAR>();
+  car->AppendFile(MakeFile("OLD     COM"));
+  for (std::size_t length : {std::size_t{0}, std::size_t{2}, std::size_t{100}, kBankSize - 1}) {
+    const std::vector<std::uint8_t> bytes(length, 0);
+    MemorySource source(bytes);
+    EXPECT_THROW(car->Load(source, true), FileError) << length;
+  }
+}
+
+TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
+  auto loaded = LoadImage(ImageBuilder(2).File("OLD     COM", 10));
+  ASSERT_TRUE(loaded->ok);
+  CCAR& car = *loaded->car;
+  car.SetType(2, false);
+  const std::vector<std::uint8_t> imageBefore = car.image;
+  const auto headerDate = car.header.date;
+
+  const std::vector<std::uint8_t> noImage(131072, 0x00);
+  MemorySource source(noImage);
+  EXPECT_FALSE(car.Load(source, true));
+  EXPECT_TRUE(loaded->sink.messages.empty());
+  EXPECT_EQ(car.GetFileCount(), 0);
+  EXPECT_EQ(car.GetType(), 1);
+  EXPECT_EQ(car.GetLastBank(), 15);
+  EXPECT_EQ(car.image, imageBefore);
+  EXPECT_EQ(car.header.date, headerDate);
+}
+
+TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
+  auto loaded = LoadImage(ImageBuilder(1).File("KEEP    COM", 10));
+  ASSERT_TRUE(loaded->ok);
+  CCAR& car = *loaded->car;
+  const std::vector<std::uint8_t> imageBefore = car.image;
+
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    loaded->sink.messages.clear();
+    const std::vector<std::uint8_t> huge = ImageBuilder(type, 254).TotalLength(256 * kBankSize).Build();
+    std::vector<std::uint8_t> bytes = huge;
+    if (type == 2) {   // the magic must sit 8192 bytes before the end of the longer file
+      bytes.assign(256 * kBankSize, 0xFF);
+      std::memcpy(bytes.data() + bytes.size() - kBankSize, "KRV", 3);
+    }
+    MemorySource source(bytes);
+    EXPECT_FALSE(car.Load(source, true));
+    ASSERT_EQ(loaded->sink.messages.size(), 1u);
+    EXPECT_EQ(loaded->sink.messages[0].id, MsgId::ImageTooLarge);
+    EXPECT_EQ(loaded->sink.messages[0].icon, Icon::Error);
+    EXPECT_FALSE(loaded->sink.messages[0].text.empty());
+    // Nothing of the open image changed.
+    EXPECT_EQ(car.GetFileCount(), 1);
+    EXPECT_EQ(car.GetType(), 1);
+    EXPECT_EQ(car.image, imageBefore);
+  }
+
+  // The largest image that can be held: 255 banks, the last one 254.
+  auto largest = LoadImage(ImageBuilder(1, 254).File("LAST    BIN", 100, 254));
+  ASSERT_TRUE(largest->ok);
+  EXPECT_EQ(largest->car->GetLastBank(), 254);
+  const auto& image = largest->car->image;
+  const auto bank254 = image.begin() + static_cast<std::ptrdiff_t>(254 * kBankSize);
+  EXPECT_EQ(largest->car->GetFile(0)->data, std::vector<std::uint8_t>(bank254, bank254 + 100));
+}
+
+struct MarkerCase {
+  const char* what;
+  int marker0;
+  int marker3;
+  std::uint16_t free0;
+  std::uint16_t free3;
+};
+
+TEST(Load, KernelFreeSpaceComesFromTheMarkers) {
+  const MarkerCase cases[] = {
+      {"default position", 4836, -1, 3312, 0},
+      {"bank 3 marker", 4836, 4000, 3312, 4171},
+      {"markers right behind the magic and at the start", 3, 0, 8145, 8171},
+      {"last positions that leave no space", 8148, 8171, 0, 0},
+      {"so late the count would be negative", 8170, 8189, 0, 0},
+      {"no marker at all", -1, -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto loaded = LoadImage(ImageBuilder(1).Marker0(c.marker0).Marker3(c.marker3), false);
+    ASSERT_TRUE(loaded->ok);
+    EXPECT_EQ(loaded->car->kernelFree0, c.free0);
+    EXPECT_EQ(loaded->car->kernelFree3, c.free3);
+  }
+}
+
+TEST(Load, MarkersMatchWithoutRegardToCaseAndOnlyTheFirstCounts) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(2).Marker0(-1).Marker3(-1).Build();
+  const std::size_t bank0 = bytes.size() - kBankSize;
+  const std::size_t bank3 = bytes.size() - 4 * kBankSize;
+  std::memcpy(bytes.data() + bank0 + 3000, "korvan  dos", 11);
+  std::memcpy(bytes.data() + bank0 + 5000, "KORVAN  DOS", 11);
+  std::memcpy(bytes.data() + bank3 + 100, "krv", 3);
+  auto loaded = LoadBytes(bytes, false);
+  ASSERT_TRUE(loaded->ok);
+  EXPECT_EQ(loaded->car->kernelFree0, 5148);
+  EXPECT_EQ(loaded->car->kernelFree3, 8071);
+  EXPECT_EQ(loaded->car->BankReserved(0), 3028);
+}
+
+TEST(Load, KernelOnlyReadKeepsTheDirectoryAsItWas) {
+  auto loaded = LoadImage(ImageBuilder(1).File("OLD     COM", 10));
+  CCAR& car = *loaded->car;
+  const auto header = car.header;
+  const std::vector<std::uint8_t> kernel = ImageBuilder(2, 31).Marker0(1000).Marker3(200).File("NEW     COM", 5).Build();
+  MemorySource source(kernel);
+  ASSERT_TRUE(car.Load(source, false));
+  EXPECT_EQ(car.GetFileCount(), 0);
+  EXPECT_EQ(car.header.name, header.name);
+  EXPECT_EQ(car.header.date, header.date);
+  EXPECT_EQ(car.GetType(), 2);
+  EXPECT_EQ(car.GetLastBank(), 31);
+  EXPECT_EQ(car.image, kernel);
+  EXPECT_EQ(car.kernelFree0, 7148);
+  EXPECT_EQ(car.kernelFree3, 7971);
+}
+
+TEST(Load, ReadsTheDirectoryAndTheFilesData) {
+  TestFile dated;
+  dated.name = "CONFIG  SYS";
+  dated.data = {'A', 0x9B, 'B', 0x9B};
+  dated.bank = 2;
+  dated.status = 0x85;
+  dated.date = {5, 9, 10};
+  dated.time = {14, 3, 7};
+  const ImageBuilder builder =
+      ImageBuilder(2, 20).ImageDate(1, 2, 3, 4, 5, 6).File("MENU    COM", 1000, 15).File(dated).File("LOW     BIN", 300, 4).File("HIGH    BIN", 8176, 20).File("EMPTY   DAT", 0, 16);
+  auto loaded = LoadImage(builder);
+  ASSERT_TRUE(loaded->ok);
+  const CCAR& car = *loaded->car;
+  EXPECT_TRUE(loaded->sink.messages.empty());
+  EXPECT_EQ(car.header.name, "MAIN       ");
+  EXPECT_EQ(car.header.size, 6u * kEntrySize);
+  EXPECT_EQ(car.header.date, (std::array<std::uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(car.header.time, (std::array<std::uint8_t, 3>{4, 5, 6}));
+
+  ASSERT_EQ(Names(car), (std::vector<std::string>{"MENU    COM", "CONFIG  SYS", "LOW     BIN", "HIGH    BIN", "EMPTY   DAT"}));
+  const CCARFile& config = *car.GetFile(1);
+  EXPECT_EQ(config.status, 0x85);
+  EXPECT_EQ(config.bank, 2);
+  EXPECT_EQ(config.offset, 6 * kEntrySize);   // behind the directory
+  EXPECT_EQ(config.data, dated.data);
+  EXPECT_EQ(config.date, dated.date);
+  EXPECT_EQ(config.time, dated.time);
+
+  const std::uint32_t sizes[] = {1000, 4, 300, 8176, 0};
+  for (int i = 0; i < car.GetFileCount(); ++i) {
+    const CCARFile& file = *car.GetFile(i);
+    EXPECT_EQ(file.size, sizes[i]);
+    EXPECT_EQ(file.data.size(), sizes[i]);
+  }
+  // Data is taken from where each entry points.
+  const auto at = [&](std::uint8_t bank, std::size_t offset) { return car.image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank) + offset); };
+  EXPECT_TRUE(std::equal(car.GetFile(0)->data.begin(), car.GetFile(0)->data.end(), at(15, 0)));
+  EXPECT_TRUE(std::equal(car.GetFile(2)->data.begin(), car.GetFile(2)->data.end(), at(4, 0)));
+  EXPECT_TRUE(std::equal(car.GetFile(3)->data.begin(), car.GetFile(3)->data.end(), at(20, 0)));
+  EXPECT_NE(car.GetFile(0)->data, std::vector<std::uint8_t>(1000, 0xFF));
+}
+
+TEST(Load, HeaderOfOneEntryIsAnEmptyDirectory) {
+  auto loaded = LoadImage(ImageBuilder(1));
+  EXPECT_TRUE(loaded->ok);
+  EXPECT_EQ(loaded->car->GetFileCount(), 0);
+  EXPECT_TRUE(loaded->sink.messages.empty());
+}
+
+TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
+  auto loaded = LoadImage(ImageBuilder(1).File("OLD     COM", 10));
+  CCAR& car = *loaded->car;
+  const auto headerDate = car.header.date;
+
+  // Not a header: no bank-2 header at all, a wrong status byte, a name other than "MAIN".
+  std::vector<std::uint8_t> wrongStatus = ImageBuilder(2, 20).Marker0(100).Build();
+  wrongStatus[(20 - 2) * kBankSize] = 9;
+  std::vector<std::uint8_t> lowerCaseName = ImageBuilder(2, 20).Marker0(100).Build();
+  lowerCaseName[(20 - 2) * kBankSize + 6] = 'm';
+  for (const auto& bytes : {ImageBuilder(2, 20).Marker0(100).NoDirectory().Build(), wrongStatus, lowerCaseName}) {
+    car.AppendFile(MakeFile("OLD     COM"));
+    loaded->sink.messages.clear();
+    MemorySource source(bytes);
+    EXPECT_FALSE(car.Load(source, true));
+    ASSERT_EQ(loaded->sink.messages.size(), 1u);
+    const Message& message = loaded->sink.messages[0];
+    EXPECT_EQ(message.id, MsgId::NoDirectory);
+    EXPECT_EQ(message.text, "No directory found! (not an KRV image?)");
+    EXPECT_EQ(message.icon, Icon::Error);
+    EXPECT_EQ(message.buttons, Buttons::Ok);
+    EXPECT_EQ(car.GetFileCount(), 0);
+    EXPECT_EQ(car.GetType(), 2);
+    EXPECT_EQ(car.GetLastBank(), 20);
+    EXPECT_EQ(car.image, bytes);
+    EXPECT_EQ(car.kernelFree0, 8048);
+    EXPECT_EQ(car.header.date, headerDate);
+  }
+}
+
+TEST(Load, HeaderOfNoEntriesIsReportedAndReplacesTheHeader) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(1).ImageDate(7, 8, 9).Build();
+  const std::size_t directory = 2 * kBankSize;
+  bytes[directory + 3] = 22;   // 22 ÷ 23 gives no entries
+  bytes[directory + 4] = 0;
+  auto loaded = LoadBytes(bytes);
+  EXPECT_FALSE(loaded->ok);
+  ASSERT_EQ(loaded->sink.messages.size(), 1u);
+  const Message& message = loaded->sink.messages[0];
+  EXPECT_EQ(message.id, MsgId::NoFilesInImage);
+  EXPECT_EQ(message.text, "No files in the image!");
+  EXPECT_EQ(message.icon, Icon::Error);
+  EXPECT_EQ(message.buttons, Buttons::OkCancel);
+  EXPECT_EQ(loaded->car->header.date, (std::array<std::uint8_t, 3>{7, 8, 9}));
+  EXPECT_EQ(loaded->car->GetFileCount(), 0);
+}
+
+TEST(Load, EntryCountTakesTheHighBankByteAsHighBitsOfTheLength) {
+  // 23 × 12 = 276 = 20 + 256 × 1: bytes 3–4 hold 20 and byte 5 holds 1.
+  ImageBuilder builder(1);
+  for (int i = 0; i < 11; ++i) builder.File("F" + std::to_string(10 + i) + "      COM", 10);
+  std::vector<std::uint8_t> bytes = builder.Build();
+  const std::size_t directory = 2 * kBankSize;
+  bytes[directory + 3] = 20;
+  bytes[directory + 4] = 0;
+  bytes[directory + 5] = 1;
+  auto loaded = LoadBytes(bytes);
+  ASSERT_TRUE(loaded->ok);
+  EXPECT_EQ(loaded->car->GetFileCount(), 11);
+}
+
+TEST(Load, DataOutsideTheImageReadsAsFF) {
+  TestFile pastTheEnd{"TAIL    BIN", std::vector<std::uint8_t>(100, 0x42), 15, 8, {1, 1, 20}, {12, 0, 0}, 8150};
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    auto loaded = LoadImage(ImageBuilder(type).File("NOBANK  BIN", 50, 255).File("BEYOND  BIN", 60, 40).File(pastTheEnd));
+    ASSERT_TRUE(loaded->ok);
+    const CCAR& car = *loaded->car;
+    ASSERT_EQ(car.GetFileCount(), 3);
+    EXPECT_EQ(car.GetFile(0)->data, std::vector<std::uint8_t>(50, 0xFF));
+    EXPECT_EQ(car.GetFile(1)->data, std::vector<std::uint8_t>(60, 0xFF));
+    if (type == 1) {
+      // Bank 15 ends a type 1 image: what lies up to the end is read (data, then bank 15's
+      // trailer), the rest is 0xFF.
+      std::vector<std::uint8_t> expected(26, 0x42);
+      auto trailer = ImageBuilder::Trailer();
+      trailer[kTrailerBankByte] = 15;
+      expected.insert(expected.end(), trailer.begin(), trailer.end());
+      expected.resize(100, 0xFF);
+      EXPECT_EQ(car.GetFile(2)->data, expected);
+    }
+  }
+}
+
+TEST(Load, HeaderClaimingMoreEntriesThanTheImageHoldsReadsOnlyWholeEntries) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(1).File("ONLY    COM", 10).Build();
+  const std::size_t directory = 2 * kBankSize;
+  bytes[directory + 3] = 0xFF;   // 65535 + 255 × 256 bytes: 5687 entries, far past the image end
+  bytes[directory + 4] = 0xFF;
+  bytes[directory + 5] = 0xFF;
+  auto loaded = LoadBytes(bytes);
+  ASSERT_TRUE(loaded->ok);
+  EXPECT_EQ(loaded->car->GetFileCount(), static_cast<int>((131072 - directory) / kEntrySize - 1));
+  EXPECT_EQ(loaded->car->GetFile(0)->name, "ONLY    COM");
+}
