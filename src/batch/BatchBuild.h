@@ -43,5 +43,6 @@ bool IsQuietAgeSkip(const CKRVImageDoc& doc, const std::string& path, const std:
 int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth = 0);
 
 // Carries out the start-up command: new image, or open the image, process the list file and,
-// with /O, save and end.
+// with /O, save and end. Without /O the exit status still tells whether every entry went in
+// (or was skipped by age), for a front end that saves by itself.
 BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine);
