@@ -1,0 +1,156 @@
+// The file properties dialog on Qt's offscreen platform: what it shows, typing, OK refused and
+// accepted, pickers without a value, "Set current" then Cancel; and one picture of it.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include "GuiTestSupport.h"
+#include "view/FileOptions.h"
+
+namespace {
+
+// Key presses as a user makes them, through the widget's own key handling (and validators).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+class FileOptionsDialogTest : public testing::Test {
+ protected:
+  FileOptionsDialogTest() {
+    EnsureApplication();
+    car.SetType(2, false);
+    other = Add("MENU    COM", 15);
+    file = Add("DOS     SYS", 15);
+    file->status = 0x4D;   // bits 0, 2, 3, 6
+    file->size = 1234;
+    file->date = {24, 12, 81};
+    file->time = {23, 5, 9};
+  }
+  CCARFile* Add(const std::string& name, std::uint8_t bank) {
+    auto entry = std::make_unique<CCARFile>();
+    entry->name = name;
+    entry->bank = bank;
+    return &car.AppendFile(std::move(entry));
+  }
+
+  CCAR car;
+  CCARFile* other = nullptr;
+  CCARFile* file = nullptr;
+  RecordingHost host;
+};
+
+TEST_F(FileOptionsDialogTest, ShowsTheFileWithTheControlsOfTheDialog) {
+  CFileOptions dialog(nullptr, car, *file, host);
+  EXPECT_EQ(dialog.windowTitle(), "File properties");
+  EXPECT_EQ(dialog.NameEdit()->text(), "DOS");
+  EXPECT_EQ(dialog.ExtensionEdit()->text(), "SYS");
+  EXPECT_EQ(dialog.NameEdit()->maxLength(), 8);
+  EXPECT_EQ(dialog.ExtensionEdit()->maxLength(), 3);
+  EXPECT_EQ(dialog.NameEdit()->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  EXPECT_EQ(dialog.BankEdit()->text(), "User");
+  EXPECT_TRUE(dialog.BankEdit()->isReadOnly());
+  EXPECT_EQ(dialog.SizeEdit()->text(), "1234");
+  EXPECT_TRUE(dialog.SizeEdit()->isReadOnly());
+  for (int bit = 0; bit < kStatusBits; ++bit) {
+    EXPECT_EQ(dialog.StatusBox(bit)->isEnabled(), bit <= 2) << bit;
+    EXPECT_EQ(dialog.StatusBox(bit)->isChecked(), bit == 0 || bit == 2 || bit == 3) << bit;
+  }
+  EXPECT_EQ(dialog.DateEdit()->date(), QDate(1981, 12, 24));
+  EXPECT_EQ(dialog.TimeEdit()->time(), QTime(23, 5, 9));
+  EXPECT_EQ(dialog.CancelButton()->text(), "&Cancel");
+  EXPECT_TRUE(dialog.OkButton()->isDefault());
+  for (const QPushButton* button : dialog.findChildren<QPushButton*>()) EXPECT_NE(button->text(), "Change...");
+
+  file->bank = kNoBank;
+  CFileOptions unplaced(nullptr, car, *file, host);
+  EXPECT_EQ(unplaced.BankEdit()->text(), "None");
+}
+
+TEST_F(FileOptionsDialogTest, ATakenNameKeepsTheDialogOpenAndAFreeOneIsStored) {
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  dialog.NameEdit()->clear();
+  Type(dialog.NameEdit(), "menu");   // typed in lower case
+  dialog.ExtensionEdit()->clear();
+  Type(dialog.ExtensionEdit(), "com");
+  EXPECT_EQ(dialog.NameEdit()->text(), "MENU");
+  dialog.StatusBox(1)->click();
+
+  dialog.OkButton()->click();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::NameAlreadyExists);
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.NameEdit()->text(), "MENU");
+  EXPECT_EQ(file->name, "DOS     SYS");
+  EXPECT_EQ(file->status, 0x4D);
+
+  Type(dialog.NameEdit(), "2");
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(file->name, "MENU2   COM");
+  EXPECT_EQ(file->status, 0x0F);   // bit 1 set, bit 6 gone
+  EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{24, 12, 81}));
+}
+
+TEST_F(FileOptionsDialogTest, InvalidStoredDateAndTimeShowAsNotSetAndStayAsTheyWere) {
+  file->date = {0, 13, 20};
+  file->time = {25, 0, 0};
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  EXPECT_FALSE(dialog.DateIsSet());
+  EXPECT_FALSE(dialog.TimeIsSet());
+  EXPECT_EQ(dialog.DateEdit()->text(), "not set");
+  EXPECT_EQ(dialog.TimeEdit()->text(), "not set");
+
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{0, 13, 20}));
+  EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{25, 0, 0}));
+}
+
+TEST_F(FileOptionsDialogTest, ATimeTheUserStepsToReplacesAnInvalidOne) {
+  file->time = {25, 0, 0};
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  dialog.TimeEdit()->setFocus();
+  dialog.TimeEdit()->stepUp();
+  EXPECT_TRUE(dialog.TimeIsSet());
+  EXPECT_NE(dialog.TimeEdit()->text(), "not set");
+  dialog.OkButton()->click();
+  EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{1, 0, 0}));
+}
+
+TEST_F(FileOptionsDialogTest, SetCurrentThenCancelLeavesTheFileAlone) {
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  dialog.SetCurrentButton()->click();
+  EXPECT_EQ(dialog.DateEdit()->date(), QDate::currentDate());
+  dialog.CancelButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{24, 12, 81}));
+  EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{23, 5, 9}));
+  EXPECT_EQ(file->status, 0x4D);
+}
+
+TEST_F(FileOptionsDialogTest, IsRenderedToAPicture) {
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  const QString folder = QFileInfo(QString::fromUtf8(KRV_SCREENSHOT_PATH)).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(dialog.grab().save(folder + "/file-properties.png"));
+}
+
+}  // namespace
