@@ -45,7 +45,8 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
     return nullptr;
   }
 
-  // A PC file that cannot be opened or read is passed over without a word.
+  // A PC file that cannot be opened or read (a folder among them) is passed over without a word.
+  if (!files::CanOpenForReading(path)) return nullptr;
   std::uint64_t length = 0;
   std::optional<LocalTime> written;
   try {

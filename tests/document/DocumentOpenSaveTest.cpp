@@ -48,13 +48,22 @@ TEST_F(OpenTest, AFileWithoutTheImageMagicIsRefusedAndLeavesAnEmptyUntitledDocum
     ImageBuilder().File("MENU    COM", 10).WriteTo(path);
     return path;
   }()));
-  const std::vector<std::uint8_t> noMagicLong(3 * kBankSize, 0x20);
-  const std::string notImages[] = {dir.Write("notes.txt", "just some text"), dir.Write("data.bin", noMagicLong)};
-  for (const std::string& path : notImages) {
+  const std::string tooLarge = dir.File("huge.rom");
+  ImageBuilder(1).TotalLength(256 * kBankSize).WriteTo(tooLarge);
+  const std::pair<std::string, std::vector<MsgId>> cases[] = {
+      {dir.Write("notes.txt", "just some text"), {MsgId::UnexpectedFormat}},
+      {dir.Write("data.bin", std::vector<std::uint8_t>(3 * kBankSize, 0x20)), {MsgId::UnexpectedFormat}},
+      // More banks than an image can number: the model says why, then the open fails.
+      {tooLarge, {MsgId::ImageTooLarge, MsgId::UnexpectedFormat}},
+  };
+  for (const auto& [path, ids] : cases) {
     SCOPED_TRACE(path);
     host.ClearRecord();
     EXPECT_FALSE(doc.OpenDocumentFile(path));
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Unexpected file format."});
+    std::vector<MsgId> shown;
+    for (const Message& message : host.messages) shown.push_back(message.id);
+    EXPECT_EQ(shown, ids);
+    EXPECT_EQ(host.Texts().back(), "Unexpected file format.");
     EXPECT_EQ(doc.m_car.GetFileCount(), 0);
     EXPECT_EQ(doc.GetTitle(), "Untitled");
     EXPECT_TRUE(doc.GetPathName().empty());

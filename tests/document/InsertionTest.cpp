@@ -49,6 +49,7 @@ TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   Load(ImageBuilder());
   EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
   EXPECT_EQ(doc.InsertFile("", true), nullptr);
+  EXPECT_EQ(doc.InsertFile(dir.Path(), false), nullptr);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
 }
