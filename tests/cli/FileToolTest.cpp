@@ -1,0 +1,226 @@
+// insert, rm, extract and edit against the built krvtool.
+#include <filesystem>
+
+#include "ToolFixture.h"
+
+namespace {
+using FileToolTest = ToolTest;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const CCARFile* Find(const CCAR& car, const std::string& name) { return car.FindFile(name); }
+
+TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool pcIsOlder;
+    std::string input;
+    bool replaced;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"newer PC file, default policy", {}, false, "", true, {}},
+      {"older PC file, default policy", {}, true, "", false,
+       {"krvtool: skipped menu.com: the image's copy is as new or newer\n"}},
+      {"older PC file, always", {"--replace", "always"}, true, "", true,
+       {"krvtool: File MENU    COM already exists !\nDo you want to replace it ?\nkrvtool: answer: Yes (--replace always)\n",
+        "krvtool: Do you want to replace the newer file MENU    COM ?\nkrvtool: answer: Yes (--replace always)\n"}},
+      {"newer PC file, never", {"--replace=never"}, false, "", false,
+       {"krvtool: answer: No (--replace never)\n", "krvtool: skipped menu.com: not replaced\n"}},
+      {"older PC file, ask, yes twice", {"--replace", "ask"}, true, "y\nyes\n", true,
+       {"krvtool: [y/N] krvtool: answer: Yes (answered)\n"}},
+      {"older PC file, ask, no input", {"--replace", "ask"}, true, "", false, {"krvtool: answer: No (answered)\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", StandardImage());
+    const std::vector<std::uint8_t> before = Bytes(image);
+    PcFile("menu.com", "NEW MENU");
+    if (c.pcIsOlder) SetLastWriteTime(dir.File("menu.com"), 2019, 6, 1, 10, 0, 0);
+    std::vector<std::string> args{"insert", image, "menu.com"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const ToolResult result = Run(args, c.input);
+    EXPECT_EQ(result.status, 0) << c.what << "\n" << result.err;
+    for (const char* line : c.lines) EXPECT_NE(result.err.find(line), std::string::npos) << c.what << "\n" << result.err;
+    if (c.replaced) {
+      EXPECT_EQ(Find(*Load(image), "MENU    COM")->size, 8u) << c.what;
+    } else {
+      EXPECT_EQ(Bytes(image), before) << c.what;
+    }
+  }
+}
+
+TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("big.dat", std::string(8177, 'b'));
+  PcFile("one.txt", "1");
+  PcFile("two.txt", "2");
+
+  const ToolResult tooLarge = Run({"insert", image, "one.txt", "big.dat", "two.txt"});
+  EXPECT_EQ(tooLarge.status, 1);
+  EXPECT_NE(tooLarge.err.find("krvtool: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
+  EXPECT_NE(tooLarge.err.find("krvtool: nothing written\n"), std::string::npos);
+  EXPECT_EQ(Bytes(image), before);
+
+  const ToolResult missing = Run({"insert", image, "none.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("krvtool: cannot read none.txt\n"), std::string::npos);
+  EXPECT_EQ(Bytes(image), before);
+
+  // --keep-going writes what succeeded and still reports the failure.
+  const ToolResult keepGoing = Run({"insert", image, "one.txt", "big.dat", "two.txt", "--keep-going"});
+  EXPECT_EQ(keepGoing.status, 1);
+  const auto car = Load(image);
+  EXPECT_NE(Find(*car, "ONE     TXT"), nullptr);
+  EXPECT_NE(Find(*car, "TWO     TXT"), nullptr);
+  EXPECT_EQ(Find(*car, "BIG     DAT"), nullptr);
+}
+
+TEST_F(FileToolTest, InsertWritesInPlaceToOutputOrNowhereOnADryRun) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("new.txt", "hello");
+
+  const ToolResult dryRun = Run({"insert", image, "new.txt", "-n"});
+  EXPECT_EQ(dryRun.status, 0);
+  EXPECT_EQ(dryRun.out, "dry run: would write a.rom (131072 bytes)\n+ \"NEW     TXT\": 5 bytes, bank 15\n");
+  EXPECT_EQ(Bytes(image), before);
+
+  const ToolResult toOutput = Run({"insert", image, "new.txt", "--as", "other.com", "-o", "out.rom"});
+  EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+  EXPECT_EQ(Bytes(image), before);
+  EXPECT_NE(Find(*Load("out.rom"), "OTHER   COM"), nullptr);
+
+  EXPECT_EQ(Run({"insert", image, "new.txt"}).status, 0);
+  EXPECT_NE(Find(*Load(image), "NEW     TXT"), nullptr);
+  EXPECT_EQ(Run({"insert", image, "new.txt", "new.txt", "--as", "x.com"}).status, 2);
+}
+
+TEST_F(FileToolTest, RmFollowsTheEditorsRemoveRules) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> gone;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"menu.com", "README  TXT"}, {}, 0, {"MENU    COM", "README  TXT"}, nullptr},
+      {{"config.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\nkrvtool: \"CONFIG  SYS\" not removed\n"},
+      {{"kern.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\n"},
+      {{"nosuch.com"}, {}, 1, {}, "krvtool: no file nosuch.com in the image\n"},
+      {{"config.sys", "menu.com"}, {"--keep-going"}, 1, {"MENU    COM"}, "krvtool: This file cannot be removed !\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", StandardImage());
+    const std::vector<std::uint8_t> before = Bytes(image);
+    std::vector<std::string> args{"rm", image};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = Run(args);
+    EXPECT_EQ(result.status, c.status) << c.names[0] << result.err;
+    if (c.line) {
+      EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+    }
+    if (c.gone.empty()) {
+      EXPECT_EQ(Bytes(image), before) << c.names[0];
+      continue;
+    }
+    const auto car = Load(image);
+    EXPECT_EQ(car->GetFileCount(), 5 - static_cast<int>(c.gone.size()));
+    for (const std::string& name : c.gone) EXPECT_EQ(Find(*car, name), nullptr) << name;
+  }
+}
+
+TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
+  const std::string image = Image("a.rom", StandardImage().File("MAIN", 3, 15));
+  const auto car = Load(image);
+  std::filesystem::create_directory(dir.File("out"));
+
+  const ToolResult one = Run({"extract", image, "menu.com", "MAIN       ", "-d", "out"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "out/MENU.COM\nout/MAIN.\n");
+  EXPECT_EQ(Bytes("out/MENU.COM"), Find(*car, "MENU    COM")->data);
+
+  dir.Write("out/MENU.COM", std::string("keep me"));
+  const ToolResult again = Run({"extract", image, "menu.com", "-d", "out"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("krvtool: out/MENU.COM exists; not overwritten without --force\n"), std::string::npos);
+  EXPECT_EQ(Text(Bytes("out/MENU.COM")), "keep me");
+  EXPECT_EQ(Run({"extract", image, "menu.com", "-d", "out", "--force"}).status, 0);
+  EXPECT_EQ(Bytes("out/MENU.COM"), Find(*car, "MENU    COM")->data);
+
+  EXPECT_EQ(Run({"extract", image, "--all"}).status, 0);
+  for (const char* name : {"MENU.COM", "CONFIG.SYS", "README.TXT", "GAME.XEX", "KERN.SYS", "MAIN."}) {
+    EXPECT_TRUE(Exists(name)) << name;
+  }
+  EXPECT_EQ(Run({"extract", image, "nosuch.com"}).status, 1);
+  EXPECT_EQ(Run({"extract", image}).status, 2);
+  EXPECT_EQ(Bytes(image), StandardImage().File("MAIN", 3, 15).Build());
+}
+
+TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
+  // Names come from the image: a slash never leads into another folder, and a name that would
+  // be the folder itself or its parent is refused.
+  const std::string image = Image("a.rom", ImageBuilder().File("A/B     COM", 3, 15).File(".          ", 3, 15));
+  std::filesystem::create_directories(dir.File("out/sub"));
+  const ToolResult result = Run({"extract", image, "--all", "-d", "out/sub"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("krvtool: \".          \": not extracted, the name makes no safe PC file name\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "out/sub/A_B.COM\n");
+  EXPECT_FALSE(Exists("out/A"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
+}
+
+TEST_F(FileToolTest, EditConvertsLineEndsAndRefitsTheFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fromStdin;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"CR LF and a last line without end", "A=1\r\nB=2", false, "A=1\x9B" "B=2\x9B"},
+      {"LF, a lone CR, from standard input", "A\nB\rC\n", true, "A\x9B" "B\rC\x9B"},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", StandardImage());
+    PcFile("config.txt", c.text);
+    const ToolResult result = c.fromStdin ? Run({"edit", image, "config.sys"}, c.text)
+                                          : Run({"edit", image, "CONFIG  SYS", "--from", "config.txt"});
+    EXPECT_EQ(result.status, 0) << c.what << result.err;
+    const auto car = Load(image);
+    const CCARFile* config = Find(*car, "CONFIG  SYS");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(Text(config->data), c.stored) << c.what;
+    EXPECT_EQ(config->bank, 15) << c.what;
+  }
+}
+
+TEST_F(FileToolTest, EditRefusalsLeaveTheImageByteForByte) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("huge.txt", std::string(8200, 'x'));
+  PcFile("binary.txt", std::string("A\0B", 3));
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"edit", image, "config.sys", "--from", "huge.txt"}, "krvtool: No room for file CONFIG  SYS in user bank !\n"},
+      {{"edit", image, "config.sys", "--from", "binary.txt"}, "krvtool: binary.txt holds a zero byte: not a text\n"},
+      {{"edit", image, "kern.sys", "--from", "binary.txt"}, "lies outside the user banks and cannot be edited\n"},
+      {{"edit", image, "config.sys", "--from", "none.txt"}, "krvtool: cannot read none.txt"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.line;
+    EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+    EXPECT_EQ(Bytes(image), before) << c.line;
+  }
+}
+}  // namespace
