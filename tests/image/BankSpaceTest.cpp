@@ -1,0 +1,113 @@
+// Space per bank, the totals, bank kinds and the three sorts of the directory.
+#include <gtest/gtest.h>
+
+#include "ImageFixture.h"
+
+TEST(BankSpace, CapacityAndReservedAreaOfEachBankRole) {
+  CCAR car;
+  car.kernelFree0 = 3312;
+  car.kernelFree3 = 1000;
+  for (int i = 0; i < 10; ++i) car.AppendFile(MakeFile("F" + std::to_string(i), 100, 15));
+  struct Row { std::uint8_t bank; int capacity; int reserved; };
+  for (const Row& row : {Row{0, 3312, 4864}, Row{1, 0, 8192}, Row{2, 7923, 253}, Row{3, 1000, 7176}, Row{4, 8176, 0},
+                         Row{15, 8176, 0}, Row{200, 8176, 0}}) {
+    EXPECT_EQ(car.BankCapacity(row.bank), row.capacity) << int(row.bank);
+    EXPECT_EQ(car.BankReserved(row.bank), row.reserved) << int(row.bank);
+  }
+  EXPECT_EQ(car.BankFree(2), 7923);
+  EXPECT_EQ(car.BankFree(15), 8176 - 1000);
+
+  // Every entry takes room in bank 2, placed or not.
+  car.AppendFile(MakeFile("UNPLACED", 50, kNoBank));
+  EXPECT_EQ(car.BankCapacity(2), 7900);
+  EXPECT_EQ(car.BankFree(2), 7900);
+  car.AppendFile(MakeFile("IN BANK 2", 100, 2));
+  EXPECT_EQ(car.BankFree(2), 7877 - 100);
+}
+
+TEST(BankSpace, OverFullBankHasNegativeFreeCount) {
+  CCAR car;
+  car.AppendFile(MakeFile("A", 8000, 16));
+  car.AppendFile(MakeFile("B", 500, 16));
+  EXPECT_EQ(car.BankFree(16), -324);
+  EXPECT_EQ(car.BankFree(1), 0);
+}
+
+TEST(BankSpace, UserBanksAndBankKinds) {
+  CCAR car;
+  for (int type : {1, 2, 3}) {
+    car.SetType(type, false);
+    EXPECT_FALSE(car.IsUserBank(14));
+    EXPECT_TRUE(car.IsUserBank(15));
+    EXPECT_TRUE(car.IsUserBank(16));
+    EXPECT_TRUE(car.IsUserBank(kNoBank));
+    EXPECT_EQ(car.BankKind(15), "User");
+    EXPECT_EQ(car.BankKind(14), "Sys");
+    EXPECT_EQ(car.BankKind(kNoBank), "None");
+  }
+  car.SetType(0, false);
+  for (int bank = 0; bank <= 255; ++bank) {
+    EXPECT_FALSE(car.IsUserBank(static_cast<std::uint8_t>(bank)));
+    EXPECT_EQ(car.BankKind(static_cast<std::uint8_t>(bank)), bank == 255 ? "None" : "Sys");
+  }
+}
+
+TEST(BankSpace, TotalsCountUnplacedFilesAsUsingSpace) {
+  auto loaded = LoadImage(ImageBuilder(1).Marker3(4000).File("A", 1000, 15).File("B", 200, 0));
+  CCAR& car = *loaded->car;
+  car.AppendFile(MakeFile("LOOSE", 500, kNoBank));
+  std::int64_t sumOfFree = 0;
+  for (int bank = 0; bank <= car.GetLastBank(); ++bank) sumOfFree += car.BankFree(static_cast<std::uint8_t>(bank));
+  EXPECT_EQ(car.TotalFileBytes(), 1700);
+  EXPECT_EQ(car.UnallocatedBytes(), 500);
+  EXPECT_EQ(car.TotalFree(), sumOfFree - 500);
+  EXPECT_EQ(car.TotalCapacity(), 3312 + 0 + (8176 - 23 * 4) + 4171 + 12 * 8176);
+}
+
+TEST(BankSpace, UserAreaFreeLeavesOutOverFullBanks) {
+  CCAR car;
+  car.AppendFile(MakeFile("FULL", 9000, 15));   // over-full: adds nothing, takes nothing away
+  car.AppendFile(MakeFile("SYS", 100, 4));      // not a user bank
+  car.AppendFile(MakeFile("LOOSE", 100, kNoBank));
+  EXPECT_EQ(car.UserAreaFree(), 0);             // banks 15 only in a 16-bank image
+
+  car.SetLastBank(17);
+  car.AppendFile(MakeFile("SOME", 176, 16));
+  EXPECT_EQ(car.UserAreaFree(), 8000 + 8176);
+  car.SetType(0, false);
+  EXPECT_EQ(car.UserAreaFree(), 0);
+}
+
+TEST(Sort, ByNameIgnoresCaseAndPutsMenuFirst) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"b       COM", "MENU    COM", "A       COM"}, {"MENU    COM", "A       COM", "b       COM"}},
+      // Equal without regard to case: the earlier one stays first.
+      {{"abc", "ABC", "Abc"}, {"abc", "ABC", "Abc"}},
+      // Letters fold to lower case, so '_' (between the cases) sorts before letters.
+      {{"A", "_", "a1"}, {"_", "A", "a1"}},
+      // Only the exact name moves to the head; a prefix sorts first.
+      {{"menu    com", "MENU", "ZZZ", "MENU    COM"}, {"MENU    COM", "MENU", "menu    com", "ZZZ"}},
+  };
+  for (const auto& [names, expected] : cases) {
+    CCAR car;
+    for (const auto& name : names) car.AppendFile(MakeFile(name));
+    car.Sort(0);
+    EXPECT_EQ(Names(car), expected);
+  }
+}
+
+TEST(Sort, ByBankAndBySizeAreStable) {
+  CCAR car;
+  car.AppendFile(MakeFile("A", 10, kNoBank));
+  car.AppendFile(MakeFile("B", 30, 16));
+  car.AppendFile(MakeFile("C", 10, 15));
+  car.AppendFile(MakeFile("D", 30, 15));
+  car.Sort(1);
+  EXPECT_EQ(Names(car), (std::vector<std::string>{"C", "D", "B", "A"}));
+  car.Sort(2);
+  EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
+  car.Sort(3);
+  EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
+  car.Sort(-1);
+  EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
+}
