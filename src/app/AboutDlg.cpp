@@ -9,6 +9,9 @@
 #include "qt/Icons.h"
 #include "qt/Latin1.h"
 
+const char* const kUpgradeUrl = KRV_UPGRADE_URL;
+const char* const kMakerNotice = KRV_MAKER_NOTICE;
+
 namespace {
 // Layout of the box, in pixels: picture inside a frame, two text lines, the OK button.
 constexpr int kFrameMargin = 10;

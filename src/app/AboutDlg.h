@@ -6,8 +6,9 @@
 
 class QLabel;
 
-inline constexpr const char* kUpgradeUrl = KRV_UPGRADE_URL;
-inline constexpr const char* kMakerNotice = KRV_MAKER_NOTICE;
+// Settings of the build: the web address the link opens and the maker's notice line.
+extern const char* const kUpgradeUrl;
+extern const char* const kMakerNotice;
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

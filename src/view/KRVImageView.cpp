@@ -12,13 +12,28 @@
 #include "image/Listing.h"
 #include "qt/Latin1.h"
 
+namespace {
+// The platform's fixed-pitch font; where the platform names none (the offscreen platform, a
+// bare window manager), the font configuration's own monospace face.
+QFont FixedPitchFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Measured rather than asked: some monospace faces do not declare themselves fixed-pitch.
+  const QFontMetrics metrics(font);
+  if (metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("MMMM")) return font;
+  font.setFamily("monospace");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+}  // namespace
+
 CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(parent), m_doc(doc) {
   setModel(&m_model);
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     setColumnWidth(column, FileListModel::ColumnWidth(column));
   }
   // Names and extensions line up only in a fixed-pitch font.
-  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  setFont(FixedPitchFont());
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   // The file list's highlight ends at its last column.
   m_bHighlightToEdge = false;

@@ -37,9 +37,9 @@ bool CListViewEx::IsRowHighlighted(int row) const {
 QRect CListViewEx::HighlightBand(int row, bool toEdge) const {
   if (!model() || model()->columnCount(rootIndex()) == 0) return {};
   const int lastColumn = model()->columnCount(rootIndex()) - 1;
-  const QRect first = visualRect(model()->index(row, 0, rootIndex()));
-  const QRect last = visualRect(model()->index(row, lastColumn, rootIndex()));
-  QRect band(first.topLeft(), last.bottomRight());
+  const int left = columnViewportPosition(0);
+  const int right = columnViewportPosition(lastColumn) + columnWidth(lastColumn) - 1;
+  QRect band(QPoint(left, rowViewportPosition(row)), QPoint(right, rowViewportPosition(row) + rowHeight(row) - 1));
   if (toEdge && band.right() < viewport()->width() - 1) band.setRight(viewport()->width() - 1);
   return band;
 }

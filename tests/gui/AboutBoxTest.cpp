@@ -1,0 +1,76 @@
+// The About box: the version line from the build's version numbers and the "Upgrade project"
+// link's colours.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
+#include "app/ModuleVersion.h"
+
+namespace {
+TEST(AboutBox, VersionLineReadsTheProgramVersion) {
+  EnsureApplication();
+  CAboutDlg about;
+  EXPECT_EQ(about.windowTitle(), "About KRV Imager");
+  EXPECT_EQ(about.m_versionLine->text(), "KRV Imager 3.0.6.0 (User)");
+  EXPECT_EQ(about.m_notice->text().toStdString(), kMakerNotice);
+  EXPECT_EQ(about.m_upgradeLink->text(), "Upgrade project");
+  EXPECT_EQ(about.m_upgradeLink->m_strTarget.toStdString(), kUpgradeUrl);
+  EXPECT_TRUE(about.m_upgradeLink->font().underline());
+  EXPECT_EQ(about.m_upgradeLink->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(AboutBox, VersionInformationThatCannotBeReadLeavesOnlyTheSuffix) {
+  CModuleVersion version;
+  EXPECT_FALSE(version.LoadVersionInfo("/nonexistent/krvimage"));
+  EXPECT_EQ(version.dwSignature, 0u);
+  EXPECT_EQ(AboutVersionLine(nullptr), " (User)");
+  ASSERT_TRUE(version.LoadVersionInfo(""));
+  EXPECT_EQ(version.dwSignature, kVersionSignature);
+  EXPECT_EQ(AboutVersionLine(&version), "KRV Imager 3.0.6.0 (User)");
+}
+
+TEST(StaticLink, SuccessTurnsPurpleFailureStaysBlue) {
+  EnsureApplication();
+  std::vector<QString> opened;
+  bool succeed = false;
+  auto open = [&](const QString& target) {
+    opened.push_back(target);
+    return succeed;
+  };
+  CStaticLink failing("https://example.org/", nullptr);
+  failing.m_open = open;
+  failing.OnClicked();
+  EXPECT_EQ(failing.m_crText, kLinkUnvisited);
+  // An empty target takes the control's own text.
+  EXPECT_EQ(opened, (std::vector<QString>{"https://example.org/"}));
+
+  succeed = true;
+  CHelpStaticLink link("Upgrade project", nullptr, "https://krv.example/");
+  link.m_open = open;
+  EXPECT_EQ(link.palette().color(QPalette::WindowText), kLinkUnvisited);
+  link.OnClicked();
+  EXPECT_EQ(link.m_crText, kLinkVisited);
+  EXPECT_EQ(link.palette().color(QPalette::WindowText), kLinkVisited);
+  EXPECT_EQ(opened.back(), "https://krv.example/");
+
+  // Nothing to open: nothing happens.
+  CStaticLink empty("", nullptr);
+  empty.m_open = open;
+  empty.OnClicked();
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST(AboutBox, ASecondBoxStartsWithAnUnvisitedLink) {
+  EnsureApplication();
+  {
+    CAboutDlg first;
+    first.m_upgradeLink->m_open = [](const QString&) { return true; };
+    first.m_upgradeLink->OnClicked();
+    EXPECT_EQ(first.m_upgradeLink->m_crText, kLinkVisited);
+  }
+  CAboutDlg second;
+  EXPECT_EQ(second.m_upgradeLink->m_crText, kLinkUnvisited);
+}
+}  // namespace

@@ -1,0 +1,37 @@
+// The Qt Host's rules that need no window: filters that ignore letter case, and the answers
+// given when nobody can be asked.
+#include "qt/QtHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "GuiTestSupport.h"
+
+namespace {
+TEST(QtHost, ImageFilterKeepsItsLabelAndMatchesAnyCase) {
+  const QStringList filters = QtHost::NameFilters({{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}});
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], "KRV Image Files (*.ROM) (*.[Rr][Oo][Mm])");
+  EXPECT_EQ(filters[1], "All Files (*.*) (*.*)");
+  const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(QtHost::CaseInsensitivePattern("*.ROM")));
+  for (const char* name : {"demo.rom", "DEMO.ROM", "Demo.Rom"}) EXPECT_TRUE(pattern.match(name).hasMatch()) << name;
+  EXPECT_FALSE(pattern.match("demo.bin").hasMatch());
+}
+
+TEST(QtHost, UnattendedAnswersTheSafeWayWithoutShowing) {
+  EnsureApplication();
+  QtHost host(true);
+  const std::vector<std::pair<Buttons, Answer>> cases{
+      {Buttons::Ok, Answer::Ok}, {Buttons::OkCancel, Answer::Cancel}, {Buttons::YesNo, Answer::No},
+      {Buttons::YesNoCancel, Answer::Cancel}};
+  for (const auto& [buttons, answer] : cases) {
+    // The default button does not matter: nobody confirmed it.
+    EXPECT_EQ(host.Ask({MsgId::Other, "text", Icon::Question, buttons, Answer::Yes}), answer);
+  }
+  EXPECT_TRUE(host.ChooseOpenFiles({}).empty());
+  EXPECT_FALSE(host.ChooseSaveFile({}).has_value());
+  EXPECT_FALSE(host.BrowseForFolder("/tmp").has_value());
+  EXPECT_FALSE(host.ChooseHardware(2).has_value());
+}
+}  // namespace

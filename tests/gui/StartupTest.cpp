@@ -1,0 +1,133 @@
+// Start-up of the editor: the image named, the newest recent file, a list run, the Open command
+// and the recent-file list.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "GuiTestSupport.h"
+#include "app/MenuResource.h"
+
+namespace {
+class Startup : public testing::Test {
+ protected:
+  void SetUp() override {
+    ImageBuilder().File("MENU    COM", 100).WriteTo(m_dir.File("a.rom"));
+    ImageBuilder().File("MENU    COM", 100).File("OTHER   COM", 50).WriteTo(m_dir.File("b.rom"));
+  }
+  void SetMostRecent(const std::string& path) { m_editor.settings.WriteString("Recent File List", "File1", path); }
+
+  TempDir m_dir;
+  Editor m_editor;
+};
+
+TEST_F(Startup, WithoutParametersANewImageIsUntitled) {
+  ASSERT_TRUE(m_editor.Start());
+  EXPECT_EQ(m_editor.Frame().windowTitle(), "Untitled - KRV Imager");
+  EXPECT_EQ(m_editor.View().RowCount(), 0);
+  EXPECT_TRUE(m_editor.Frame().isVisible());
+}
+
+TEST_F(Startup, ReopensTheNewestRecentFile) {
+  SetMostRecent(m_dir.File("b.rom"));
+  ASSERT_TRUE(m_editor.Start());
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("b.rom"));
+  EXPECT_EQ(m_editor.Frame().windowTitle(), "b.rom - KRV Imager");
+  EXPECT_EQ(m_editor.View().RowCount(), 2);
+}
+
+TEST_F(Startup, AMissingRecentFileGivesANewImageAndStaysListed) {
+  SetMostRecent(m_dir.File("gone.rom"));
+  ASSERT_TRUE(m_editor.Start());
+  EXPECT_EQ(m_editor.Frame().windowTitle(), "Untitled - KRV Imager");
+  EXPECT_TRUE(m_editor.host.messages.empty());
+  m_editor.app->ExitInstance();
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File1"), m_dir.File("gone.rom"));
+}
+
+TEST_F(Startup, AnImageNamedOnTheCommandLineWinsOverTheRecentFile) {
+  SetMostRecent(m_dir.File("b.rom"));
+  ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+  // The opened image heads the recent files, stored at exit.
+  m_editor.app->ExitInstance();
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File1"), m_dir.File("a.rom"));
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File2"), m_dir.File("b.rom"));
+}
+
+TEST_F(Startup, AListAloneFillsTheRecentImageAndTheWindowStaysOpen) {
+  SetMostRecent(m_dir.File("a.rom"));
+  m_dir.Write("NEW.COM", std::string(40, 'n'));
+  m_dir.Write("build.lst", m_dir.File("NEW.COM") + "\n");
+  // Ends with a non-value parameter, so the recent image is opened.
+  ASSERT_TRUE(m_editor.Start({"/I", m_dir.File("build.lst"), "/X"}));
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+  EXPECT_EQ(m_editor.View().RowCount(), 2);
+  EXPECT_TRUE(m_editor.Doc().IsModified());
+  EXPECT_TRUE(m_editor.Frame().isVisible());
+}
+
+TEST_F(Startup, AnAbsolutePathIsNotASwitch) {
+  ASSERT_TRUE(m_editor.Start({m_dir.File("b.rom")}));
+  EXPECT_EQ(m_editor.View().RowCount(), 2);
+}
+
+TEST_F(Startup, OpenCommandUsesTheOpenDialogAndRereadsAnOpenImage) {
+  ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
+  m_editor.Doc().SetModifiedFlag(true);
+  m_editor.host.OpenFiles({m_dir.File("a.rom")}).Answer(MsgId::SaveChanges, Answer::No);
+  m_editor.Frame().OnCommand(cmd::kOpen);
+
+  ASSERT_EQ(m_editor.host.fileDialogs.size(), 1u);
+  const FileDialogRequest& request = m_editor.host.fileDialogs.front();
+  EXPECT_EQ(request.title, "Open");
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].label, "KRV Image Files (*.ROM)");
+  EXPECT_EQ(request.filters[1].label, "All Files (*.*)");
+  // The same image was read again after the save question.
+  EXPECT_EQ(m_editor.host.Texts(), (std::vector<std::string>{"Save changes to " + m_dir.File("a.rom") + "?"}));
+  EXPECT_FALSE(m_editor.Doc().IsModified());
+  EXPECT_NE(m_editor.Doc().m_car.FindFile("MENU    COM"), nullptr);
+}
+
+TEST_F(Startup, RecentFilesAppearInTheFileMenuAndOpen) {
+  ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
+  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("b.rom")));
+  QMenu* file = m_editor.Frame().menuBar()->actions().at(0)->menu();
+  std::vector<std::string> recent;
+  for (QAction* action : file->actions()) {
+    if (action->isVisible() && action->data().toInt() >= cmd::kRecentFirst &&
+        action->data().toInt() < cmd::kRecentFirst + kRecentFileCount) {
+      recent.push_back(action->text().toStdString());
+      EXPECT_EQ(action->statusTip(), "Open this document");
+    }
+  }
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0], RecentFileMenuText(0, m_dir.File("b.rom")));
+  EXPECT_EQ(recent[1], RecentFileMenuText(1, m_dir.File("a.rom")));
+  m_editor.Frame().OnCommand(cmd::kRecentFirst + 1);
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+}
+
+TEST(RecentFiles, KeepsSixNewestFirstWithoutDuplicates) {
+  MemorySettings settings;
+  RecentFileList list(settings, kRecentFileCount);
+  for (const char* path : {"1", "2", "3", "4", "5", "6", "7", "3"}) list.Add(path);
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"3", "7", "6", "5", "4", "2"}));
+  list.WriteList();
+  RecentFileList reread(settings, kRecentFileCount);
+  reread.ReadList();
+  EXPECT_EQ(reread.Entries(), list.Entries());
+}
+
+TEST(RecentFiles, MenuTextsAreShortenedToThirtyCharactersKeepingTheName) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/tmp/a.rom", "&1 /tmp/a.rom"},
+      {"/home/user/work/images/demo.rom", "&1 /.../user/work/images/demo.rom"},
+      {"/a/very/long/path/with/many/folders/x.rom", "&1 /.../with/many/folders/x.rom"},
+      {"/a/an-image-name-that-is-too-long-alone.rom", "&1 an-image-name-that-is-too-long-alone.rom"},
+      {"/tmp/R&D.rom", "&1 /tmp/R&&D.rom"},
+  };
+  for (const auto& [path, text] : cases) EXPECT_EQ(RecentFileMenuText(0, path), text) << path;
+}
+}  // namespace
