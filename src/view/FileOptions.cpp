@@ -21,9 +21,8 @@ namespace {
 constexpr int kWidth = 279;
 constexpr int kHeight = 318;
 
+// A picker without a value shows this at its minimum until the user changes it.
 const QString kNotSet = QStringLiteral("not set");
-// The day before the first shown year marks a date picker that holds no value.
-const QDate kNoDate(kFirstShownYear - 1, 12, 31);
 
 // What a name field lets through as the user types: 8-bit characters only (the core keeps the
 // name as Latin-1 bytes), with the letters a-z turned into capitals.
@@ -113,8 +112,7 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   auto* whenRow = new QHBoxLayout(when);
   m_dateEdit = new QDateEdit(when);
   m_dateEdit->setDisplayFormat(FourDigitYears(QLocale().dateFormat(QLocale::ShortFormat)));
-  m_dateEdit->setDateRange(kNoDate, QDate(kLastShownYear, 12, 31));
-  m_dateEdit->setSpecialValueText(kNotSet);
+  m_dateEdit->setDateRange(QDate(kFirstShownYear, 1, 1), QDate(kLastShownYear, 12, 31));
   m_dateEdit->setCalendarPopup(true);
   m_timeEdit = new QTimeEdit(when);
   m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -124,12 +122,9 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   whenRow->addWidget(m_setCurrent);
   ShowDate(m_props.Date());
   ShowTime(m_props.Time());
-  // The time picker has no spare value to mark "not set": the first change the user makes sets it.
-  connect(m_timeEdit, &QTimeEdit::timeChanged, this, [this] {
-    if (m_showingTime || m_timeSet) return;
-    m_timeSet = true;
-    m_timeEdit->setSpecialValueText({});
-  });
+  // The pickers have no spare value to mark "not set": the first change the user makes sets one.
+  connect(m_dateEdit, &QDateEdit::dateChanged, this, [this] { MarkSet(m_dateEdit, m_dateSet); });
+  connect(m_timeEdit, &QTimeEdit::timeChanged, this, [this] { MarkSet(m_timeEdit, m_timeSet); });
   connect(m_setCurrent, &QPushButton::clicked, this, &CFileOptions::OnSetCurrent);
 
   m_ok = new QPushButton(tr("OK"), this);
@@ -152,18 +147,30 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   m_nameEdit->setFocus();
 }
 
-bool CFileOptions::DateIsSet() const { return m_dateEdit->date() != kNoDate; }
+void CFileOptions::MarkSet(QDateTimeEdit* picker, bool& isSet) {
+  if (m_showing || isSet) return;
+  isSet = true;
+  picker->setSpecialValueText({});
+}
+
+void CFileOptions::Show(QDateTimeEdit* picker, bool& isSet, const std::optional<QDateTime>& value) {
+  m_showing = true;
+  isSet = value.has_value();
+  picker->setSpecialValueText(isSet ? QString() : kNotSet);
+  picker->setDateTime(value.value_or(picker->minimumDateTime()));
+  m_showing = false;
+}
 
 void CFileOptions::ShowDate(const std::optional<CalendarDate>& date) {
-  m_dateEdit->setDate(date ? QDate(date->year, date->month, date->day) : kNoDate);
+  std::optional<QDateTime> value;
+  if (date) value = QDateTime(QDate(date->year, date->month, date->day), QTime(0, 0));
+  Show(m_dateEdit, m_dateSet, value);
 }
 
 void CFileOptions::ShowTime(const std::optional<ClockTime>& time) {
-  m_showingTime = true;
-  m_timeSet = time.has_value();
-  m_timeEdit->setSpecialValueText(m_timeSet ? QString() : kNotSet);
-  m_timeEdit->setTime(time ? QTime(time->hour, time->minute, time->second) : m_timeEdit->minimumTime());
-  m_showingTime = false;
+  std::optional<QDateTime> value;
+  if (time) value = QDateTime(m_timeEdit->date(), QTime(time->hour, time->minute, time->second));
+  Show(m_timeEdit, m_timeSet, value);
 }
 
 void CFileOptions::OnSetCurrent() {
@@ -176,7 +183,7 @@ void CFileOptions::accept() {
   m_props.SetName(ToLatin1(m_nameEdit->text()));
   m_props.SetExtension(ToLatin1(m_extEdit->text()));
   for (int bit = 0; bit < kStatusBits; ++bit) m_props.SetStatusBit(bit, StatusBox(bit)->isChecked());
-  if (DateIsSet()) {
+  if (m_dateSet) {
     const QDate date = m_dateEdit->date();
     m_props.SetDate({date.year(), date.month(), date.day()});
   }

@@ -2,6 +2,7 @@
 // The "File properties" dialog of one file: name, bank kind, size, status bits, date and time.
 // The rules (what is shown, what OK writes or refuses) are FileProperties'; this dialog binds
 // its widgets to them.
+#include <QDateTime>
 #include <QDialog>
 #include <array>
 
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -33,7 +35,7 @@ class CFileOptions : public QDialog {
   QPushButton* OkButton() const { return m_ok; }
   QPushButton* CancelButton() const { return m_cancel; }
   // Whether a picker shows a value (false: "not set", the stored bytes stay).
-  bool DateIsSet() const;
+  bool DateIsSet() const { return m_dateSet; }
   bool TimeIsSet() const { return m_timeSet; }
 
  public slots:
@@ -42,6 +44,9 @@ class CFileOptions : public QDialog {
  private:
   void OnSetCurrent();
   void ShowDate(const std::optional<CalendarDate>& date);
+  // Shows a value, or "not set" for none; our own change does not count as the user's.
+  void Show(QDateTimeEdit* picker, bool& isSet, const std::optional<QDateTime>& value);
+  void MarkSet(QDateTimeEdit* picker, bool& isSet);
   void ShowTime(const std::optional<ClockTime>& time);
 
   FileProperties m_props;
@@ -56,6 +61,7 @@ class CFileOptions : public QDialog {
   QPushButton* m_setCurrent = nullptr;
   QPushButton* m_ok = nullptr;
   QPushButton* m_cancel = nullptr;
+  bool m_dateSet = false;
   bool m_timeSet = false;
-  bool m_showingTime = false;   // our own change of the time picker, not the user's
+  bool m_showing = false;   // a picker is being set by the dialog, not by the user
 };

@@ -121,15 +121,21 @@ TEST_F(FileOptionsDialogTest, InvalidStoredDateAndTimeShowAsNotSetAndStayAsTheyW
   EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{25, 0, 0}));
 }
 
-TEST_F(FileOptionsDialogTest, ATimeTheUserStepsToReplacesAnInvalidOne) {
+TEST_F(FileOptionsDialogTest, AValueTheUserStepsToReplacesAnInvalidOne) {
+  file->date = {0, 0, 0};
   file->time = {25, 0, 0};
   CFileOptions dialog(nullptr, car, *file, host);
   dialog.show();
-  dialog.TimeEdit()->setFocus();
+  dialog.DateEdit()->setCurrentSection(QDateTimeEdit::DaySection);
+  dialog.DateEdit()->stepUp();
+  dialog.TimeEdit()->setCurrentSection(QDateTimeEdit::HourSection);
   dialog.TimeEdit()->stepUp();
+  EXPECT_TRUE(dialog.DateIsSet());
   EXPECT_TRUE(dialog.TimeIsSet());
+  EXPECT_NE(dialog.DateEdit()->text(), "not set");
   EXPECT_NE(dialog.TimeEdit()->text(), "not set");
   dialog.OkButton()->click();
+  EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{2, 1, 81}));
   EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{1, 0, 0}));
 }
 
