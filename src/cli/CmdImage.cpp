@@ -119,6 +119,9 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   host.SetOpenFiles(FileDialogId::KernelFile, {*kernel});
   if (const auto config = args.Value("config")) {
     host.SetAnswer(MsgId::SelectNewConfigSys, Answer::Yes, "--config");
+    // The CONFIG.SYS named on the command line replaces the image's, whatever their ages.
+    host.SetAnswer(MsgId::ReplaceExisting, Answer::Yes, "--config");
+    host.SetAnswer(MsgId::ReplaceNewer, Answer::Yes, "--config");
     host.SetOpenFiles(FileDialogId::ConfigSys, {*config});
   } else {
     host.SetAnswer(MsgId::SelectNewConfigSys, Answer::No, "no --config");

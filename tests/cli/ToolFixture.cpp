@@ -66,7 +66,8 @@ std::unique_ptr<CCAR> ToolTest::Load(const std::string& name) const {
 
 std::vector<std::string> ToolTest::Names(const std::string& image) const {
   std::vector<std::string> names;
-  for (const auto& file : Load(image)->files) names.push_back(file->name);
+  const auto car = Load(image);
+  for (const auto& file : car->files) names.push_back(file->name);
   return names;
 }
 

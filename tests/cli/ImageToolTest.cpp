@@ -1,0 +1,192 @@
+// build, sync, kernel, retarget, allocate and new against the built krvtool.
+#include <filesystem>
+
+#include "ToolFixture.h"
+
+namespace {
+using ImageToolTest = ToolTest;
+
+constexpr std::size_t k128K = 131072, k256K = 262144;
+
+TEST_F(ImageToolTest, BuildInsertsTheListAndWritesOnlyTheOutput) {
+  const std::string base = Image("base.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(base);
+  PcFile("one.txt", "1");
+  PcFile("two.txt", "22");
+  PcFile("build.lst", "one.txt\r\n#include more.lst\n");
+  PcFile("more.lst", "two.txt,THREE.COM\n");
+  PcFile("bad.lst", "one.txt\nmissing.txt\n");
+
+  const ToolResult dryRun = Run({"build", base, "build.lst", "-o", "out.rom", "--dry-run"});
+  EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+  EXPECT_NE(dryRun.out.find("dry run: would write out.rom (131072 bytes)\n"), std::string::npos) << dryRun.out;
+  EXPECT_NE(dryRun.out.find("+ \"THREE   COM\": 2 bytes, bank 15\n"), std::string::npos) << dryRun.out;
+  EXPECT_FALSE(Exists("out.rom"));
+
+  const ToolResult result = Run({"build", base, "build.lst", "-o", "out.rom"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto car = Load("out.rom");
+  EXPECT_NE(car->FindFile("ONE     TXT"), nullptr);
+  EXPECT_NE(car->FindFile("THREE   COM"), nullptr);
+  EXPECT_EQ(Bytes(base), before);
+
+  // An entry that is neither inserted nor skipped by age fails the build; the output is written.
+  EXPECT_EQ(Run({"build", base, "bad.lst", "-o", "bad.rom"}).status, 1);
+  EXPECT_NE(Load("bad.rom")->FindFile("ONE     TXT"), nullptr);
+  EXPECT_EQ(Run({"build", "notes.lst", "build.lst", "-o", "x.rom"}).status, 1);
+  EXPECT_FALSE(Exists("x.rom"));
+}
+
+TEST_F(ImageToolTest, SyncReplacesOnlyFilesWithNewerCopies) {
+  std::filesystem::create_directory(dir.File("pc"));
+  PcFile("pc/menu.com", "NEWER");
+  PcFile("pc/readme.new", "not in the image");
+  std::filesystem::create_directory(dir.File("pc/sub"));
+
+  const std::string image = Image("a.rom", StandardImage());
+  const ToolResult newer = Run({"sync", image, "pc"});
+  EXPECT_EQ(newer.status, 0) << newer.err;
+  EXPECT_EQ(newer.err, "krvtool: Files updated: 1.\n");
+  const auto car = Load(image);
+  EXPECT_EQ(car->FindFile("MENU    COM")->size, 5u);
+  EXPECT_EQ(car->FindFile("README  NEW"), nullptr);
+
+  SetLastWriteTime(dir.File("pc/menu.com"), 2019, 1, 1, 0, 0, 0);
+  const std::string untouched = Image("b.rom", StandardImage());
+  const ToolResult older = Run({"sync", untouched, "pc"});
+  EXPECT_EQ(older.status, 0);
+  EXPECT_EQ(older.err, "krvtool: Files updated: 0.\n");
+  EXPECT_EQ(Bytes(untouched), StandardImage().Build());
+
+  EXPECT_EQ(Run({"sync", untouched, "nosuchfolder"}).status, 1);
+  EXPECT_EQ(Bytes(untouched), StandardImage().Build());
+}
+
+TEST_F(ImageToolTest, KernelImportsTheLayoutAndSizeOrFailsUnchanged) {
+  Image("k31.rom", ImageBuilder(1, 31));
+  Image("tight.rom", ImageBuilder(1).Marker0(8100));   // 48 bytes behind the kernel in bank 0
+  PcFile("notes.txt", std::string(20000, 'x'));
+
+  const std::string image = Image("a.rom", StandardImage());
+  const ToolResult imported = Run({"kernel", image, "k31.rom"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(Bytes(image).size(), k256K);
+  EXPECT_EQ(Load(image)->GetType(), 1);
+  EXPECT_EQ(Run({"kernel", image, "k31.rom", "--last-bank", "15"}).status, 0);
+  EXPECT_EQ(Bytes(image).size(), k128K);
+
+  struct Case {
+    const char* kernel;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"notes.txt", "krvtool: Bad kernel file !\n"},
+      {"none.rom", "krvtool: Error opening kernel file none.rom!\n"},
+      {"tight.rom", "krvtool: Kernel bank 0 does not fit !\n"},
+  };
+  const std::string fixed = Image("b.rom", StandardImage());
+  for (const Case& c : cases) {
+    const ToolResult result = Run({"kernel", fixed, c.kernel});
+    EXPECT_EQ(result.status, 1) << c.kernel;
+    EXPECT_EQ(result.err, std::string(c.message) + "krvtool: nothing written\n");
+    EXPECT_EQ(Bytes(fixed), StandardImage().Build()) << c.kernel;
+  }
+  EXPECT_EQ(Run({"kernel", fixed, "k31.rom", "--last-bank", "255"}).status, 2);
+}
+
+TEST_F(ImageToolTest, RetargetCopiesToTheOutputAndAsksBeforeDroppingFiles) {
+  Image("k1.rom", ImageBuilder(1));
+  const std::string small = Image("small.rom", StandardImage());
+  PcFile("config.new", "NEW=1\n");
+
+  const ToolResult grow = Run({"retarget", small, "--hardware", "1", "--size", "256", "--kernel", "k1.rom", "-o",
+                               "big.rom", "--config", "config.new"});
+  EXPECT_EQ(grow.status, 0) << grow.err;
+  EXPECT_NE(grow.err.find("krvtool: Choose apropriate kernel file.\n"), std::string::npos);
+  EXPECT_NE(grow.err.find("krvtool: Do you want to select a new CONFIG.SYS ?\nkrvtool: answer: Yes (--config)\n"),
+            std::string::npos);
+  EXPECT_EQ(Bytes("big.rom").size(), k256K);
+  const auto big = Load("big.rom");
+  EXPECT_EQ(big->GetFileCount(), 5);
+  EXPECT_EQ(big->FindFile("CONFIG  SYS")->data, (std::vector<std::uint8_t>{'N', 'E', 'W', '=', '1', '\n', 0x9B}));
+  EXPECT_EQ(Bytes(small), StandardImage().Build());
+
+  const std::string large = Image("large.rom", ImageBuilder(2, 63).File("FAR     DAT", 10, 40).File("NEAR    DAT", 10, 15));
+  const std::vector<std::uint8_t> before = Bytes(large);
+  const std::vector<std::string> shrink{"retarget", large, "--hardware", "2", "--size", "128", "--kernel", "k1.rom", "-o", "out.rom"};
+  const ToolResult refused = Run(shrink);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("krvtool: Some files may be lost. Do you want to proceed ?\nkrvtool: answer: No (no --yes)\n"),
+            std::string::npos);
+  EXPECT_FALSE(Exists("out.rom"));
+
+  std::vector<std::string> withYes = shrink;
+  withYes.push_back("--yes");
+  const ToolResult dropped = Run(withYes);
+  EXPECT_EQ(dropped.status, 0) << dropped.err;
+  EXPECT_NE(dropped.err.find("krvtool: removed \"FAR     DAT\": beyond the new size\n"), std::string::npos);
+  EXPECT_EQ(Names("out.rom"), std::vector<std::string>{"NEAR    DAT"});
+  EXPECT_EQ(Bytes(large), before);
+
+  EXPECT_EQ(Run({"retarget", small, "--hardware", "5", "--size", "128", "--kernel", "k1.rom", "-o", "x.rom"}).status, 2);
+  EXPECT_EQ(Run({"retarget", small, "--hardware", "1", "--size", "128", "-o", "x.rom"}).status, 2);
+}
+
+TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
+  const ImageBuilder unplaced = StandardImage().File("LOOSE   DAT", 300, 255);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* line;
+    int looseBank;   // -1: the image stays as it was
+  };
+  const Case cases[] = {
+      {{"F"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
+      {{"15", "--dec"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
+      {{"1"}, 0, "krvtool: Bank selection:  1 \n", 255},   // bank 1 takes nothing; the save is refused
+      {{"none"}, 1, "krvtool: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
+      {{"10"}, 1, "krvtool: bank 10 is not in the image (banks 0 to F)\n", -1},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", unplaced);
+    std::vector<std::string> args{"allocate", image};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult result = Run(args);
+    EXPECT_NE(result.err.find(c.line), std::string::npos) << c.args[0] << "\n" << result.err;
+    if (c.looseBank == 255) {
+      EXPECT_EQ(result.status, 1) << c.args[0];
+      EXPECT_EQ(Bytes(image), unplaced.Build());
+    } else if (c.looseBank < 0) {
+      EXPECT_EQ(result.status, c.status) << c.args[0];
+      EXPECT_EQ(Bytes(image), unplaced.Build()) << c.args[0];
+    } else {
+      EXPECT_EQ(result.status, c.status) << c.args[0] << result.err;
+      const auto car = Load(image);
+      ASSERT_NE(car->FindFile("LOOSE   DAT"), nullptr);
+      EXPECT_EQ(car->FindFile("LOOSE   DAT")->bank, c.looseBank);
+    }
+  }
+  const std::string placed = Image("placed.rom", StandardImage());
+  const ToolResult nothing = Run({"allocate", placed, "F"});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_EQ(nothing.err, "krvtool: every file has a bank: nothing to allocate\n");
+}
+
+TEST_F(ImageToolTest, NewMakesAnEmptyImageWithTheKernel) {
+  Image("k1.rom", ImageBuilder(1));
+  const ToolResult result = Run({"new", "--kernel", "k1.rom", "-o", "new.rom"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Bytes("new.rom").size(), k128K);
+  const auto car = Load("new.rom");
+  EXPECT_EQ(car->GetType(), 1);
+  EXPECT_EQ(car->GetFileCount(), 0);
+
+  EXPECT_EQ(Run({"new", "--kernel", "k1.rom", "-o", "big.rom", "--size", "256"}).status, 0);
+  EXPECT_EQ(Bytes("big.rom").size(), k256K);
+  EXPECT_EQ(Run({"new", "--kernel", "k1.rom", "-o", "dry.rom", "-n"}).status, 0);
+  EXPECT_FALSE(Exists("dry.rom"));
+  EXPECT_EQ(Run({"new", "--kernel", "none.rom", "-o", "none.rom"}).status, 1);
+  EXPECT_EQ(Run({"new", "--kernel", "k1.rom", "-o", "odd.rom", "--size", "100"}).status, 2);
+  EXPECT_FALSE(Exists("odd.rom"));
+}
+}  // namespace
