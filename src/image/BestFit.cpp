@@ -1,6 +1,7 @@
 #include "image/BestFit.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -14,13 +15,17 @@ class Totals {
   void Set(std::size_t t) { m_words[t / kWordBits] |= std::uint64_t{1} << (t % kWordBits); }
   // this = other | (other << shift), cut at the row's width (the caller clears the spare bits).
   void OrShifted(const Totals& other, std::size_t shift) {
-    const std::size_t wordShift = shift / kWordBits;
+    const std::size_t wordShift = std::min(shift / kWordBits, m_count);
     const unsigned bitShift = shift % kWordBits;
-    for (std::size_t i = 0; i < m_count; ++i) m_words[i] = other.m_words[i];
-    for (std::size_t i = m_count; i-- > wordShift;) {
-      std::uint64_t moved = other.m_words[i - wordShift] << bitShift;
-      if (bitShift != 0 && i - wordShift > 0) moved |= other.m_words[i - wordShift - 1] >> (kWordBits - bitShift);
-      m_words[i] |= moved;
+    const std::uint64_t* from = other.m_words;
+    for (std::size_t i = 0; i < wordShift; ++i) m_words[i] = from[i];
+    if (wordShift < m_count) {
+      m_words[wordShift] = from[wordShift] | (from[0] << bitShift);
+      for (std::size_t i = wordShift + 1; i < m_count; ++i) {
+        std::uint64_t moved = from[i - wordShift] << bitShift;
+        if (bitShift != 0) moved |= from[i - wordShift - 1] >> (kWordBits - bitShift);
+        m_words[i] = from[i] | moved;
+      }
     }
   }
   void ClearAbove(std::size_t last) {
@@ -41,8 +46,10 @@ std::vector<std::size_t> ChooseBestFit(std::span<const std::uint32_t> sizes, int
   const auto limit = static_cast<std::size_t>(budget);
   const std::size_t words = limit / kWordBits + 1;
   // Row i holds the totals reachable with items i..n-1; row n holds the empty total alone.
-  std::vector<std::uint64_t> table((n + 1) * words, 0);
-  auto row = [&](std::size_t i) { return Totals(table.data() + i * words, words); };
+  // Every row is written whole before it is read, so the table needs no clearing.
+  std::unique_ptr<std::uint64_t[]> table(new std::uint64_t[(n + 1) * words]);
+  auto row = [&](std::size_t i) { return Totals(table.get() + i * words, words); };
+  std::fill_n(table.get() + n * words, words, 0);
   row(n).Set(0);
   for (std::size_t i = n; i-- > 0;) {
     Totals current = row(i);
