@@ -38,7 +38,7 @@ std::uint32_t Seed(const std::string& name) {
 }
 
 void Put(std::vector<std::uint8_t>& out, std::size_t at, const void* bytes, std::size_t count) {
-  if (at >= out.size()) return;
+  if (count == 0 || at >= out.size()) return;   // an empty file has no bytes (and maybe no buffer)
   std::memcpy(out.data() + at, bytes, std::min(count, out.size() - at));
 }
 
