@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -132,10 +133,6 @@ void CMainFrame::BuildMenuBar() {
       }
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
-    // A command without a prompt shows an empty pane while its item is highlighted.
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-      if (action->statusTip().isEmpty() && action->data().isValid()) OnSetMessageString(action->data().toInt());
-    });
   }
 }
 
@@ -298,15 +295,24 @@ int CMainFrame::OnSetMessageString(int id, const QString* text) {
 
 QString CMainFrame::PaneText() const { return m_pane->text(); }
 
+int CMainFrame::HighlightedMenuCommand() {
+  const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  const QAction* item = menu ? menu->activeAction() : nullptr;
+  if (!item || item->isSeparator() || !item->data().isValid()) return 0;
+  return item->data().toInt();
+}
+
 bool CMainFrame::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     // Highlighting an item or a button shows its prompt; leaving it brings the status text
     // back, never an idle "Ready".
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (tip.isEmpty()) {
-      OnSetMessageString(kIdlePrompt);
-    } else {
+    if (!tip.isEmpty()) {
       m_pane->setText(tip);
+    } else if (const int id = HighlightedMenuCommand(); id != 0) {
+      OnSetMessageString(id);   // a command without a prompt: an empty pane
+    } else {
+      OnSetMessageString(kIdlePrompt);
     }
     return true;
   }

@@ -76,6 +76,8 @@ class CMainFrame : public QMainWindow {
   void BuildToolBar();
   void BuildAccelerators();
   QAction* MakeCommandAction(int id, const QString& text, QObject* owner);
+  // The command of the highlighted item of an open menu; 0 when none is highlighted.
+  static int HighlightedMenuCommand();
   void StorePlacement();
   void RestorePlacement();
 

@@ -149,9 +149,12 @@ TEST(MainFrame, StatusPaneShowsPromptsThenTheStatusTextNeverReady) {
 
   // A command without a prompt shows an empty pane while highlighted.
   QMenu* view = Popup(frame, "&View");
-  QAction* refresh = view->actions().at(3);
-  emit view->hovered(refresh);
+  frame.menuBar()->setActiveAction(view->menuAction());
+  view->setActiveAction(view->actions().at(0));
+  EXPECT_EQ(frame.PaneText(), "Show or hide the toolbar");
+  view->setActiveAction(view->actions().at(3));   // "&Refresh\tF5"
   EXPECT_EQ(frame.PaneText(), "");
+  view->hide();
   QStatusTipEvent idle{QString()};
   QCoreApplication::sendEvent(&frame, &idle);
   EXPECT_EQ(frame.PaneText(), "7176 bytes available");
