@@ -15,14 +15,16 @@
 #include "support/RecordingHost.h"
 #include "view/KRVImageView.h"
 
+// The application object lives until the process ends and is never destroyed: destroying it
+// during the exit handlers, after Qt's own globals are gone, crashes.
 inline QApplication& EnsureApplication() {
-  static std::unique_ptr<QApplication> application;
+  static QApplication* application = nullptr;
   if (!application) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
+    application = new QApplication(argc, argv);
   }
   return *application;
 }
