@@ -1,9 +1,30 @@
 #pragma once
-// The hardware type dialog: none when cancelled.
+// The hardware type dialog ("KRV hardware"): the cartridge hardware, and with it the layout
+// type and size, of the image that Copy to a new image makes.
+#include <QDialog>
 #include <optional>
 
+#include "dialogs/CartridgeTypeModel.h"
 #include "platform/Host.h"
 
-class QWidget;
+class QButtonGroup;
+class QComboBox;
+class QPushButton;
 
+class CCartridgeTypeDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CCartridgeTypeDlg(QWidget* parent, int presetType);
+
+  CCartridgeTypeModel m_model;
+  QButtonGroup* m_radios;
+  QComboBox* m_size;
+  QPushButton* m_set;
+
+ private:
+  void Show();   // the size list as the model has it
+};
+
+// None when cancelled.
 std::optional<HardwareChoice> RunCartridgeTypeDialog(QWidget* parent, int presetType);

@@ -1,0 +1,109 @@
+// The hardware type and bank selection dialogs: their rules without a window, and the dialogs
+// bound to them.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "GuiTestSupport.h"
+#include "dialogs/BankSelectDlg.h"
+#include "dialogs/CartridgeTypeDlg.h"
+
+namespace {
+CCAR& Load(CCAR& car, const ImageBuilder& builder) {
+  const std::vector<std::uint8_t> bytes = builder.Build();
+  MemorySource source(bytes);
+  EXPECT_TRUE(car.Load(source, true));
+  return car;
+}
+
+TEST(CartridgeType, RadioPresetsAndTheSetButton) {
+  struct Step {
+    const char* what;
+    std::function<void(CCartridgeTypeModel&)> act;
+    int type;
+    const char* size;
+    bool sizeEnabled;
+  };
+  const std::vector<std::pair<int, std::vector<Step>>> runs{
+      {1, {{"opened for type 1", [](auto&) {}, 1, "128", false},
+           {"Maxflash 8Mb", [](auto& m) { m.OnRadio(2); }, 3, "1024", false}}},
+      {2, {{"256 kB", [](auto& m) { m.OnRadio(3); }, 4, "256", false},
+           {"Set", [](auto& m) { m.OnSet(); }, 4, "256", true},
+           {"512 chosen", [](auto& m) { m.OnSizeChosen("512"); }, 4, "512", true},
+           {"another button resets", [](auto& m) { m.OnRadio(1); }, 2, "128", false}}},
+      {0, {{"opened for type 0", [](auto&) {}, 0, "128", false},
+           {"size without Set is ignored", [](auto& m) { m.OnSizeChosen("512"); }, 0, "128", false}}},
+  };
+  for (const auto& [preset, steps] : runs) {
+    CCartridgeTypeModel model;
+    model.SetHardwareType(preset);
+    model.OnInit();
+    for (const Step& step : steps) {
+      step.act(model);
+      EXPECT_EQ(model.Result().type, step.type) << step.what;
+      EXPECT_EQ(model.Result().size, step.size) << step.what;
+      EXPECT_EQ(model.m_bSizeEnabled, step.sizeEnabled) << step.what;
+    }
+  }
+}
+
+TEST(CartridgeType, DialogShowsThePresetAndFollowsClicks) {
+  EnsureApplication();
+  CCartridgeTypeDlg dialog(nullptr, 1);
+  EXPECT_EQ(dialog.windowTitle(), "KRV hardware");
+  EXPECT_TRUE(dialog.m_radios->button(0)->isChecked());
+  EXPECT_EQ(dialog.m_size->currentText(), "128");
+  EXPECT_FALSE(dialog.m_size->isEnabled());
+  dialog.m_radios->button(2)->click();
+  EXPECT_EQ(dialog.m_size->currentText(), "1024");
+  EXPECT_EQ(dialog.m_model.Result().type, 3);
+  // None selected for a type 0 image.
+  CCartridgeTypeDlg none(nullptr, 0);
+  EXPECT_EQ(none.m_radios->checkedId(), -1);
+}
+
+TEST(BankSelect, OnlyBanksThatFitAreListedAndTheTightestIsChosen) {
+  // Banks 4 to 14 full, bank 0 with 312 free, bank 2 with 510 free, bank 15 with 2000 free.
+  ImageBuilder builder;
+  for (int bank = 4; bank <= 14; ++bank) builder.File("FULL" + std::to_string(bank) + "   DAT", kBankBody, bank);
+  builder.File("BANK0   DAT", 3000, 0).File("BANK15  DAT", kBankBody - 2000, 15);
+  const int directory = kEntrySize * (11 + 3 + 1);
+  builder.File("BANK2   DAT", kBankBody - directory - 510, 2);
+  CCAR car;
+  CBankSelectModel model(Load(car, builder), 500);
+  EXPECT_EQ(model.Items(), (std::vector<std::string>{"None", " F (User)"}));
+  EXPECT_EQ(model.m_nSelectedBank, 15);
+  EXPECT_EQ(model.InitialItem(), 1);
+  EXPECT_EQ(model.FreeText(" F (User)"), "2000 bytes free");
+  EXPECT_EQ(model.FreeText("None"), "");
+}
+
+TEST(BankSelect, SizeZeroListsEveryBankAndPrefersTheFullKernelBank) {
+  CCAR car;
+  CBankSelectModel model(Load(car, ImageBuilder(1, 16)), 0);
+  const std::vector<std::string> expected{"None", " 0 ", " 1 ", " 2 ", " 3 ", " 4 ", " 5 ", " 6 ", " 7 ", " 8 ", " 9 ",
+                                          " A ", " B ", " C ", " D ", " E ", " F (User)", "10 (User)"};
+  EXPECT_EQ(model.Items(), expected);
+  EXPECT_EQ(model.m_nSelectedBank, 1);   // 0 free bytes; bank 3 too, but bank 1 comes first
+  EXPECT_EQ(CBankSelectModel::BankOfItem("10 (User)"), 16);
+  EXPECT_EQ(CBankSelectModel::BankOfItem("None"), kNoBank);
+}
+
+TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
+  EnsureApplication();
+  CCAR car;
+  Load(car, ImageBuilder());
+  CBankSelect dialog(nullptr, car, 9000);
+  EXPECT_TRUE(dialog.m_model.NoBankFits());
+  EXPECT_EQ(dialog.m_list->count(), 1);
+  EXPECT_EQ(dialog.m_free->text(), "");
+  dialog.accept();
+  EXPECT_EQ(dialog.m_model.m_nSelectedBank, kNoBank);
+
+  CBankSelect fits(nullptr, car, 100);
+  EXPECT_EQ(fits.m_free->text(), "3312 bytes free");   // bank 0 behind the kernel is the tightest fit
+}
+}  // namespace
