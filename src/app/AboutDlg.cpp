@@ -28,7 +28,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* frame = new QGroupBox(this);
   auto* picture = new QLabel(frame);
   picture->setPixmap(AboutPicture());
-  picture->setEnabled(false);   // it takes no input
+  // It takes no input, but keeps its colours (a disabled label would gray them).
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture->setFocusPolicy(Qt::NoFocus);
   picture->setGeometry(kFrameMargin, kPictureTop, kAboutPictureWidth, kAboutPictureHeight);
   // The link lies over the lower part of the picture.
   m_upgradeLink = new CHelpStaticLink("Upgrade project", frame);

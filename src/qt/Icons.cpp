@@ -132,11 +132,13 @@ QPixmap AboutPicture() {
     p.drawRect(cell);
   }
   Cartridge(p, QRectF(14, 10, 70, 58));
+  // A pale strip along the bottom, where the About box lays its link over the picture.
+  p.fillRect(QRect(0, kAboutPictureHeight - 22, kAboutPictureWidth, 22), QColor(235, 240, 250));
   QFont font = p.font();
   font.setPixelSize(18);
   font.setBold(true);
   p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(QRect(100, 58, 150, 22), Qt::AlignLeft | Qt::AlignVCenter, kAppTitle);
+  p.drawText(QRect(100, 56, 150, 20), Qt::AlignLeft | Qt::AlignVCenter, kAppTitle);
   return pixmap;
 }

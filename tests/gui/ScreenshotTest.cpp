@@ -8,6 +8,8 @@
 #include <QPixmap>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
+#include "dialogs/StatisticsDlg.h"
 
 namespace {
 TEST(Screenshot, MainWindowWithTheDemoImage) {
@@ -23,5 +25,26 @@ TEST(Screenshot, MainWindowWithTheDemoImage) {
   ASSERT_TRUE(picture.save(path, "PNG"));
   const QImage saved(path);
   EXPECT_EQ(saved.size(), picture.size());
+}
+}  // namespace
+
+namespace {
+void SavePicture(QWidget& widget, const QString& name) {
+  widget.adjustSize();
+  widget.show();
+  QCoreApplication::processEvents();
+  const QString path = QFileInfo(KRV_SCREENSHOT_PATH).absolutePath() + "/" + name;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  EXPECT_TRUE(widget.grab().save(path, "PNG")) << path.toStdString();
+  widget.hide();
+}
+
+TEST(Screenshot, AboutBoxAndRomInformation) {
+  Editor editor;
+  ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
+  CAboutDlg about(&editor.Frame());
+  SavePicture(about, "about-box.png");
+  std::unique_ptr<QDialog> information(CreateStatisticsDialog(&editor.Frame(), editor.Doc()));
+  SavePicture(*information, "rom-information.png");
 }
 }  // namespace

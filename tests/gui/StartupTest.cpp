@@ -4,6 +4,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 #include "GuiTestSupport.h"
 #include "app/MenuResource.h"
@@ -107,6 +109,18 @@ TEST_F(Startup, RecentFilesAppearInTheFileMenuAndOpen) {
   EXPECT_EQ(recent[1], RecentFileMenuText(1, m_dir.File("a.rom")));
   m_editor.Frame().OnCommand(cmd::kRecentFirst + 1);
   EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+}
+
+TEST_F(Startup, ImagesDroppedOutsideTheListOpenOneAfterTheOther) {
+  ASSERT_TRUE(m_editor.Start());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_dir.File("a.rom"))),
+                QUrl::fromLocalFile(QString::fromStdString(m_dir.File("b.rom")))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_editor.Frame(), &drop);
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("b.rom"));
+  EXPECT_EQ(m_editor.app->RecentFiles().Entries(),
+            (std::vector<std::string>{m_dir.File("b.rom"), m_dir.File("a.rom")}));
 }
 
 TEST(RecentFiles, KeepsSixNewestFirstWithoutDuplicates) {
