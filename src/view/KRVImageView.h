@@ -10,6 +10,7 @@
 #include "view/ListViewEx.h"
 
 class CKRVImageDoc;
+class QDialog;
 class QMenu;
 
 class CKRVImageView : public CListViewEx, public View {
@@ -43,6 +44,11 @@ class CKRVImageView : public CListViewEx, public View {
   std::function<void(const std::string&)> onStatusText;
   // The popup shown on a right click: the frame's menu bar popup at position 1.
   QMenu* m_contextMenu = nullptr;
+  // Runs a command's dialog modally and returns its result code; unset, QDialog::exec. Tests
+  // answer the dialog here, so that nothing waits for a user.
+  std::function<int(QDialog&)> runModal;
+  // Shows the right-click popup at a screen position; unset, QMenu::exec.
+  std::function<void(QMenu&, const QPoint&)> showPopup;
 
   // --- the per-file commands (KRVImageViewCommands.cpp) ---
   void OnMoveToTop();                 // 32771

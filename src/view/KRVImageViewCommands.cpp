@@ -1,22 +1,189 @@
-// The per-file commands of the file list. Each is disabled until it is built; the menus, the
-// toolbar and the accelerators already issue them.
-#include "view/KRVImageView.h"
+// The per-file commands of the file list. Each finds its files through the selected rows (a row
+// knows its file; its index is only a place on the screen) and rebuilds the rows after it
+// changes the image, so that no row is left showing a file that moved or was destroyed.
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+#include <span>
 
-void CKRVImageView::OnMoveToTop() {}
-bool CKRVImageView::CanMoveToTop() const { return false; }
-void CKRVImageView::OnRemove() {}
-bool CKRVImageView::CanRemove() const { return false; }
-void CKRVImageView::OnProperties() {}
-bool CKRVImageView::CanProperties() const { return false; }
-void CKRVImageView::OnChangeBank() {}
-bool CKRVImageView::CanChangeBank() const { return false; }
-void CKRVImageView::OnExtract() {}
-bool CKRVImageView::CanExtract() const { return false; }
-void CKRVImageView::OnEditText() {}
-bool CKRVImageView::CanEditText() const { return false; }
-void CKRVImageView::OnSortByName() {}
-void CKRVImageView::OnSortBySize() {}
-void CKRVImageView::OnSortByBank() {}
-bool CKRVImageView::CanSort() const { return false; }
-void CKRVImageView::OnContextMenu(const QPoint&) {}
-void CKRVImageView::OnDropFiles(const std::vector<std::string>&) {}
+#include "document/FileCommands.h"
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+#include "view/FileOptions.h"
+#include "view/KRVImageView.h"
+#include "view/TextEditor.h"
+
+namespace {
+constexpr const char* kRemoveQuestion = "Do you really want to remove the file(s)?";
+constexpr const char* kCannotRemove = "This file cannot be removed !";
+constexpr int kContextMenuPosition = 1;   // "&Customize" once the frame has trimmed its menu bar
+
+// The image's sort keys, as CCAR::Sort takes them.
+constexpr int kSortKeyName = 0;
+constexpr int kSortKeyBank = 1;
+constexpr int kSortKeySize = 2;
+
+int RunModal(const CKRVImageView& view, QDialog& dialog) {
+  return view.runModal ? view.runModal(dialog) : dialog.exec();
+}
+
+// The popup at the given position of the main window's menu bar as it stands now, so that a
+// popup trimmed or added later is taken into account; the view's own popup when it is not in a
+// main window.
+QMenu* MenuBarPopup(const CKRVImageView& view, int position) {
+  if (const auto* frame = qobject_cast<const QMainWindow*>(view.window())) {
+    if (const auto* bar = qobject_cast<const QMenuBar*>(frame->menuWidget())) {
+      const QList<QAction*> popups = bar->actions();
+      return position < popups.size() ? popups.at(position)->menu() : nullptr;
+    }
+  }
+  return view.m_contextMenu;
+}
+
+CCARFile* FirstSelectedFile(const CKRVImageView& view) {
+  const int row = view.FirstSelectedRow();
+  return row < 0 ? nullptr : view.FileAt(row);
+}
+
+// The bytes an extracted file holds: its `size` bytes, never more than its data has.
+std::span<const std::uint8_t> StoredBytes(const CCARFile& file) {
+  return {file.data.data(), std::min<std::size_t>(file.size, file.data.size())};
+}
+}  // namespace
+
+// --- enable rules ---
+
+bool CKRVImageView::CanMoveToTop() const { return !SelectedRows().empty() && m_doc.m_bAutoSort == 0; }
+
+bool CKRVImageView::CanRemove() const {
+  const CCARFile* file = FirstSelectedFile(*this);
+  return file && !IsConfigSys(*file);
+}
+
+bool CKRVImageView::CanProperties() const { return !SelectedRows().empty(); }
+bool CKRVImageView::CanChangeBank() const { return !SelectedRows().empty(); }
+bool CKRVImageView::CanExtract() const { return !SelectedRows().empty(); }
+
+bool CKRVImageView::CanEditText() const {
+  const CCARFile* file = FirstSelectedFile(*this);
+  return file && IsConfigSys(*file);
+}
+
+bool CKRVImageView::CanSort() const { return true; }
+
+// --- commands ---
+
+void CKRVImageView::OnMoveToTop() {
+  const std::vector<CCARFile*> moving = SelectedFiles();
+  if (moving.empty()) return;
+  // Each file goes to the head in turn, so the bottom-most selected file ends up first.
+  for (CCARFile* file : moving) m_doc.m_car.MoveToTop(m_doc.m_car.IndexOf(file));
+  // With nothing selected the rebuild selects row 0; it is then the only selected row.
+  DeselectAll();
+  OnUpdate(nullptr);
+  SelectOnly(FileAt(0));
+  m_doc.SetModifiedFlag(true);
+}
+
+void CKRVImageView::OnRemove() {
+  const std::vector<CCARFile*> removing = SelectedFiles();
+  if (removing.empty()) return;
+  Host& host = m_doc.GetHost();
+  if (host.Ask({MsgId::RemoveFiles, kRemoveQuestion, Icon::Warning, Buttons::YesNo, Answer::Yes}) != Answer::Yes) {
+    return;
+  }
+  for (CCARFile* file : removing) {
+    if (CanRemoveFile(m_doc.m_car, *file)) {
+      m_doc.m_car.RemoveFile(file);
+    } else {
+      host.Error(MsgId::CannotRemove, kCannotRemove);
+    }
+  }
+  // The rows still point at the destroyed files until this rebuild.
+  OnUpdate(nullptr);
+  m_doc.SetModifiedFlag(true);
+}
+
+void CKRVImageView::OnProperties() {
+  CCARFile* file = FirstSelectedFile(*this);
+  if (!file) return;
+  CFileOptions dialog(this, m_doc.m_car, *file, m_doc.GetHost());
+  // The dialog changes only the file's entry; whether that makes the document modified is
+  // left as the dialog found it.
+  if (RunModal(*this, dialog) == QDialog::Accepted) OnUpdate(nullptr);
+}
+
+void CKRVImageView::OnChangeBank() {
+  // Accepted and ignored: a file's bank is not changed through the view.
+}
+
+void CKRVImageView::OnExtract() {
+  Host& host = m_doc.GetHost();
+  for (const CCARFile* file : SelectedFiles()) {
+    FileDialogRequest request;
+    request.id = FileDialogId::ExtractFile;
+    request.initialName = DefaultExtractName(*file);
+    request.filters = {{"All files", "*.*"}};
+    request.overwritePrompt = true;
+    const std::optional<std::string> path = host.ChooseSaveFile(request);
+    if (!path) return;   // Cancel ends the whole command
+    // A file that cannot be created ends the command without a message; a write that fails
+    // after that is a file error like any other and reaches the user.
+    try {
+      files::WriteFile(*path, {});
+    } catch (const FileError&) {
+      return;
+    }
+    files::WriteFile(*path, StoredBytes(*file));
+  }
+}
+
+void CKRVImageView::OnEditText() {
+  for (CCARFile* file : SelectedFiles()) {
+    TextEditor editor(this, TextForEditing(*file), file->name);
+    if (RunModal(*this, editor) != QDialog::Accepted) continue;   // Cancel: the next selected file
+    // No room leaves the file as it was, the rows as they are and the document unmodified.
+    if (StoreEditedText(m_doc, *file, editor.Text()) == EditOutcome::Stored) {
+      OnUpdate(nullptr);
+      m_doc.SetModifiedFlag(true);
+    }
+    return;
+  }
+}
+
+void CKRVImageView::OnSortByName() {
+  m_doc.m_car.Sort(kSortKeyName);
+  OnUpdate(nullptr);
+}
+
+void CKRVImageView::OnSortBySize() {
+  m_doc.m_car.Sort(kSortKeySize);
+  OnUpdate(nullptr);
+}
+
+void CKRVImageView::OnSortByBank() {
+  m_doc.m_car.Sort(kSortKeyBank);
+  OnUpdate(nullptr);
+}
+
+void CKRVImageView::OnContextMenu(const QPoint& globalPos) {
+  if (SelectedRows().empty()) return;
+  QMenu* menu = MenuBarPopup(*this, kContextMenuPosition);
+  if (!menu) return;
+  // The popup's items are the frame's own actions: a choice runs through the frame's command
+  // routing with its enable rules, as from the menu bar.
+  if (showPopup) {
+    showPopup(*menu, globalPos);
+  } else {
+    menu->exec(globalPos);
+  }
+}
+
+void CKRVImageView::OnDropFiles(const std::vector<std::string>& paths) {
+  // InsertFile rebuilds the rows and selects each new file itself.
+  for (const std::string& path : paths) {
+    if (!m_doc.InsertFile(path, false)) return;
+  }
+}
