@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
