@@ -117,6 +117,9 @@ TEST_F(Startup, ImagesDroppedOutsideTheListOpenOneAfterTheOther) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_dir.File("a.rom"))),
                 QUrl::fromLocalFile(QString::fromStdString(m_dir.File("b.rom")))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_editor.Frame(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&m_editor.Frame(), &drop);
   EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("b.rom"));
