@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -85,6 +86,13 @@ TEST(MainFrame, HiddenCommandsStillExistAsActions) {
   EXPECT_TRUE(frame.IsCommandChecked(cmd::kAutoSort));
   frame.OnCommand(cmd::kAutoSort);
   EXPECT_FALSE(frame.IsCommandChecked(cmd::kAutoSort));
+  // The View toggles show and hide the bars, checked while shown.
+  EXPECT_TRUE(frame.IsCommandChecked(cmd::kToolbar));
+  frame.OnCommand(cmd::kToolbar);
+  EXPECT_TRUE(frame.ToolBar()->isHidden());
+  EXPECT_FALSE(frame.IsCommandChecked(cmd::kToolbar));
+  frame.OnCommand(cmd::kStatusBar);
+  EXPECT_TRUE(frame.statusBar()->isHidden());
   // Ctrl+N is accepted and does nothing; copy and the other keys without a handler are disabled.
   EXPECT_TRUE(frame.IsCommandEnabled(cmd::kNew));
   for (const int id : {cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kUndo, cmd::kNextPane, cmd::kPrevPane}) {
