@@ -82,11 +82,5 @@ void CKRVImageApp::OnOpenRecentFile(int index) {
 }
 
 void ParseProgramArguments(CKRVCmdLine& cmdLine, const std::vector<std::string>& args) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool dashSwitch = !arg.empty() && arg[0] == '-';
-    const bool slashSwitch = !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
-    const bool isSwitch = dashSwitch || slashSwitch;
-    cmdLine.ParseParam(isSwitch ? arg.substr(1) : arg, isSwitch, i + 1 == args.size());
-  }
+  cmdLine.ParseArguments(args);
 }

@@ -51,7 +51,11 @@ void CKRVCmdLine::ParseStandard(const std::string& param, bool isSwitch, bool is
 void CKRVCmdLine::ParseArguments(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool isSwitch = !arg.empty() && (arg[0] == '/' || arg[0] == '-');
+    // A "/" starts a switch only when no further "/" follows: "/O" and "/Input" are switches,
+    // "/home/user/base.rom" (what a desktop hands over for a double-clicked image) is a path.
+    const bool dashSwitch = !arg.empty() && arg[0] == '-';
+    const bool slashSwitch = !arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+    const bool isSwitch = dashSwitch || slashSwitch;
     ParseParam(isSwitch ? arg.substr(1) : arg, isSwitch, i + 1 == args.size());
   }
 }

@@ -11,7 +11,8 @@ class CKRVCmdLine {
 
   // The framework's per-parameter hook; `param` without its "/" or "-" when `isSwitch`.
   void ParseParam(const std::string& param, bool isSwitch, bool isLast);
-  // Feeds every argument (argv[1..]) through ParseParam as the framework does.
+  // Feeds every argument (argv[1..]) through ParseParam as the framework does; a "/" followed by
+  // another "/" is a path, not a switch.
   void ParseArguments(const std::vector<std::string>& args);
 
   Command m_nShellCommand = Command::FileNew;

@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"first.rom second.rom", Command::FileOpen, "first.rom", "", "", {}},
         ParseCase{"/x", Command::FileNew, "", "", "", {"x"}},
         ParseCase{"base.rom /print", Command::FileOpen, "base.rom", "", "", {"print"}},
-        ParseCase{"", Command::FileNew, "", "", "", {}}));
+        ParseCase{"", Command::FileNew, "", "", "", {}},
+        // An absolute path is a path, not a switch: only a lone "/" prefix starts a switch.
+        ParseCase{"/I /tmp/a.lst /home/u/base.rom", Command::FileOpen, "/home/u/base.rom", "/tmp/a.lst", "", {}}));
 
 struct RecentCase {
   std::string line;
