@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <algorithm>
 #include <span>
+#include <tuple>
 
 #include "document/FileCommands.h"
 #include "document/KRVImageDoc.h"
@@ -46,6 +47,9 @@ CCARFile* FirstSelectedFile(const CKRVImageView& view) {
   const int row = view.FirstSelectedRow();
   return row < 0 ? nullptr : view.FileAt(row);
 }
+
+// What the properties dialog may change of a file, to tell whether OK changed anything.
+auto EntryFields(const CCARFile& file) { return std::make_tuple(file.status, file.name, file.bank, file.date, file.time); }
 
 // The bytes an extracted file holds: its `size` bytes, never more than its data has.
 std::span<const std::uint8_t> StoredBytes(const CCARFile& file) {
@@ -109,10 +113,13 @@ void CKRVImageView::OnRemove() {
 void CKRVImageView::OnProperties() {
   CCARFile* file = FirstSelectedFile(*this);
   if (!file) return;
+  const auto before = EntryFields(*file);
   CFileOptions dialog(this, m_doc.m_car, *file, m_doc.GetHost());
-  // The dialog changes only the file's entry; whether that makes the document modified is
-  // left as the dialog found it.
-  if (RunModal(*this, dialog) == QDialog::Accepted) OnUpdate(nullptr);
+  if (RunModal(*this, dialog) != QDialog::Accepted) return;
+  OnUpdate(nullptr);
+  // A changed entry is unsaved work: unless the document says so, closing it would not offer
+  // to save the change. OK without a change leaves the flag as it was.
+  if (EntryFields(*file) != before) m_doc.SetModifiedFlag(true);
 }
 
 void CKRVImageView::OnChangeBank() {

@@ -193,27 +193,36 @@ TEST(FileCommands, WholeListSortsReorderTheImageWithoutMarkingItModified) {
   EXPECT_FALSE(s.Doc().IsModified());
 }
 
-TEST(FileCommands, DoubleClickOpensPropertiesOfTheFirstSelectedRowAndOkRebuildsUnmodified) {
-  Session s;
-  CKRVImageView& view = s.Open(ThreeFiles());
-  s.Select({kConfig, "README     "});
-  std::vector<std::string> shownNames;
-  view.runModal = [&](QDialog& dialog) {
-    auto& options = dynamic_cast<CFileOptions&>(dialog);
-    shownNames.push_back(options.NameEdit()->text().toStdString());
-    options.NameEdit()->setText("RENAMED");
-    options.OkButton()->click();
-    return options.result();
-  };
-  // A double click below the last row still counts.
-  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, view.viewport()->height() - 2),
-                    view.viewport()->mapToGlobal(QPointF(5, view.viewport()->height() - 2)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view.viewport(), &click);
+TEST(FileCommands, DoubleClickOpensPropertiesOfTheFirstSelectedRow) {
+  // none: OK without a change; a text: the new name part before OK.
+  const std::optional<QString> edits[] = {std::nullopt, QString("RENAMED")};
+  for (const std::optional<QString>& edit : edits) {
+    Session s;
+    CKRVImageView& view = s.Open(ThreeFiles());
+    s.Select({kConfig, "README     "});
+    std::vector<std::string> shownNames;
+    view.runModal = [&](QDialog& dialog) {
+      auto& options = dynamic_cast<CFileOptions&>(dialog);
+      shownNames.push_back(options.NameEdit()->text().toStdString());
+      if (edit) options.NameEdit()->setText(*edit);
+      options.OkButton()->click();
+      return options.result();
+    };
+    // A double click below the last row still counts.
+    const QPointF below(5, view.viewport()->height() - 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, below, view.viewport()->mapToGlobal(below), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &click);
 
-  EXPECT_EQ(shownNames, (std::vector<std::string>{"CONFIG"}));
-  EXPECT_EQ(view.CellText(s.RowOf("RENAMED SYS"), 0), "RENAMED  SYS");
-  EXPECT_FALSE(s.Doc().IsModified());
+    EXPECT_EQ(shownNames, (std::vector<std::string>{"CONFIG"}));
+    if (edit) {
+      EXPECT_EQ(view.CellText(s.RowOf("RENAMED SYS"), 0), "RENAMED  SYS");
+      // The renamed entry must be saved: closing now asks the save question.
+      EXPECT_TRUE(s.Doc().IsModified());
+    } else {
+      EXPECT_FALSE(s.Doc().IsModified());
+    }
+  }
 }
 
 TEST(FileCommands, ExtractProposesPcNamesAndCancelEndsTheCommand) {
