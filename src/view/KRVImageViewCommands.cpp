@@ -189,8 +189,12 @@ void CKRVImageView::OnContextMenu(const QPoint& globalPos) {
 }
 
 void CKRVImageView::OnDropFiles(const std::vector<std::string>& paths) {
-  // InsertFile rebuilds the rows and selects each new file itself.
+  // InsertFile rebuilds the rows and selects each new file itself. A drop that brought a file
+  // in marks the document modified, so that closing offers to save it instead of losing it.
+  bool inserted = false;
   for (const std::string& path : paths) {
-    if (!m_doc.InsertFile(path, false)) return;
+    if (!m_doc.InsertFile(path, false)) break;
+    inserted = true;
   }
+  if (inserted) m_doc.SetModifiedFlag(true);
 }

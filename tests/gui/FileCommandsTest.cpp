@@ -408,6 +408,22 @@ TEST(FileCommands, DroppedFilesAreInsertedInOrderUntilOneIsRefused) {
   EXPECT_EQ(s.ListNames(), (std::vector<std::string>{"ONE     COM"}));
   EXPECT_EQ(s.RowNames(), s.ListNames());
   EXPECT_EQ(s.Host().Texts(), (std::vector<std::string>{"File TWO     COM is too large !"}));
+  // The inserted file must not be lost silently at close.
+  EXPECT_TRUE(s.Doc().IsModified());
+}
+
+TEST(FileCommands, ADropThatInsertsNothingLeavesTheDocumentUnmodified) {
+  Session s;
+  CKRVImageView& view = s.Open(ImageBuilder());
+  const std::string big = s.dir.Write("big.com", std::vector<std::uint8_t>(kBankBody + 1, 2));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(big))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &drop);
+
+  EXPECT_EQ(s.Host().Texts(), (std::vector<std::string>{"File BIG     COM is too large !"}));
   EXPECT_FALSE(s.Doc().IsModified());
 }
 }  // namespace
