@@ -7,19 +7,13 @@
 #include <map>
 
 #include "document/KRVImageDoc.h"
+#include "image/Format.h"
 
 namespace {
 constexpr std::size_t kNamePartLength = 8;
 constexpr std::size_t kDirectoryNameLength = 11;
 constexpr std::uint8_t kKernelBank1 = 1;
 constexpr std::uint8_t kLastKernelBank = 3;
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 

@@ -1,5 +1,6 @@
 // The ROM information dialog's texts and values, read from the image once.
 #include "document/RomInfo.h"
+#include "image/Format.h"
 
 #include <cstdio>
 
@@ -9,12 +10,6 @@ constexpr int kHoursPerDay = 24;
 constexpr int kYearsPerCentury = 100;
 constexpr std::size_t kBytesPerKilobyte = 1024;
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 }  // namespace
 
 std::string ImageTypeName(int type) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "image/Car.h"
+#include "image/Format.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ std::string RightAligned(std::string_view text, std::size_t width) {
   if (text.size() < width) out.assign(width - text.size(), ' ');
   out.append(text);
   return out;
-}
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
-  return std::string(buffer, static_cast<std::size_t>(std::max(0, length)));
 }
 
 int Sign(long long value) { return (value > 0) - (value < 0); }
