@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dialogs/BankSelectModel.h"
+#include "document/BankSelect.h"
 #include "platform/Host.h"
 
 class QComboBox;

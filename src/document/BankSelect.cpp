@@ -1,4 +1,5 @@
-#include "dialogs/BankSelectModel.h"
+// The bank selection rules: which banks are listed, which is pre-selected, and the item texts.
+#include "document/BankSelect.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,4 +51,12 @@ std::string CBankSelectModel::FreeText(const std::string& item) const {
 std::uint8_t CBankSelectModel::BankOfItem(const std::string& item) {
   if (item == kNoBankItem) return kNoBank;
   return static_cast<std::uint8_t>(std::strtol(item.c_str(), nullptr, 16));
+}
+
+int CBankSelectModel::ItemOfBank(std::uint8_t bank) const {
+  if (bank == kNoBank) return 0;
+  for (std::size_t i = 1; i < m_items.size(); ++i) {
+    if (BankOfItem(m_items[i]) == bank) return static_cast<int>(i);
+  }
+  return -1;
 }

@@ -23,6 +23,8 @@ class CBankSelectModel {
   std::string FreeText(const std::string& item) const;
   // The bank of an item: its leading hexadecimal number, 255 for "None".
   static std::uint8_t BankOfItem(const std::string& item);
+  // The index of the item that offers `bank`, -1 when the bank is not listed; 0 for 255.
+  int ItemOfBank(std::uint8_t bank) const;
 
   const CCAR& m_car;
   std::uint16_t m_nRequiredSize;
