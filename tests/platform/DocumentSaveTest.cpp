@@ -59,6 +59,8 @@ struct SaveQuestion {
   bool writes;
 };
 
+void PrintTo(const SaveQuestion& c, std::ostream* os) { *os << c.name; }
+
 class SaveModifiedTest : public DocumentTest, public ::testing::WithParamInterface<SaveQuestion> {};
 
 TEST_P(SaveModifiedTest, AsksWithThePathOrTheTitle) {
