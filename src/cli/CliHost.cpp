@@ -6,6 +6,9 @@
 #include <istream>
 #include <ostream>
 
+#include "document/BankSelect.h"
+#include "image/Format.h"
+
 namespace {
 constexpr const char* kPrefix = "krvtool: ";
 
@@ -94,4 +97,22 @@ std::optional<std::string> CliHost::BrowseForFolder(const std::string&) { return
 
 std::optional<HardwareChoice> CliHost::ChooseHardware(int) { return m_hardware; }
 
-std::optional<std::uint8_t> CliHost::ChooseBank(const CCAR&, std::uint16_t) { return m_bank; }
+// The bank selection dialog's rules decide what may be chosen: the bank given on the command
+// line is taken only when the dialog would list it.
+std::optional<std::uint8_t> CliHost::ChooseBank(const CCAR& car, std::uint16_t requiredSize) {
+  const CBankSelectModel model(car, requiredSize);
+  if (model.NoBankFits()) Error(MsgId::NoBankToFit, kNoBankToFit);
+  if (!m_bank) return std::nullopt;
+  const std::uint8_t bank = *m_bank;
+  if (bank != kNoBank && bank > car.GetLastBank()) {
+    Fail(Format("bank %X is not in the image (banks 0 to %X)", bank, car.GetLastBank()));
+    return std::nullopt;
+  }
+  const int item = model.ItemOfBank(bank);
+  if (item < 0) {
+    Fail(Format("bank %X has no room left and is not offered (%d bytes free)", bank, car.BankFree(bank)));
+    return std::nullopt;
+  }
+  Note("Bank selection: " + model.Items()[static_cast<std::size_t>(item)]);
+  return bank;
+}

@@ -1,4 +1,5 @@
 // Commands on files of an image: extract, insert, rm and edit.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -13,8 +14,6 @@
 #include "platform/Files.h"
 
 namespace {
-OptionSpec KeepGoingOption() { return {"keep-going", 0, false, "", "go on after a failure and write what succeeded (exit 1 all the same)"}; }
-
 // --- extract ---
 // An extracted file's name comes from the image, which is outside input: it may name nothing
 // but a file inside the target folder.
@@ -34,9 +33,20 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, positional[0])) return kExitFailure;
 
+  const std::string folder = args.Value("directory").value_or(".");
+  std::error_code folderError;
+  if (!std::filesystem::is_directory(folder, folderError)) {
+    host.Fail("no folder " + folder + ": nothing extracted");
+    return kExitFailure;
+  }
+
+  // Each file once, in the order given (--all: directory order), whatever names it twice.
   std::vector<const CCARFile*> chosen;
+  const auto choose = [&chosen](const CCARFile* file) {
+    if (std::find(chosen.begin(), chosen.end(), file) == chosen.end()) chosen.push_back(file);
+  };
   if (all) {
-    for (const auto& file : doc.m_car.files) chosen.push_back(file.get());
+    for (const auto& file : doc.m_car.files) choose(file.get());
   }
   for (std::size_t i = 1; i < positional.size(); ++i) {
     const CCARFile* file = FindByArgument(doc.m_car, positional[i]);
@@ -44,10 +54,9 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       host.Fail("no file " + positional[i] + " in the image");
       continue;
     }
-    chosen.push_back(file);
+    choose(file);
   }
 
-  const std::string folder = args.Value("directory").value_or(".");
   const bool force = args.Has("force");
   for (const CCARFile* file : chosen) {
     const std::string pcName = DefaultExtractName(*file);
@@ -216,11 +225,13 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
 }  // namespace
 
 Command ExtractCommand() {
-  return {{"extract", "IMAGE NAME... [-d DIR] [--all] [--force]", "write files of the image to the PC",
-           "Writes each named file's bytes to DIR (default: the current folder) under the editor's\n"
-           "default PC name (MENU.COM for \"MENU    COM\", MAIN. for \"MAIN       \"). An existing\n"
-           "PC file is never overwritten without --force. Names that would lead out of DIR are refused.",
-           {{"directory", 'd', true, "DIR", "the folder to write to"},
+  return {{"extract", "IMAGE [NAME...] [--all] [-d DIR] [--force]", "write files of the image to the PC",
+           "Writes the bytes of each named file (of every file with --all) to DIR, by\n"
+           "default the current folder, under the editor's default PC name: MENU.COM for\n"
+           "\"MENU    COM\", MAIN. for \"MAIN       \". Each path written is printed. An\n"
+           "existing PC file is never overwritten without --force, and a name that makes\n"
+           "no safe PC file name is refused. The image is not changed.",
+           {{"directory", 'd', true, "DIR", "the folder to write to; it must exist"},
             {"all", 0, false, "", "extract every file of the directory"},
             {"force", 0, false, "", "overwrite existing PC files"}},
            1, kAnyCount},
@@ -230,25 +241,28 @@ Command ExtractCommand() {
 Command InsertCommand() {
   return {{"insert", "IMAGE FILE... [--as NAME] [--replace ask|newer|always|never] [--keep-going]",
            "insert PC files",
-           "Inserts each PC file as the editor does: into the first user bank with room, a CONFIG.SYS\n"
-           "ending in 0x9B. A file of the same name in the image is replaced by --replace:\n"
-           "  newer   (default) only by a newer PC file, without a question (the batch rule);\n"
-           "          an older or equally old PC file is skipped, which is no failure\n"
+           "Inserts each PC file as the editor does: named after the PC file (or --as),\n"
+           "into the first user bank with room; CONFIG.SYS gets a final 0x9B. A file of\n"
+           "the same name in the image is handled by --replace:\n"
+           "  newer   (default) replaced only by a newer PC file, without a question\n"
+           "          (the batch rule); an older or equally old PC file is skipped,\n"
+           "          which is no failure\n"
            "  always  answers Yes to both replacement questions\n"
            "  never   answers No: the file is skipped\n"
            "  ask     puts the questions on standard input (y or yes is Yes)\n"
            "Stops at the first failure and writes nothing, unless --keep-going.",
            {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
-            {"replace", 0, true, "POLICY", "ask, newer, always or never"},
+            {"replace", 0, true, "POLICY", "ask, newer (the default), always or never"},
             KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
            2, kAnyCount},
           RunInsert};
 }
 
 Command RmCommand() {
-  return {{"rm", "IMAGE NAME...", "remove files",
-           "Removes files by the editor's rules: \"CONFIG  SYS\" and files outside the user banks are\n"
-           "refused with \"This file cannot be removed !\". After a refusal nothing is written unless\n"
+  return {{"rm", "IMAGE NAME... [--keep-going]", "remove files",
+           "Removes files by the editor's rules: \"CONFIG  SYS\" and files outside the\n"
+           "user banks are refused with \"This file cannot be removed !\". Every name is\n"
+           "tried; after a refusal or an unknown name nothing is written, unless\n"
            "--keep-going.",
            {KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
            2, kAnyCount},
@@ -257,10 +271,11 @@ Command RmCommand() {
 
 Command EditCommand() {
   return {{"edit", "IMAGE NAME [--from FILE]", "replace a text file's content",
-           "Replaces the text of a file of the user area with FILE, or with standard input when no\n"
-           "--from is given. Line ends are converted as the editor's text editor does: CR LF and LF\n"
-           "become 0x9B, and a final 0x9B is ensured. The file keeps its bank when the text fits there,\n"
-           "else it moves to the first user bank with room.",
+           "Replaces the text of a file of the user area with FILE, or with standard\n"
+           "input when no --from is given. Line ends are converted as the editor's text\n"
+           "editor does: CR LF and LF become 0x9B, and a final 0x9B is ensured. The file\n"
+           "keeps its bank when the text fits there, else it moves to the first user\n"
+           "bank with room. A text that holds a zero byte is refused.",
            {{"from", 0, true, "FILE", "the new text (default: standard input)"}, OutputOption(), DryRunOption(),
             YesOption()},
            2, 2},

@@ -1,12 +1,14 @@
 // Commands on whole images: build, sync, kernel, retarget, allocate and new.
 #include <charconv>
-#include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "batch/BatchBuild.h"
 #include "cli/Commands.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
+#include "image/Format.h"
+#include "platform/Files.h"
 
 namespace {
 constexpr int kKilobytesPerBank = 8;
@@ -25,10 +27,9 @@ std::optional<long> ParseNumber(const std::string& text, int base) {
   return value;
 }
 
-std::string Hex(int value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%X", value);
-  return buffer;
+bool IsReadableFile(const std::string& path) {
+  std::error_code error;
+  return files::CanOpenForReading(path) && !std::filesystem::is_directory(path, error);
 }
 
 // Names of the files a command dropped, reported so that no file vanishes unseen.
@@ -38,19 +39,59 @@ void ReportRemoved(CliHost& host, const Snapshot& before, const CCAR& car, const
   }
 }
 
+// Files the allocation left without a bank: the save would drop them.
+void ReportUnplaced(CliHost& host, const CCAR& car) {
+  int count = 0;
+  for (const auto& file : car.files) count += file->bank == kNoBank ? 1 : 0;
+  if (count > 0) {
+    host.Note(Format("%d file%s still without a bank (%lld bytes)", count, count == 1 ? "" : "s",
+                     static_cast<long long>(car.UnallocatedBytes())));
+  }
+}
+
 // --- build ---
+// The batch build reads list files and PC files without a word about those it cannot read.
+// Walked first, the list tells which entries will not go in, so that a log names them; the list
+// named on the command line itself must be readable, or there is nothing to build.
+bool WalkListFile(CliHost& host, const std::string& list, int depth) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = files::ReadAll(list);
+  } catch (const FileError& error) {
+    if (depth == 0) {
+      host.Fail("cannot read the list file " + list + ": " + error.what());
+      return false;
+    }
+    host.Note("cannot read the included list file " + list + ": its entries are skipped");
+    return true;
+  }
+  if (depth > kMaxListNesting) return true;   // the build itself reports the nesting
+  for (const std::string& line : SplitListLines(std::string(bytes.begin(), bytes.end()))) {
+    const ListEntry entry = ParseListLine(line);
+    if (entry.includePath && !entry.includePath->empty()) WalkListFile(host, *entry.includePath, depth + 1);
+    if (!entry.pcPath.empty() && !IsReadableFile(entry.pcPath)) {
+      host.Note(list + ": cannot read " + entry.pcPath + ": not inserted");
+    }
+  }
+  return true;
+}
+
 int RunBuild(const ParsedArgs& args, CliHost& host) {
   const std::optional<std::string> output = args.Value("output");
   if (!output) throw UsageError("build needs -o OUT");
   const std::string& base = args.positional[0];
+  const std::string& list = args.positional[1];
   CCAR probe;
-  if (!ProbeImage(probe, host, base)) return kExitFailure;
+  if (!ProbeImage(probe, host, base) || !WalkListFile(host, list, 0)) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
   ApplySavePolicy(host, args);
 
   CKRVCmdLine cmdLine;
   cmdLine.m_nShellCommand = CKRVCmdLine::Command::FileOpen;
   cmdLine.m_strFileName = base;
-  cmdLine.m_strListFile = args.positional[1];
+  cmdLine.m_strListFile = list;
   // The dry run builds into nothing: the image is assembled and checked, and then dropped.
   const bool dryRun = args.Has("dry-run");
   cmdLine.m_strOutputFile = dryRun ? std::string() : *output;
@@ -61,8 +102,14 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
     outcome.saved = SaveTo(doc, host, *output, true, TakeSnapshot(probe));
     if (!outcome.saved) outcome.exitStatus = kExitFailure;
   }
-  if (!outcome.saved) host.Note("nothing written");
-  return outcome.exitStatus != kExitSuccess || host.ErrorCount() > 0 ? kExitFailure : kExitSuccess;
+  const bool failed = outcome.exitStatus != kExitSuccess || host.ErrorCount() > 0;
+  if (!outcome.saved) {
+    host.Note("nothing written");
+  } else if (failed && !dryRun) {
+    // The batch build saves whatever went in; the exit status tells that something did not.
+    host.Note(*output + " written without the entries that did not go in");
+  }
+  return failed ? kExitFailure : kExitSuccess;
 }
 
 // --- sync ---
@@ -111,13 +158,22 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
     throw UsageError("--size takes 128, 256, 512 or 1024");
   }
 
+  // The copy's CONFIG.SYS step passes over a file it cannot read without a word; asked for by
+  // name, it must not be dropped unseen.
+  const std::optional<std::string> config = args.Value("config");
+  if (config && !IsReadableFile(*config)) {
+    host.Fail("cannot read " + *config);
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+
   const std::string& image = args.positional[0];
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   host.SetAnswer(MsgId::SomeFilesMayBeLost, args.Has("yes") ? Answer::Yes : Answer::No, args.Has("yes") ? "--yes" : "no --yes");
   host.SetHardware({static_cast<int>(*hardware), *size});
   host.SetOpenFiles(FileDialogId::KernelFile, {*kernel});
-  if (const auto config = args.Value("config")) {
+  if (config) {
     host.SetAnswer(MsgId::SelectNewConfigSys, Answer::Yes, "--config");
     // The CONFIG.SYS named on the command line replaces the image's, whatever their ages.
     host.SetAnswer(MsgId::ReplaceExisting, Answer::Yes, "--config");
@@ -138,19 +194,6 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
 }
 
 // --- allocate ---
-// The bank selection dialog offers a bank when it can still take the required bytes, for the
-// directory bank those of a new entry too; the allocation asks for 0 bytes.
-bool IsOffered(const CCAR& car, std::uint8_t bank) {
-  const int leftover = car.BankFree(bank) - (bank == kDirectoryBank ? kEntrySize : 0);
-  return leftover >= 0;
-}
-
-std::string BankItemText(const CCAR& car, std::uint8_t bank) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%2X %s", bank, car.IsUserBank(bank) ? "(User)" : "");
-  return buffer;
-}
-
 int RunAllocate(const ParsedArgs& args, CliHost& host) {
   const std::string& text = args.positional[1];
   std::uint8_t bank = kNoBank;
@@ -165,22 +208,14 @@ int RunAllocate(const ParsedArgs& args, CliHost& host) {
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
   const Snapshot before = TakeSnapshot(doc.m_car);
-  const CCAR& car = doc.m_car;
   if (!doc.CanAllocateBanks()) {
     host.Fail("every file has a bank: nothing to allocate");
     return kExitFailure;
   }
-  if (bank != kNoBank && bank > car.GetLastBank()) {
-    host.Fail("bank " + Hex(bank) + " is not in the image (banks 0 to " + Hex(car.GetLastBank()) + ")");
-    return kExitFailure;
-  }
-  if (bank != kNoBank && !IsOffered(car, bank)) {
-    host.Fail("bank " + Hex(bank) + " has no room left and is not offered");
-    return kExitFailure;
-  }
-  host.Note("Bank selection: " + (bank == kNoBank ? std::string("None") : BankItemText(car, bank)));
+  // The bank selection's rules (which banks are offered, their item texts) are the host's.
   host.SetBank(bank);
   doc.OnAllocateBanks();
+  if (host.ErrorCount() == 0) ReportUnplaced(host, doc.m_car);   // the bank was taken
   return FinishChange(doc, host, TargetFrom(args, image), before, false);
 }
 
@@ -215,10 +250,13 @@ OptionSpec SizeOption(const char* help) { return {"size", 0, true, "KB", help}; 
 
 Command BuildCommand() {
   return {{"build", "BASE LIST -o OUT", "build an image from a list file",
-           "The batch build of the command line (BASE /I LIST /O OUT /X): opens BASE, inserts every\n"
-           "entry of LIST (\"#include\" lines read further list files) without questions, replacing\n"
-           "only by newer PC files, and saves OUT; BASE stays as it is. Exit 1 when an entry was\n"
-           "neither inserted nor skipped by age, or when OUT could not be written.",
+           "The batch build of the command line (BASE /I LIST /O OUT /X): opens BASE,\n"
+           "inserts every entry of LIST (\"#include\" lines read further list files)\n"
+           "without questions, replacing only by newer PC files, and saves OUT; BASE\n"
+           "stays as it is. Entries that cannot be read are named on standard error.\n"
+           "Exit 1 when LIST cannot be read (nothing is written), when an entry was\n"
+           "neither inserted nor skipped by age (OUT is written all the same, as the\n"
+           "batch build does), or when OUT could not be written.",
            {OutputOption(true), DryRunOption(), YesOption()},
            2, 2},
           RunBuild};
@@ -226,19 +264,24 @@ Command BuildCommand() {
 
 Command SyncCommand() {
   return {{"sync", "IMAGE DIR", "replace files that have newer copies in a folder",
-           "Replaces every file of the image that has a newer copy in DIR (subfolders are not\n"
-           "entered; files new to the image are not added) and prints \"Files updated: %d.\".",
-           {OutputOption(), DryRunOption(), YesOption(), {"keep-going", 0, false, "", "write the updates despite errors"}},
+           "Replaces every file of the image that has a newer copy in DIR and prints\n"
+           "\"Files updated: %d.\". Subfolders are not entered, and files that are new to\n"
+           "the image are not added.",
+           {OutputOption(), DryRunOption(), YesOption(), KeepGoingOption()},
            2, 2},
           RunSync};
 }
 
 Command KernelCommand() {
   return {{"kernel", "IMAGE KERNEL [--last-bank N]", "import the kernel of another image",
-           "Replaces kernel banks 0, 1 and 3 by those of the image KERNEL; the layout follows KERNEL.\n"
-           "The image takes KERNEL's size unless --last-bank N (decimal) is given; files beyond the\n"
-           "new last bank, and files without a bank, are removed and listed.",
-           {{"last-bank", 0, true, "N", "the last bank of the result"}, OutputOption(), DryRunOption(), YesOption()},
+           "Replaces kernel banks 0, 1 and 3 by those of the image KERNEL; the layout\n"
+           "follows KERNEL (forward when it begins with \"KRV\", else backward). The\n"
+           "image takes KERNEL's size unless --last-bank N (decimal) is given; files\n"
+           "beyond the new last bank, and files without a bank, are removed and named.\n"
+           "Refused, and nothing written, when the files of bank 0 or 3 do not fit\n"
+           "beside the new kernel.",
+           {{"last-bank", 0, true, "N", "the last bank of the result, 1 to 254"}, OutputOption(), DryRunOption(),
+            YesOption()},
            2, 2},
           RunKernel};
 }
@@ -246,26 +289,38 @@ Command KernelCommand() {
 Command RetargetCommand() {
   return {{"retarget", "IMAGE --hardware 1|2|3|4 --size 128|256|512|1024 --kernel KERNEL -o OUT [--config FILE] [--yes]",
            "copy the content to an image for other hardware",
-           "Copy to a new image: the hardware type (1 to 4, as in the hardware dialog), the size in KB,\n"
-           "the kernel to import and optionally a new CONFIG.SYS. A smaller size asks \"Some files may\n"
-           "be lost. Do you want to proceed ?\", answered Yes only with --yes (which also answers the\n"
-           "save's question). The result goes to OUT; IMAGE stays as it is.",
-           {{"hardware", 0, true, "TYPE", "hardware type 1, 2, 3 or 4"},
+           "Copy to a new image, as the editor's command does, without its dialogs: the\n"
+           "hardware type, the size, the kernel to import and, with --config, a new\n"
+           "CONFIG.SYS that replaces the image's. A smaller size asks\n"
+           "\"Some files may be lost. Do you want to proceed ?\", answered Yes only with\n"
+           "--yes (which also answers the save's question); the files beyond the new\n"
+           "size are then removed and named. The layout of the result follows KERNEL.\n"
+           "The result goes to OUT; IMAGE stays as it is.\n"
+           "Hardware types, as the hardware dialog names them:\n"
+           "  1  Maxflash 11Mb, Turbo Freezer 2005, SIDE, Ultimate, SicCart!, IDE Plus\n"
+           "  2  KorvanDOS X 128kB (intKRV 128)\n"
+           "  3  Maxflash 8Mb\n"
+           "  4  KorvanDOS X 256kB (intKRV 256)",
+           {{"hardware", 0, true, "TYPE", "hardware type 1, 2, 3 or 4, as listed above"},
             {"size", 0, true, "KB", "128, 256, 512 or 1024"},
             {"kernel", 0, true, "KERNEL", "the image to take the kernel from"},
             {"config", 0, true, "FILE", "a new CONFIG.SYS"},
-            OutputOption(true), DryRunOption(), YesOption()},
+            OutputOption(true), DryRunOption(),
+            {"yes", 0, false, "",
+             "answer Yes to \"Some files may be lost. Do you want to proceed ?\" and to the save's question"}},
            1, 1},
           RunRetarget};
 }
 
 Command AllocateCommand() {
   return {{"allocate", "IMAGE BANK|none [--dec]", "fill one bank with files without a bank",
-           "Fills BANK (hexadecimal as the bank selection shows it, e.g. F or 1A; decimal with --dec)\n"
-           "with files that have no bank, choosing the set that leaves the fewest bytes free; none\n"
-           "takes every file out of its bank. Only banks that are not over-full are offered, and only\n"
-           "while some file has no bank. Files left without a bank are lost on saving: the save is\n"
-           "refused unless --yes.",
+           "Fills BANK with files that have no bank, choosing the set that leaves the\n"
+           "fewest bytes free; none takes every file out of its bank. BANK is given in\n"
+           "hexadecimal as the bank selection shows it (F, 1A), or in decimal with\n"
+           "--dec. Only a bank that the bank selection offers is taken (one with no room\n"
+           "left is not), and only while some file has no bank. Files still without a\n"
+           "bank are counted; they are lost on saving, so the save is refused unless\n"
+           "--yes.",
            {{"dec", 0, false, "", "BANK is decimal"}, OutputOption(), DryRunOption(), YesOption()},
            2, 2},
           RunAllocate};
@@ -273,8 +328,8 @@ Command AllocateCommand() {
 
 Command NewCommand() {
   return {{"new", "--kernel KERNEL -o OUT [--size KB]", "make an empty image",
-           "Makes a new image with the kernel of KERNEL and an empty directory, of KERNEL's size or\n"
-           "of --size KB (a multiple of 8, from 128).",
+           "Makes a new image with the kernel of KERNEL and an empty directory, of\n"
+           "KERNEL's size or of --size KB (a multiple of 8, from 128 to 2040).",
            {{"kernel", 0, true, "KERNEL", "the image to take the kernel from"}, SizeOption("the size of the image in KB"),
             OutputOption(true), DryRunOption()},
            0, 0},

@@ -1,5 +1,6 @@
 // Commands that only read an image: ls, csv, info and check.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -157,13 +158,15 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
     return kExitFailure;
   }
   const ImageCheckReport report = CheckImageFile(bytes);
+  std::error_code absoluteError;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
   const int errors = report.Count(Severity::Error);
   const int warnings = report.Count(Severity::Warning);
 
   if (args.Has("json")) {
     JsonWriter json;
     json.BeginObject()
-        .Member("image", path)
+        .Member("image", absoluteError ? path : absolute.string())   // the full path, as ls and info give it
         .Member("readable", report.readable)
         .Member("errors", errors)
         .Member("warnings", warnings)
@@ -196,29 +199,36 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
 
 Command LsCommand() {
   return {{"ls", "IMAGE [--all] [--json]", "list the files of the user area",
-           "Lists the files of the user area with the editor's six columns (File name, Length, Date,\n"
-           "Time, Bank, Status), then \"N bytes available\". With --all every file of the directory,\n"
-           "with its bank number and offset.",
-           {{"all", 0, false, "", "every file, also those of the kernel and system banks, with bank number and offset"},
-            JsonOption()},
+           "Lists the files of the user area with the editor's six columns (File name,\n"
+           "Length, Date, Time, Bank, Status), then \"N bytes available\", the free bytes\n"
+           "of the user area. --all lists every file of the directory, with its bank\n"
+           "number (None for a file without a bank) and its offset in the bank.\n"
+           "--json prints one object: \"image\", \"files\" (each with \"name\", \"fileName\",\n"
+           "\"length\", \"date\", \"time\", \"bank\", \"status\", \"bankNumber\", \"offset\") and\n"
+           "\"bytesAvailable\".",
+           {{"all", 0, false, "", "every file of the directory, with bank number and offset"}, JsonOption()},
            1, 1},
           RunLs};
 }
 
 Command CsvCommand() {
   return {{"csv", "IMAGE [-o FILE]", "write the CSV listing of every file",
-           "Writes the CSV listing of every file of the directory, one line each ending in CR LF, to\n"
-           "standard output or to FILE: the bytes the editor's \"Save directory listing...\" writes.",
-           {{"output", 'o', true, "FILE", "write the listing to FILE"}},
+           "Writes the CSV listing of every file of the directory (name, length, bank,\n"
+           "date, time), one line each ending in CR LF: the bytes the editor's directory\n"
+           "listing writes. To standard output, or to FILE with -o.",
+           {{"output", 'o', true, "FILE", "write the listing to FILE (replaced when it exists)"}},
            1, 1},
           RunCsv};
 }
 
 Command InfoCommand() {
   return {{"info", "IMAGE [--json]", "show the ROM information summary, statistics and bank usage",
-           "Shows the ROM information: file, image type and size, creation date, free directory\n"
-           "entries and free bytes in the user area; the number of files, total capacity, total free\n"
-           "and unallocated bytes; and one line \"Bank %X: %d of %d\" (free of capacity) per bank.",
+           "Shows the ROM information: ROM file, image type and size, creation date,\n"
+           "free directory entries and free bytes in the user area; the number of files,\n"
+           "total capacity, total free and unallocated bytes; then one line\n"
+           "\"Bank %X: %d of %d\" per bank (its free bytes of its capacity, the bank\n"
+           "number in hexadecimal). --json prints the same values as one object, the\n"
+           "banks as an array of {\"bank\", \"free\", \"capacity\"}.",
            {JsonOption()},
            1, 1},
           RunInfo};
@@ -226,11 +236,17 @@ Command InfoCommand() {
 
 Command CheckCommand() {
   return {{"check", "IMAGE [--json] [--strict]", "verify an image without changing it",
-           "Reports every problem of the image. Errors (exit 1): not an image, a file shorter than its\n"
-           "banks, entries outside the image, data over the kernel, the directory or a bank trailer,\n"
-           "overlapping file data, over-full banks, duplicate names. Warnings (exit 0 unless --strict):\n"
-           "names that are not 8+3 upper case, bank trailers that differ from bank 1's, an image date\n"
-           "before 5-09-10, which the editor refuses to open.",
+           "Verifies the image as the DOS reads it and reports every problem; the image\n"
+           "is never changed.\n"
+           "Errors (exit 1): not an image or no directory, a file shorter than its\n"
+           "banks, entries outside the image, data over the kernel, the directory or a\n"
+           "bank trailer, overlapping file data, over-full banks, duplicate names.\n"
+           "Warnings (exit 0 unless --strict): names that are not 8+3 upper case, bank\n"
+           "trailers that differ from bank 1's, an image date before 5-09-10 (such an\n"
+           "image is not opened, by the editor or by the other commands).\n"
+           "--json prints one object: \"image\", \"readable\", \"errors\", \"warnings\" and\n"
+           "\"problems\" (each with \"severity\", \"kind\", \"text\", \"names\" and, where one\n"
+           "bank is concerned, \"bank\").",
            {JsonOption(), {"strict", 0, false, "", "warnings give exit status 1 too"}},
            1, 1},
           RunCheck};

@@ -5,6 +5,27 @@
 
 namespace {
 constexpr std::size_t kOptionColumn = 24;
+constexpr std::size_t kLineWidth = 79;   // help pages fit a terminal of 80 columns
+
+// The words of `text` in lines of at most kLineWidth columns, the lines after the first
+// indented to `column` (where the first one starts).
+std::string Wrapped(const std::string& text, std::size_t column) {
+  std::istringstream words(text);
+  std::string word, result;
+  std::size_t used = column;
+  while (words >> word) {
+    if (used > column && used + 1 + word.size() > kLineWidth) {
+      result += "\n" + std::string(column, ' ');
+      used = column;
+    } else if (used > column) {
+      result += ' ';
+      ++used;
+    }
+    result += word;
+    used += word.size();
+  }
+  return result;
+}
 
 std::string OptionName(const OptionSpec& option) {
   std::string text = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
@@ -27,7 +48,7 @@ std::string UsageLine(const CommandSpec& spec) { return "usage: krvtool " + spec
 std::string ToolHelp() {
   std::ostringstream text;
   text << "usage: krvtool COMMAND [OPTIONS] ARGS\n"
-          "       krvtool --help | --version | COMMAND --help\n\n"
+          "       krvtool --help | --version | help COMMAND | COMMAND --help\n\n"
           "KRV Imager's operations on cartridge ROM images, without a display.\n\n"
           "Commands:\n";
   for (const Command& command : AllCommands()) {
@@ -36,13 +57,18 @@ std::string ToolHelp() {
     text << name << command.spec.summary << '\n';
   }
   text << "\n"
-          "Names inside an image are given in PC form (menu.com) or as the exact 11 characters\n"
-          "(\"MENU    COM\"). Messages of the core go to standard error as \"krvtool: TEXT\"; a question\n"
-          "is answered by the command's options and printed with its answer.\n\n"
-          "Commands that change an image write it in place, atomically, or to -o OUT; -n/--dry-run\n"
-          "does everything but the write and prints what would change. A command that fails writes\n"
-          "nothing. Saving asks \"Unallocated files will be lost. Do you want to continue?\" when a\n"
-          "file has no bank: answered No, so the save is refused, unless --yes is given.\n\n"
+          "Names inside an image are given in PC form (menu.com) or as the exact 11\n"
+          "characters (\"MENU    COM\"). Bank numbers are decimal, except where the editor\n"
+          "shows them in hexadecimal: the bank usage of info and the BANK of allocate.\n\n"
+          "Messages of the core go to standard error as \"krvtool: TEXT\"; a question is\n"
+          "answered by the command's options and printed with its answer. Standard input\n"
+          "is read only by edit without --from and by insert --replace ask.\n\n"
+          "Commands that change an image write it in place, atomically, or to -o OUT and\n"
+          "leave the image as it is; -n/--dry-run does everything but the write and\n"
+          "prints what would change. A command that fails writes nothing, unless\n"
+          "--keep-going is given; build saves what went in, as the batch build does.\n"
+          "Saving asks \"Unallocated files will be lost. Do you want to continue?\" when\n"
+          "a file has no bank: answered No, so the save is refused, unless --yes.\n\n"
           "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
   return text.str();
 }
@@ -60,7 +86,7 @@ std::string CommandHelp(const CommandSpec& spec) {
         name.resize(kOptionColumn, ' ');
         text << name;
       }
-      text << option.help << '\n';
+      text << Wrapped(option.help, kOptionColumn) << '\n';
     }
   }
   return text.str();

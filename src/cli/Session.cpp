@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "image/Format.h"
 #include "platform/Files.h"
 
 namespace {
@@ -115,17 +116,29 @@ bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
   if (!ProbeImage(probe, host, path)) return false;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return doc.OpenDocumentFile(error ? path : absolute.string());
+  if (doc.OpenDocumentFile(error ? path : absolute.string())) return true;
+  // The document's refusal says only "Unexpected file format."; an old image date is the
+  // usual reason, and the one a user can do something about.
+  if (ImageDateKey(probe.header) < kImageDateGate) {
+    const auto& date = probe.header.date;
+    host.Note(Format("%s: the image is dated %d-%02d-%02d, before 5-09-10, and is not opened", path.c_str(), date[0],
+                     date[1], date[2]));
+  }
+  return false;
 }
 
 OptionSpec OutputOption(bool required) {
   return {"output", 'o', true, "OUT",
           required ? "the image to write" : "write the result to OUT and leave the image as it is"};
 }
-OptionSpec DryRunOption() { return {"dry-run", 'n', false, "", "do everything but the write and print what would change"}; }
+OptionSpec DryRunOption() { return {"dry-run", 'n', false, "", "do everything but the write; print what would change"}; }
 OptionSpec YesOption() {
   return {"yes", 0, false, "",
-          "answer Yes to \"Unallocated files will be lost. Do you want to continue?\" (else the save is refused)"};
+          "answer Yes to \"Unallocated files will be lost. Do you want to continue?\"; without it a save "
+          "that would drop files without a bank is refused"};
+}
+OptionSpec KeepGoingOption() {
+  return {"keep-going", 0, false, "", "go on after a failure and write what succeeded (exit 1 all the same)"};
 }
 
 WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath) {

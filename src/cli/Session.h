@@ -44,6 +44,7 @@ struct WriteTarget {
 OptionSpec OutputOption(bool required = false);
 OptionSpec DryRunOption();
 OptionSpec YesOption();
+OptionSpec KeepGoingOption();
 WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath);
 // The save's question "Unallocated files will be lost. Do you want to continue?": Yes only
 // with --yes, so that no file is dropped unless the caller said so.

@@ -24,13 +24,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string toolHint = "usage: krvtool COMMAND [OPTIONS] ARGS (krvtool --help lists the commands)";
   if (args.empty()) return Usage("no command given", toolHint);
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    if (args.size() > 1 && args[0] == "help") {
-      if (const Command* command = FindCommand(args[1])) {
-        std::cout << CommandHelp(command->spec);
-        return kExitSuccess;
-      }
+  if (args[0] == "help") {
+    // "krvtool help COMMAND" is "krvtool COMMAND --help".
+    if (args.size() > 2) return Usage("help takes one command", toolHint);
+    if (args.size() == 1) {
+      std::cout << ToolHelp();
+      return kExitSuccess;
     }
+    const Command* command = FindCommand(args[1]);
+    if (!command) return Usage("unknown command " + args[1], toolHint);
+    std::cout << CommandHelp(command->spec);
+    return kExitSuccess;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
     std::cout << ToolHelp();
     return kExitSuccess;
   }
@@ -40,7 +46,10 @@ int main(int argc, char** argv) {
   }
 
   const Command* command = FindCommand(args[0]);
-  if (!command) return Usage("unknown command " + args[0], toolHint);
+  if (!command) {
+    const bool isOption = args[0].size() > 1 && args[0][0] == '-';
+    return Usage((isOption ? "unknown option " : "unknown command ") + args[0], toolHint);
+  }
   try {
     const ParsedArgs parsed = ParseOptions(command->spec, {args.begin() + 1, args.end()});
     if (parsed.help) {

@@ -71,6 +71,12 @@ class Checker {
 
   void CheckPlacement(const CCARFile& file) {
     const std::vector<std::string> names{file.name};
+    if (file.bank == kNoBank) {
+      Add(ProblemKind::EntryOutsideImage, Severity::Error,
+          Format("%s: bank 255 is no bank: the entry points outside the image", Quoted(file.name).c_str()), file.bank,
+          names);
+      return;
+    }
     if (file.bank > m_car.GetLastBank()) {
       Add(ProblemKind::EntryOutsideImage, Severity::Error,
           Format("%s: bank %d lies outside the image (banks 0 to %d)", Quoted(file.name).c_str(), file.bank,
@@ -202,8 +208,8 @@ class Checker {
     if (ImageDateKey(m_car.header) >= kImageDateGate) return;
     const auto& date = m_car.header.date;
     Add(ProblemKind::DateBeforeGate, Severity::Warning,
-        Format("image date %d-%02d-%02d lies before 5-09-10: the editor refuses to open the image", date[0], date[1],
-               date[2]));
+        Format("image date %d-%02d-%02d lies before 5-09-10: the editor and krvtool do not open the image", date[0],
+               date[1], date[2]));
   }
 
   const CCAR& m_car;

@@ -158,6 +158,15 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
   }
   EXPECT_EQ(Run({"extract", image, "nosuch.com"}).status, 1);
   EXPECT_EQ(Run({"extract", image}).status, 2);
+  // A file named twice is written once; a folder that does not exist is reported once.
+  std::filesystem::create_directory(dir.File("twice"));
+  const ToolResult twice = Run({"extract", image, "menu.com", "MENU    COM", "-d", "twice"});
+  EXPECT_EQ(twice.status, 0) << twice.err;
+  EXPECT_EQ(twice.out, "twice/MENU.COM\n");
+  const ToolResult noFolder = Run({"extract", image, "--all", "-d", "nosuch"});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_EQ(noFolder.err, "krvtool: no folder nosuch: nothing extracted\n");
+  EXPECT_FALSE(Exists("nosuch"));
   EXPECT_EQ(Bytes(image), StandardImage().File("MAIN", 3, 15).Build());
 }
 

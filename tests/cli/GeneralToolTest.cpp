@@ -1,4 +1,6 @@
 // krvtool's conventions: version, help, usage errors and their exit status.
+#include <sstream>
+
 #include "ToolFixture.h"
 
 namespace {
@@ -17,6 +19,12 @@ TEST_F(GeneralToolTest, VersionAndHelp) {
     const ToolResult page = Run({command, "--help"});
     EXPECT_EQ(page.status, 0) << command;
     EXPECT_EQ(page.out.rfind(std::string("usage: krvtool ") + command + " ", 0), 0u) << command;
+    EXPECT_EQ(Run({"help", command}).out, page.out) << command;
+    // Below the usage line, every line fits a terminal of 80 columns.
+    std::istringstream lines(page.out);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 79u) << command << ": " << line;
   }
   // The save's question and its policy are documented.
   EXPECT_NE(help.out.find("Unallocated files will be lost. Do you want to continue?"), std::string::npos);
@@ -32,6 +40,8 @@ TEST_F(GeneralToolTest, UsageErrorsExitWithTwoAndAOneLineHint) {
   const Case cases[] = {
       {{}, "krvtool: no command given\n", "usage: krvtool COMMAND"},
       {{"frobnicate", image}, "krvtool: unknown command frobnicate\n", "usage: krvtool COMMAND"},
+      {{"--frobnicate"}, "krvtool: unknown option --frobnicate\n", "usage: krvtool COMMAND"},
+      {{"help", "frobnicate"}, "krvtool: unknown command frobnicate\n", "usage: krvtool COMMAND"},
       {{"ls", image, "--colour"}, "krvtool: unknown option --colour\n", "usage: krvtool ls IMAGE"},
       {{"ls"}, "krvtool: missing argument\n", "usage: krvtool ls IMAGE"},
       {{"ls", image, "extra"}, "krvtool: unexpected argument extra\n", "usage: krvtool ls IMAGE"},
@@ -57,13 +67,15 @@ TEST_F(GeneralToolTest, FilesThatAreNoImageAreRefusedWithExitOne) {
   Image("old.rom", StandardImage().ImageDate(4, 9, 10));
   struct Case {
     const char* image;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"missing.rom", "krvtool: cannot read missing.rom"},
       {"notes.txt", "krvtool: notes.txt: not a KRV image\n"},
       {"nodir.rom", "krvtool: No directory found! (not an KRV image?)\n"},
-      {"old.rom", "krvtool: Unexpected file format.\n"},   // the document's image date gate
+      // The document's image date gate, with the reason it does not give.
+      {"old.rom", "krvtool: Unexpected file format.\n"
+                  "krvtool: old.rom: the image is dated 4-09-10, before 5-09-10, and is not opened\n"},
   };
   for (const Case& c : cases) {
     const ToolResult result = Run({"ls", c.image});

@@ -30,10 +30,23 @@ TEST_F(ImageToolTest, BuildInsertsTheListAndWritesOnlyTheOutput) {
   EXPECT_NE(car->FindFile("THREE   COM"), nullptr);
   EXPECT_EQ(Bytes(base), before);
 
-  // An entry that is neither inserted nor skipped by age fails the build; the output is written.
-  EXPECT_EQ(Run({"build", base, "bad.lst", "-o", "bad.rom"}).status, 1);
+  // An entry that is neither inserted nor skipped by age fails the build, and is named; the
+  // output is written with the rest.
+  const ToolResult bad = Run({"build", base, "bad.lst", "-o", "bad.rom"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err,
+            "krvtool: bad.lst: cannot read missing.txt: not inserted\n"
+            "krvtool: bad.rom written without the entries that did not go in\n");
   EXPECT_NE(Load("bad.rom")->FindFile("ONE     TXT"), nullptr);
-  EXPECT_EQ(Run({"build", "notes.lst", "build.lst", "-o", "x.rom"}).status, 1);
+  // No base image, or no list to build from: nothing is written.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"build", "notes.lst", "build.lst", "-o", "x.rom"},
+                                               std::vector<std::string>{"build", base, "nosuch.lst", "-o", "x.rom"}}) {
+    const ToolResult result = Run(args);
+    EXPECT_EQ(result.status, 1) << args[1];
+    EXPECT_NE(result.err.find("krvtool: nothing written\n"), std::string::npos) << result.err;
+  }
+  EXPECT_NE(Run({"build", base, "nosuch.lst", "-o", "x.rom"}).err.find("krvtool: cannot read the list file nosuch.lst"),
+            std::string::npos);
   EXPECT_FALSE(Exists("x.rom"));
 }
 
@@ -128,12 +141,23 @@ TEST_F(ImageToolTest, RetargetCopiesToTheOutputAndAsksBeforeDroppingFiles) {
   EXPECT_EQ(Names("out.rom"), std::vector<std::string>{"NEAR    DAT"});
   EXPECT_EQ(Bytes(large), before);
 
+  // A CONFIG.SYS that cannot be read is not passed over: nothing is copied.
+  const ToolResult noConfig = Run({"retarget", small, "--hardware", "1", "--size", "256", "--kernel", "k1.rom", "-o",
+                                   "x.rom", "--config", "nosuch.sys"});
+  EXPECT_EQ(noConfig.status, 1);
+  EXPECT_EQ(noConfig.err, "krvtool: cannot read nosuch.sys\nkrvtool: nothing written\n");
+  EXPECT_FALSE(Exists("x.rom"));
+
   EXPECT_EQ(Run({"retarget", small, "--hardware", "5", "--size", "128", "--kernel", "k1.rom", "-o", "x.rom"}).status, 2);
   EXPECT_EQ(Run({"retarget", small, "--hardware", "1", "--size", "128", "-o", "x.rom"}).status, 2);
 }
 
 TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
-  const ImageBuilder unplaced = StandardImage().File("LOOSE   DAT", 300, 255);
+  // Bank 2 keeps 10 bytes, too few for another directory entry, so the bank selection does not
+  // offer it: 8176 bytes less the header and 7 entries less the file.
+  constexpr std::uint32_t kDirectoryBankFile = 8176 - 8 * 23 - 10;
+  const ImageBuilder unplaced =
+      StandardImage().File("LOOSE   DAT", 300, 255).File("FULL    DAT", kDirectoryBankFile, 2);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -143,7 +167,9 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
   const Case cases[] = {
       {{"F"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
       {{"15", "--dec"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
-      {{"1"}, 0, "krvtool: Bank selection:  1 \n", 255},   // bank 1 takes nothing; the save is refused
+      // Bank 1 takes nothing, so the save is refused.
+      {{"1"}, 0, "krvtool: Bank selection:  1 \nkrvtool: 1 file still without a bank (300 bytes)\n", 255},
+      {{"2"}, 1, "krvtool: bank 2 has no room left and is not offered (10 bytes free)\nkrvtool: nothing written\n", -1},
       {{"none"}, 1, "krvtool: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
       {{"10"}, 1, "krvtool: bank 10 is not in the image (banks 0 to F)\n", -1},
   };

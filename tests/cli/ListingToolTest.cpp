@@ -126,8 +126,9 @@ TEST_F(ListingToolTest, CheckReportsErrorsAndWarningsWithTheirExitStatus) {
   const ToolResult json = Run({"check", "overlap.rom", "--json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
-            "{\"image\":\"overlap.rom\",\"readable\":true,\"errors\":1,\"warnings\":0,\"problems\":[{\"severity\":"
-            "\"error\",\"kind\":\"overlapping-data\",\"text\":\"\\\"MENU    COM\\\" and \\\"OVER    DAT\\\" share bytes "
-            "1000 to 1039 of bank 15\",\"bank\":15,\"names\":[\"MENU    COM\",\"OVER    DAT\"]}]}\n");
+            "{\"image\":\"" + dir.Path() +
+                "/overlap.rom\",\"readable\":true,\"errors\":1,\"warnings\":0,\"problems\":[{\"severity\":"
+                "\"error\",\"kind\":\"overlapping-data\",\"text\":\"\\\"MENU    COM\\\" and \\\"OVER    DAT\\\" share bytes "
+                "1000 to 1039 of bank 15\",\"bank\":15,\"names\":[\"MENU    COM\",\"OVER    DAT\"]}]}\n");
 }
 }  // namespace
