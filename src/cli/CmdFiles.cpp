@@ -113,8 +113,9 @@ void ApplyReplacePolicy(CliHost& host, ReplacePolicy policy) {
 int RunInsert(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   const std::vector<std::string> pcFiles(args.positional.begin() + 1, args.positional.end());
-  const std::optional<std::string> romName = args.Value("as");
+  std::optional<std::string> romName = args.Value("as");
   if (romName && pcFiles.size() != 1) throw UsageError("--as names one file only");
+  if (romName) romName = InsertionName(*romName);
   const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
   const bool keepGoing = args.Has("keep-going");
 

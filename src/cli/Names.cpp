@@ -5,13 +5,31 @@
 
 namespace {
 constexpr std::size_t kDirectoryNameLength = 11;
+constexpr std::size_t kNamePartLength = 8;
+
+// Eleven characters without a dot or a folder separator are a directory name as it stands.
+bool IsDirectoryForm(const std::string& argument) {
+  return argument.size() == kDirectoryNameLength && argument.find_first_of("./\\") == std::string::npos;
+}
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+}  // namespace
+
+std::string InsertionName(const std::string& argument) {
+  if (!IsDirectoryForm(argument)) return argument;
+  // "MENU    COM" gives "MENU.COM", "MAIN       " gives "MAIN.": the naming rule pads both
+  // parts back to 8 and 3 characters.
+  return TrimRight(argument.substr(0, kNamePartLength)) + "." + TrimRight(argument.substr(kNamePartLength));
 }
 
 CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
   if (argument.size() == kDirectoryNameLength) {
     if (CCARFile* exact = car.FindFile(argument)) return exact;
   }
-  return car.FindFile(MakeRomName(argument));
+  return car.FindFile(MakeRomName(InsertionName(argument)));
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }

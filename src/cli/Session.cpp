@@ -1,6 +1,7 @@
 // Opening images for krvtool's commands and writing their results back.
 #include "cli/Session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,7 +22,13 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 class ForwardingSink : public MessageSink {
  public:
   explicit ForwardingSink(CliHost& host) : m_host(host) {}
-  Answer Ask(const Message& message) override { return m_host.Ask(message); }
+  Answer Ask(const Message& message) override {
+    ids.push_back(message.id);
+    return m_host.Ask(message);
+  }
+  bool Told(MsgId id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+  std::vector<MsgId> ids;
 
  private:
   CliHost& m_host;
@@ -107,8 +114,15 @@ bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
     loaded = false;
   }
   car.SetMessageSink(nullptr);
-  if (!loaded) host.Fail(path + ": not a KRV image");
-  return loaded;
+  if (loaded) return true;
+  if (sink.Told(MsgId::NoDirectory) || sink.Told(MsgId::NoFilesInImage)) {
+    // The kernel of such a file is still of use.
+    host.Note(path + ": no usable directory; \"krvtool new --kernel " + path +
+              " -o OUT\" makes an empty image with its kernel");
+  } else if (sink.ids.empty()) {
+    host.Fail(path + ": not a KRV image");   // the core said nothing of why
+  }
+  return false;
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {

@@ -57,7 +57,13 @@ int main(int argc, char** argv) {
       return kExitSuccess;
     }
     CliHost host(std::cerr, std::cin);
-    return command->run(parsed, host);
+    const int status = command->run(parsed, host);
+    // A listing that did not reach its reader (a full disk, a closed pipe) is a failure.
+    if (!(std::cout << std::flush)) {
+      std::cerr << "krvtool: cannot write to standard output\n";
+      return kExitFailure;
+    }
+    return status;
   } catch (const UsageError& error) {
     return Usage(error.what(), UsageLine(command->spec));
   } catch (const FileError& error) {

@@ -95,6 +95,11 @@ TEST_F(FileToolTest, InsertWritesInPlaceToOutputOrNowhereOnADryRun) {
 
   EXPECT_EQ(Run({"insert", image, "new.txt"}).status, 0);
   EXPECT_NE(Find(*Load(image), "NEW     TXT"), nullptr);
+  // --as in the exact 11 characters names the file as it stands, and so replaces it.
+  const ToolResult exact = Run({"insert", image, "new.txt", "--as", "MENU    COM", "--replace", "always"});
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  EXPECT_EQ(Find(*Load(image), "MENU    COM")->size, 5u);
+  EXPECT_EQ(Load(image)->GetFileCount(), 6);
   EXPECT_EQ(Run({"insert", image, "new.txt", "new.txt", "--as", "x.com"}).status, 2);
 }
 
