@@ -22,7 +22,9 @@ int TimeKey(int hour, int minute, int second) { return hour * 65536 + minute * 2
 // The size InsertFile gives the file: its length, plus the end byte that CONFIG.SYS gets when
 // it does not end with one.
 std::uint64_t InsertedSize(const std::string& path, const std::string& name) {
-  if (name != kConfigSysName) return std::filesystem::file_size(path);
+  const std::uint64_t length = std::filesystem::file_size(path);
+  // Longer than a bank body is too large whatever its last byte: no need to read it.
+  if (name != kConfigSysName || length > static_cast<std::uint64_t>(kBankBody)) return length;
   const std::vector<std::uint8_t> data = files::ReadAll(path);
   return data.size() + ((data.empty() || data.back() != kEndOfLine) ? 1 : 0);
 }

@@ -82,6 +82,12 @@ class TemporaryFile {
   void SetPermissions(mode_t mode) {
     if (::fchmod(m_fd, mode) != 0) Fail(errno);
   }
+  // Gives the new file the old one's owner and group where the process may; an ordinary user
+  // replacing a file of their own needs nothing here, so a refusal is not an error.
+  void SetOwner(uid_t owner, gid_t group) {
+    const int refused = ::fchown(m_fd, owner, group);
+    (void)refused;
+  }
   // Every byte on the disk and the descriptor closed: a close can report a failed write too.
   void Finish() {
     if (::fsync(m_fd) != 0) Fail(errno);
@@ -169,7 +175,8 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
 
   mode_t permissions = NewFilePermissions();
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing) {
     if (S_ISDIR(old.st_mode)) throw FileError(path, "It is a folder, not a file.");
     // A file the user may not write stays as it is, although the folder would let us replace it.
     if (::access(target.c_str(), W_OK) != 0) throw FileError(path, ErrnoText(errno));
@@ -181,6 +188,8 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
   if (fd < 0) throw FileError(path, ErrnoText(errno));
   TemporaryFile temporary(path, pattern, fd);
   temporary.WriteAll(bytes);
+  // The owner first: changing it may clear set-id bits that the permissions then restore.
+  if (replacing) temporary.SetOwner(old.st_uid, old.st_gid);
   temporary.SetPermissions(permissions);
   temporary.Finish();
   temporary.RenameOver(target);

@@ -38,7 +38,8 @@ bool CanOpenForReading(const std::string& path);
 std::vector<std::uint8_t> ReadAll(const std::string& path);                  // throws FileError
 std::optional<LocalTime> LastWriteTime(const std::string& path);             // local time
 // Writes to a temporary file beside `path` and renames it over `path` only after every byte is
-// written; the old file keeps its permissions. On failure the old file is untouched (throws).
+// written; the old file keeps its permissions, and its owner and group where the process may
+// set them. On failure the old file is untouched (throws).
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 // Creates or truncates `path` and writes the bytes (extracted files, CSV listings). Throws.
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);

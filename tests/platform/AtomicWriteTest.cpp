@@ -52,6 +52,27 @@ TEST(AtomicWrite, ReplacesTheContentsAndKeepsThePermissions) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"});
 }
 
+// A superuser who saves someone else's image must not take it over: its owner could no longer
+// write it.
+TEST(AtomicWrite, ReplacingKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to someone else";
+  ScratchFolder dir;
+  const std::string path = dir.Write("theirs.rom", "old");
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 8765;
+  ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+  ::chmod(path.c_str(), 0640);
+
+  files::WriteAtomically(path, BytesOf("new"));
+
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(info.st_gid, kGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Read("theirs.rom"), BytesOf("new"));
+}
+
 TEST(AtomicWrite, ANewFileGetsTheUsualPermissions) {
   ScratchFolder dir;
   const mode_t previousMask = ::umask(022);
