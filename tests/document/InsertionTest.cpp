@@ -171,6 +171,7 @@ TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceO
   EXPECT_EQ(host.messages[0].text, "File MENU    COM already exists !\nDo you want to replace it ?");
   EXPECT_EQ(host.messages[0].icon, Icon::Warning);
   EXPECT_EQ(host.messages[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(host.messages[0].defaultButton, Answer::Yes);
 
   host.ClearRecord();
   const std::string same = PcFile("menu.com", 20, 2025, 1, 1);
@@ -180,6 +181,7 @@ TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceO
                                                      "Do you want to replace the newer file MENU    COM ?"}));
   EXPECT_EQ(host.messages[1].icon, Icon::Warning);
   EXPECT_EQ(host.messages[1].buttons, Buttons::YesNo);
+  EXPECT_EQ(host.messages[1].defaultButton, Answer::Yes);
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
   EXPECT_EQ(doc.m_car.GetFile(0)->size, 20u);
 }

@@ -162,6 +162,7 @@ TEST_F(CopyTest, ASmallerSizeAsksAndYesDropsTheFilesBeyondIt) {
     EXPECT_EQ(host.messages.front().text, "Some files may be lost. Do you want to proceed ?");
     EXPECT_EQ(host.messages.front().icon, Icon::Question);
     EXPECT_EQ(host.messages.front().buttons, Buttons::YesNo);
+    EXPECT_EQ(host.messages.front().defaultButton, Answer::Yes);
     if (answer == Answer::No) {
       EXPECT_EQ(doc.m_car.GetLastBank(), 63);
       EXPECT_EQ(doc.m_car.GetFileCount(), 4);
@@ -190,6 +191,7 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
   EXPECT_EQ(host.messages[0].icon, Icon::Information);
   EXPECT_EQ(host.messages[1].icon, Icon::Question);
   EXPECT_EQ(host.messages[1].buttons, Buttons::YesNo);
+  EXPECT_EQ(host.messages[1].defaultButton, Answer::Yes);
   EXPECT_EQ(doc.m_car.GetType(), 3);
   EXPECT_EQ(doc.m_car.GetLastBank(), 127);
   EXPECT_EQ(doc.m_car.GetFileCount(), 2);
