@@ -5,6 +5,7 @@
 #include <cctype>
 #include <istream>
 #include <ostream>
+#include <tuple>
 
 #include "document/BankSelect.h"
 #include "image/Format.h"
@@ -55,14 +56,16 @@ bool CliHost::AnsweredSince(std::size_t from, Answer answer) const {
                      [&](const auto& entry) { return entry.second == answer; });
 }
 
-Answer CliHost::AnswerFromInput(const Message& message) {
+std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) {
   m_err << kPrefix << (message.buttons == Buttons::YesNoCancel ? "[y/n/c] " : "[y/N] ") << std::flush;
   std::string line;
-  if (!std::getline(m_in, line)) return SafeAnswer(message);
+  const bool replied = static_cast<bool>(std::getline(m_in, line));
+  if (m_echoReplies) m_err << line << '\n' << std::flush;
+  if (!replied) return {SafeAnswer(message), "no reply"};
   std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (line == "y" || line == "yes") return Answer::Yes;
-  if (message.buttons == Buttons::YesNoCancel && (line == "n" || line == "no")) return Answer::No;
-  return SafeAnswer(message);
+  if (line == "y" || line == "yes") return {Answer::Yes, "answered"};
+  if (message.buttons == Buttons::YesNoCancel && (line == "n" || line == "no")) return {Answer::No, "answered"};
+  return {SafeAnswer(message), "answered"};
 }
 
 Answer CliHost::Ask(const Message& message) {
@@ -78,8 +81,7 @@ Answer CliHost::Ask(const Message& message) {
     answer = policy->second.first;
     reason = policy->second.second;
   } else if (m_askOnInput.count(message.id)) {
-    answer = AnswerFromInput(message);
-    reason = "answered";
+    std::tie(answer, reason) = AnswerFromInput(message);
   }
   m_answers.emplace_back(message.id, answer);
   Print(std::string("answer: ") + AnswerName(answer) + (reason.empty() ? "" : " (" + reason + ")"));

@@ -21,6 +21,9 @@ class CliHost : public Host {
   void SetAnswer(MsgId id, Answer answer, std::string reason = {});
   // Questions with this id are put to the user on standard input ("y" or "yes" is Yes).
   void AskOnInput(MsgId id);
+  // Replies read from an input that is not a terminal are printed after the prompt, so that a
+  // log shows them as a terminal would.
+  void SetEchoReplies(bool echo) { m_echoReplies = echo; }
 
   // Dialog answers taken from the arguments.
   void SetOpenFiles(FileDialogId id, std::vector<std::string> paths) { m_openFiles[id] = std::move(paths); }
@@ -46,7 +49,8 @@ class CliHost : public Host {
   std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
 
  private:
-  Answer AnswerFromInput(const Message& message);
+  // The reply read for `message`, and why it is what it is.
+  std::pair<Answer, std::string> AnswerFromInput(const Message& message);
   void Print(const std::string& text);
 
   std::ostream& m_err;
@@ -58,4 +62,5 @@ class CliHost : public Host {
   std::optional<std::uint8_t> m_bank;
   std::vector<std::pair<MsgId, Answer>> m_answers;
   int m_errors = 0;
+  bool m_echoReplies = false;
 };

@@ -1,4 +1,6 @@
 // Commands on files of an image: extract, insert, rm and edit.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -186,6 +188,7 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
       return std::nullopt;
     }
   } else {
+    if (isatty(STDIN_FILENO)) host.Note("reading the new text from standard input; end it with Ctrl+D");
     std::ostringstream input;
     input << std::cin.rdbuf();
     text = input.str();

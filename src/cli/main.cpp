@@ -1,4 +1,6 @@
 // krvtool: KRV Imager's operations from the command line, without a display.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
       return kExitSuccess;
     }
     CliHost host(std::cerr, std::cin);
+    host.SetEchoReplies(!isatty(STDIN_FILENO));
     const int status = command->run(parsed, host);
     // A listing that did not reach its reader (a full disk, a closed pipe) is a failure.
     if (!(std::cout << std::flush)) {

@@ -29,8 +29,9 @@ TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
       {"newer PC file, never", {"--replace=never"}, false, "", false,
        {"krvtool: answer: No (--replace never)\n", "krvtool: skipped menu.com: not replaced\n"}},
       {"older PC file, ask, yes twice", {"--replace", "ask"}, true, "y\nyes\n", true,
-       {"krvtool: [y/N] krvtool: answer: Yes (answered)\n"}},
-      {"older PC file, ask, no input", {"--replace", "ask"}, true, "", false, {"krvtool: answer: No (answered)\n"}},
+       {"krvtool: [y/N] y\nkrvtool: answer: Yes (answered)\n", "krvtool: [y/N] yes\nkrvtool: answer: Yes (answered)\n"}},
+      {"older PC file, ask, no input", {"--replace", "ask"}, true, "", false,
+       {"krvtool: [y/N] \nkrvtool: answer: No (no reply)\n"}},
   };
   for (const Case& c : cases) {
     const std::string image = Image("a.rom", StandardImage());
