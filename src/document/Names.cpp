@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/KRVImageDoc.h"
+#include "image/Ascii.h"
 
 namespace {
 constexpr std::size_t kNamePartWidth = 8;
@@ -41,7 +42,7 @@ std::string MakeRomName(std::string_view text) {
   // only when the directory entry is written.
   std::string name = PadRight(std::string(namePart), kNamePartWidth) + PadRight(std::string(extension), kExtensionWidth);
   std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                 [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
   return name;
 }
 

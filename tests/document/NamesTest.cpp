@@ -21,6 +21,7 @@ TEST(MakeRomName, PadsNameAndExtensionUpperCasesAndDropsFolders) {
       {"d:autorun.sys", "AUTORUN SYS"},            // drive without a folder
       {"dir.ext/file", "FILE       "},             // a dot in a folder is not an extension
       {"", "           "},
+      {"\xe9t\xe9.txt", "\xe9T\xe9     TXT"},     // only ASCII letters have a case, whatever the locale
   };
   for (const NameCase& c : cases) EXPECT_EQ(MakeRomName(c.pcPath), c.romName) << c.pcPath;
 }
