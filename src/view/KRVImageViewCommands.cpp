@@ -1,10 +1,12 @@
 // The per-file commands of the file list. Each finds its files through the selected rows (a row
 // knows its file; its index is only a place on the screen) and rebuilds the rows after it
 // changes the image, so that no row is left showing a file that moved or was destroyed.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <algorithm>
 #include <span>
 #include <tuple>
@@ -42,6 +44,46 @@ QMenu* MenuBarPopup(const CKRVImageView& view, int position) {
   }
   return view.m_contextMenu;
 }
+
+// Opened on its own, a popup of the menu bar is a window with no menu bar above it, so the
+// prompts of its items stop at the popup and never reach the status bar. While it is open this
+// hands them to the main window: an empty status tip makes the main window show the prompt of
+// the highlighted item itself, or its status text when no item is highlighted (the pointer on a
+// separator or a grayed item, or the popup closed).
+class PopupPromptRelay : public QObject {
+ public:
+  PopupPromptRelay(QMenu& menu, QWidget& frame) : m_menu(menu), m_frame(frame) { m_menu.installEventFilter(this); }
+  ~PopupPromptRelay() override {
+    m_menu.removeEventFilter(this);
+    Show();
+  }
+  PopupPromptRelay(const PopupPromptRelay&) = delete;
+  PopupPromptRelay& operator=(const PopupPromptRelay&) = delete;
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::StatusTip:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::Leave:
+        // Once the popup has handled the event, its highlighted item is known.
+        QMetaObject::invokeMethod(this, &PopupPromptRelay::Show, Qt::QueuedConnection);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void Show() {
+    QStatusTipEvent tip{QString()};
+    QCoreApplication::sendEvent(&m_frame, &tip);
+  }
+
+  QMenu& m_menu;
+  QWidget& m_frame;
+};
 
 CCARFile* FirstSelectedFile(const CKRVImageView& view) {
   const int row = view.FirstSelectedRow();
@@ -181,6 +223,7 @@ void CKRVImageView::OnContextMenu(const QPoint& globalPos) {
   if (!menu) return;
   // The popup's items are the frame's own actions: a choice runs through the frame's command
   // routing with its enable rules, as from the menu bar.
+  const PopupPromptRelay prompts(*menu, *window());
   if (showPopup) {
     showPopup(*menu, globalPos);
   } else {

@@ -59,7 +59,8 @@ void CListViewEx::paintEvent(QPaintEvent* event) {
       painter.fillRect(QRect(QPoint(inner.right() + 1, band.top()), band.bottomRight()), highlight);
     }
     if (hasFocus() && currentIndex().isValid() && currentIndex().row() == row) {
-      QPen pen(palette().color(QPalette::Active, QPalette::HighlightedText));
+      // Drawn in the colour of the row's text, so that it shows on a row that is not selected.
+      QPen pen(palette().color(QPalette::Active, IsRowHighlighted(row) ? QPalette::HighlightedText : QPalette::Text));
       pen.setStyle(Qt::DotLine);
       painter.setPen(pen);
       painter.drawRect(band.adjusted(0, 0, -1, -1));

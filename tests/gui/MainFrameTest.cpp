@@ -174,6 +174,33 @@ TEST(MainFrame, StatusPaneShowsPromptsThenTheStatusTextNeverReady) {
   EXPECT_EQ(frame.PaneText(), "Open an existing document");
 }
 
+TEST(MainFrame, RightClickPopupShowsItsPromptsInTheStatusPane) {
+  TempDir dir;
+  ImageBuilder().File("MENU    COM", 1000).File("CONFIG  SYS", 10).WriteTo(dir.File("a.rom"));
+  Editor editor;
+  ASSERT_TRUE(editor.Start({dir.File("a.rom")}));
+  CMainFrame& frame = editor.Frame();
+  CKRVImageView& view = editor.View();
+  view.SelectOnly(editor.Doc().m_car.FindFile("CONFIG  SYS"));   // Remove grayed, Edit enabled
+  std::vector<std::string> shown;
+  view.showPopup = [&](QMenu& menu, const QPoint& at) {
+    menu.popup(at);   // opened on its own, as a right click opens it
+    for (QAction* item : menu.actions()) {
+      if (item->isSeparator()) continue;
+      menu.setActiveAction(item);
+      QCoreApplication::processEvents();
+      shown.push_back(frame.PaneText().toStdString());
+    }
+    menu.hide();
+  };
+  view.OnContextMenu(QPoint(50, 50));
+  // Insert; Remove is grayed and not highlighted, as from the menu bar; Edit has no prompt;
+  // File information. Once the popup is closed, the status text is back.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Inserts a PC file to the ROM image", "7166 bytes available", "",
+                                             "Displays properties of the file"}));
+  EXPECT_EQ(frame.PaneText(), "7166 bytes available");
+}
+
 TEST(MainFrame, StatusTextIsKeptToItsLimit) {
   Editor editor;
   ASSERT_TRUE(editor.Start());
