@@ -52,7 +52,13 @@ void CKRVImageApp::ExitInstance() { m_recentFiles.WriteList(); }
 
 bool CKRVImageApp::OpenDocumentFile(const std::string& path) {
   const bool opened = m_doc->OpenDocumentFile(path);
-  m_frame->View()->OnInitialUpdate();
+  // A newly read image starts with its first row selected. After a cancelled save question the
+  // rows and their selection stay; after a failed read they are rebuilt from what is left.
+  if (opened) {
+    m_frame->View()->OnInitialUpdate();
+  } else {
+    m_frame->View()->OnUpdate(nullptr);
+  }
   m_frame->UpdateTitle();
   m_frame->show();
   return opened;

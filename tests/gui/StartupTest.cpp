@@ -93,6 +93,18 @@ TEST_F(Startup, OpenCommandUsesTheOpenDialogAndRereadsAnOpenImage) {
   EXPECT_NE(m_editor.Doc().m_car.FindFile("MENU    COM"), nullptr);
 }
 
+TEST_F(Startup, OpenCancelledAtTheSaveQuestionKeepsTheRowsAndTheirSelection) {
+  ASSERT_TRUE(m_editor.Start({m_dir.File("b.rom")}));
+  CKRVImageView& view = m_editor.View();
+  view.SelectOnly(view.FileAt(1));
+  m_editor.Doc().SetModifiedFlag(true);
+  m_editor.host.OpenFiles({m_dir.File("a.rom")}).Answer(MsgId::SaveChanges, Answer::Cancel);
+  m_editor.Frame().OnCommand(cmd::kOpen);
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("b.rom"));
+  EXPECT_TRUE(m_editor.Doc().IsModified());
+  EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1}));
+}
+
 TEST_F(Startup, RecentFilesAppearInTheFileMenuAndOpen) {
   ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
   ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("b.rom")));
