@@ -238,6 +238,23 @@ TEST_F(Placement, FirstStartUsesTheDefaultsAndCloseStoresTheRestoredRectangle) {
   EXPECT_EQ(again.MainFrame()->geometry(), QRect(40, 60, 640, 480));
 }
 
+TEST_F(Placement, CloseWhileMaximisedStoresTheRestoredRectangle) {
+  QtSettingsStore settings(Ini());
+  CKRVImageApp app(m_host, settings);
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame& frame = *app.MainFrame();
+  frame.setGeometry(30, 40, 320, 240);
+  frame.showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame.isMaximized());
+  ASSERT_NE(frame.geometry(), QRect(30, 40, 320, 240));
+  EXPECT_TRUE(frame.close());
+  EXPECT_EQ(settings.GetInt("Settings", "HPos", 0), 30);
+  EXPECT_EQ(settings.GetInt("Settings", "VPos", 0), 40);
+  EXPECT_EQ(settings.GetInt("Settings", "Width", 0), 320);
+  EXPECT_EQ(settings.GetInt("Settings", "Height", 0), 240);
+}
+
 TEST_F(Placement, AStoredPositionOffTheScreenIsUsedAsItIs) {
   QtSettingsStore settings(Ini());
   settings.WriteInt("Settings", "HPos", -3000);
