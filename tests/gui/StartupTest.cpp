@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/MenuResource.h"
+#include "platform/Files.h"
 
 namespace {
 class Startup : public testing::Test {
@@ -62,12 +63,25 @@ TEST_F(Startup, AListAloneFillsTheRecentImageAndTheWindowStaysOpen) {
   SetMostRecent(m_dir.File("a.rom"));
   m_dir.Write("NEW.COM", std::string(40, 'n'));
   m_dir.Write("build.lst", m_dir.File("NEW.COM") + "\n");
-  // Ends with a non-value parameter, so the recent image is opened.
-  ASSERT_TRUE(m_editor.Start({"/I", m_dir.File("build.lst"), "/X"}));
+  // No image is named, so the recent image is opened, although the line ends with a value.
+  ASSERT_TRUE(m_editor.Start({"/I", m_dir.File("build.lst")}));
   EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
   EXPECT_EQ(m_editor.View().RowCount(), 2);
   EXPECT_TRUE(m_editor.Doc().IsModified());
   EXPECT_TRUE(m_editor.Frame().isVisible());
+}
+
+TEST_F(Startup, ABatchRunEndsAndStillStoresTheRecentFilesHeadedByTheOpenedImage) {
+  SetMostRecent(m_dir.File("b.rom"));
+  m_dir.Write("NEW.COM", std::string(40, 'n'));
+  m_dir.Write("build.lst", m_dir.File("NEW.COM") + "\n");
+  EXPECT_FALSE(m_editor.Start({"/I", m_dir.File("build.lst"), "/O", m_dir.File("out.rom"), m_dir.File("a.rom")}));
+  EXPECT_FALSE(m_editor.Frame().isVisible());
+  m_editor.app->ExitInstance();
+  // The output image is written, but it is the opened image that heads the list.
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File1"), m_dir.File("a.rom"));
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File2"), m_dir.File("b.rom"));
+  EXPECT_TRUE(files::CanOpenForReading(m_dir.File("out.rom")));
 }
 
 TEST_F(Startup, AnAbsolutePathIsNotASwitch) {
