@@ -360,5 +360,9 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   // Outside the list a dropped image is opened; several open one after the other.
   const std::vector<std::string> paths = DroppedPaths(event->mimeData());
   event->acceptProposedAction();
-  for (const std::string& path : paths) m_app.OpenDocumentFile(path);
+  // Opened once the drop has ended, so that the save question or a message of the open does
+  // not hold the program the files came from.
+  QMetaObject::invokeMethod(this, [this, paths] {
+    for (const std::string& path : paths) m_app.OpenDocumentFile(path);
+  }, Qt::QueuedConnection);
 }

@@ -143,7 +143,10 @@ void CKRVImageView::dropEvent(QDropEvent* event) {
   const std::vector<std::string> paths = DroppedPaths(event->mimeData());
   if (paths.empty()) return;
   event->acceptProposedAction();
-  OnDropFiles(paths);
+  // Inserted once the drop has ended: an insertion may ask or tell the user something, and a
+  // message box open inside the drop would hold the program the files came from until it is
+  // closed.
+  QMetaObject::invokeMethod(this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 std::vector<std::string> DroppedPaths(const QMimeData* data) {

@@ -404,6 +404,11 @@ TEST(FileCommands, DroppedFilesAreInsertedInOrderUntilOneIsRefused) {
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  // Nothing happens inside the drop itself, so that no message box holds the drag's source.
+  EXPECT_TRUE(s.ListNames().empty());
+  EXPECT_TRUE(s.Host().messages.empty());
+  QCoreApplication::processEvents();
 
   EXPECT_EQ(s.ListNames(), (std::vector<std::string>{"ONE     COM"}));
   EXPECT_EQ(s.RowNames(), s.ListNames());
@@ -422,6 +427,7 @@ TEST(FileCommands, ADropThatInsertsNothingLeavesTheDocumentUnmodified) {
   QApplication::sendEvent(view.viewport(), &enter);
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &drop);
+  QCoreApplication::processEvents();
 
   EXPECT_EQ(s.Host().Texts(), (std::vector<std::string>{"File BIG     COM is too large !"}));
   EXPECT_FALSE(s.Doc().IsModified());

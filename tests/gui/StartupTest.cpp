@@ -148,6 +148,7 @@ TEST_F(Startup, ImagesDroppedOutsideTheListOpenOneAfterTheOther) {
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&m_editor.Frame(), &drop);
+  QCoreApplication::processEvents();
   EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("b.rom"));
   EXPECT_EQ(m_editor.app->RecentFiles().Entries(),
             (std::vector<std::string>{m_dir.File("b.rom"), m_dir.File("a.rom")}));
