@@ -5,6 +5,7 @@
 
 #include "app/KRVImageApp.h"
 #include "app/MainFrame.h"
+#include "document/KRVImageDoc.h"
 #include "qt/Icons.h"
 #include "qt/Latin1.h"
 #include "qt/QtHost.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QtSettingsStore settings;
   CKRVImageApp app(host, settings);
   host.SetParent(nullptr);
+  host.documentPath = [&app] { return app.Document().GetPathName(); };
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -1,6 +1,8 @@
 #include "qt/QtHost.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -52,13 +54,13 @@ Answer AnswerOf(int button, Buttons buttons) {
 }
 
 // A file dialog set up as the request asks; the caller runs it.
-void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request, const QString& selection) {
   if (!request.title.empty()) dialog.setWindowTitle(FromLatin1(request.title));
   if (!request.defaultExt.empty()) dialog.setDefaultSuffix(FromLatin1(request.defaultExt));
   // The case-insensitive patterns stay out of sight: the list shows the labels as they are.
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!request.filters.empty()) dialog.setNameFilters(QtHost::NameFilters(request.filters));
-  if (!request.initialName.empty()) dialog.selectFile(FromPath(request.initialName));
+  if (!selection.isEmpty()) dialog.selectFile(selection);
 }
 
 void Report(const char* what, const std::string& text) {
@@ -93,6 +95,14 @@ QString QtHost::CaseInsensitivePattern(const QString& pattern) {
     }
   }
   return result;
+}
+
+QString QtHost::InitialSelection(const FileDialogRequest& request, const std::string& documentPath) {
+  const QString name = FromPath(request.initialName);
+  if (request.id != FileDialogId::SaveImageAs || documentPath.empty() || name.isEmpty() || name.contains('/')) {
+    return name;
+  }
+  return QFileInfo(FromPath(documentPath)).absoluteDir().filePath(name);
 }
 
 QStringList QtHost::NameFilters(const std::vector<FileFilter>& filters) {
@@ -130,7 +140,7 @@ std::vector<std::string> QtHost::ChooseOpenFiles(const FileDialogRequest& reques
   QFileDialog dialog(m_parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  Prepare(dialog, request);
+  Prepare(dialog, request, InitialSelection(request, documentPath ? documentPath() : std::string()));
   if (dialog.exec() != QDialog::Accepted) return {};
   std::vector<std::string> paths;
   for (const QString& path : dialog.selectedFiles()) paths.push_back(ToPath(path));
@@ -146,7 +156,7 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& reque
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-  Prepare(dialog, request);
+  Prepare(dialog, request, InitialSelection(request, documentPath ? documentPath() : std::string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToPath(dialog.selectedFiles().front());
 }

@@ -8,6 +8,7 @@
 // a user who is not there.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/Host.h"
 
@@ -35,6 +36,13 @@ class QtHost : public Host {
   static QStringList NameFilters(const std::vector<FileFilter>& filters);
   // One pattern such as "*.ROM" as a pattern that ignores case: "*.[Rr][Oo][Mm]".
   static QString CaseInsensitivePattern(const QString& pattern);
+  // What a file dialog selects when it opens. Save As of an image that has a path starts beside
+  // that image, as it would from the image's full path; every other dialog starts with the
+  // name as the request gives it (a bare name: in the current folder).
+  static QString InitialSelection(const FileDialogRequest& request, const std::string& documentPath);
+
+  // The path of the open image; unset or empty: it has none.
+  std::function<std::string()> documentPath;
 
  private:
   QWidget* m_parent = nullptr;

@@ -19,6 +19,27 @@ TEST(QtHost, ImageFilterKeepsItsLabelAndMatchesAnyCase) {
   EXPECT_FALSE(pattern.match("demo.bin").hasMatch());
 }
 
+TEST(QtHost, SaveAsStartsBesideTheOpenImage) {
+  struct Case {
+    FileDialogId id;
+    const char* name;
+    const char* documentPath;
+    const char* selection;
+  };
+  const Case cases[] = {
+      {FileDialogId::SaveImageAs, "game.rom", "/media/cart/game.rom", "/media/cart/game.rom"},
+      {FileDialogId::SaveImageAs, "Untitled", "", "Untitled"},   // a new image has no folder
+      {FileDialogId::SaveImageAs, "/tmp/x.rom", "/media/cart/game.rom", "/tmp/x.rom"},
+      {FileDialogId::ExtractFile, "MENU.COM", "/media/cart/game.rom", "MENU.COM"},
+  };
+  for (const Case& c : cases) {
+    FileDialogRequest request;
+    request.id = c.id;
+    request.initialName = c.name;
+    EXPECT_EQ(QtHost::InitialSelection(request, c.documentPath).toStdString(), c.selection) << c.name;
+  }
+}
+
 TEST(QtHost, UnattendedAnswersTheSafeWayWithoutShowing) {
   EnsureApplication();
   QtHost host(true);
