@@ -7,9 +7,7 @@
 
 namespace {
 CCAR& Load(CCAR& car, const ImageBuilder& builder) {
-  const std::vector<std::uint8_t> bytes = builder.Build();
-  MemorySource source(bytes);
-  EXPECT_TRUE(car.Load(source, true));
+  EXPECT_TRUE(builder.LoadInto(car));
   return car;
 }
 

@@ -1,7 +1,10 @@
-// Synthetic images, written byte by byte from the format's rules alone: none of the model's own
-// code is used, so tests of loading do not lean on saving. No gtest here, so that the seed
+// Synthetic images, written byte by byte from the format's rules alone: Build uses none of the
+// model's own code, so tests of loading do not lean on saving (LoadInto only hands the result to
+// CCAR::Load). No gtest here, so that the seed
 // corpus writer and the benchmarks can build it too.
 #include "support/ImageBuilder.h"
+
+#include "image/Car.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,6 +161,12 @@ void ImageBuilder::WriteTo(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool ImageBuilder::LoadInto(CCAR& car, bool withDirectory) const {
+  const std::vector<std::uint8_t> bytes = Build();
+  MemorySource source(bytes);
+  return car.Load(source, withDirectory);
 }
 
 TempDir::TempDir() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CCAR;
+
 struct TestFile {
   std::string name;                          // stored as given (11 characters normally)
   std::vector<std::uint8_t> data;
@@ -36,6 +38,8 @@ class ImageBuilder {
 
   std::vector<std::uint8_t> Build() const;
   void WriteTo(const std::string& path) const;
+  // Loads the built image into `car` (with its directory unless told otherwise); Load's result.
+  bool LoadInto(CCAR& car, bool withDirectory = true) const;
 
   // The bank-1 trailer the builder writes (byte 9 is the bank number in every bank).
   static std::array<std::uint8_t, 16> Trailer();
