@@ -20,7 +20,6 @@
 
 namespace {
 const std::string kConfig = "CONFIG  SYS";
-constexpr char kEol = '\x9b';
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
