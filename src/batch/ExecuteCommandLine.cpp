@@ -2,6 +2,7 @@
 // with /O, saved under the output name before the program ends.
 #include "batch/BatchBuild.h"
 #include "document/KRVImageDoc.h"
+#include "platform/Files.h"
 
 namespace {
 constexpr int kExitSuccess = 0;
@@ -26,7 +27,10 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine) {
   }
 
   const int failedEntries = cmdLine.m_strListFile.empty() ? 0 : ProcessListFile(doc, cmdLine.m_strListFile);
-  outcome.exitStatus = failedEntries == 0 ? kExitSuccess : kExitFailure;
+  // A named list that cannot be read is passed over without a word, as a list always is, but a
+  // build that took none of its files is no success for the script that ran it.
+  const bool listMissing = !cmdLine.m_strListFile.empty() && !files::CanOpenForReading(cmdLine.m_strListFile);
+  outcome.exitStatus = failedEntries == 0 && !listMissing ? kExitSuccess : kExitFailure;
   if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result
 
   // A run with /O always ends after the save, whether or not it succeeded.

@@ -68,6 +68,17 @@ TEST_F(BatchRun, ImageThatCannotBeOpenedEndsTheRunUntouched) {
   EXPECT_FALSE(host.messages.empty());   // the open step says why
 }
 
+TEST_F(BatchRun, AListThatCannotBeReadIsPassedOverSilentlyButTheBuildFails) {
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+
+  const BatchOutcome outcome = Run({"/I", "typo.lst", "/O", "out.rom", "base.rom"});
+
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_TRUE(Exists("out.rom"));
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 struct PcFile {
   std::string path;
   std::size_t size;
