@@ -77,18 +77,6 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 }
 
 // --- csv ---
-// The listing file's bytes: each line end of a CSV line stored as CR LF.
-std::string ListingBytes(const CCAR& car) {
-  std::string bytes;
-  for (const auto& file : car.files) {
-    for (const char c : CsvLine(*file)) {
-      if (c == '\n') bytes += '\r';
-      bytes += c;
-    }
-  }
-  return bytes;
-}
-
 int RunCsv(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;

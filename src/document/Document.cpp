@@ -15,17 +15,6 @@ bool LooksLikeImage(const ByteSource& file) {
   if (HasImageMagicAt(file, 0)) return true;
   return length >= kBankSize && HasImageMagicAt(file, length - kBankSize);
 }
-
-// The listing file stores each line end as CR LF, as a text-mode file on the PC does.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 }  // namespace
 
 CKRVImageDoc::CKRVImageDoc(Host& host) : DocumentBase(host) { m_car.SetMessageSink(&host); }
@@ -84,10 +73,19 @@ void CKRVImageDoc::OnSaveListing() {
   WriteListing(*path);   // a listing that cannot be created is dropped without a word
 }
 
+std::string ListingBytes(const CCAR& car) {
+  std::string bytes;
+  for (const auto& file : car.files) {
+    for (const char c : CsvLine(*file)) {
+      if (c == '\n') bytes += '\r';   // stored as CR LF, as a text-mode file on the PC is
+      bytes += c;
+    }
+  }
+  return bytes;
+}
+
 bool CKRVImageDoc::WriteListing(const std::string& path) const {
-  std::string text;
-  for (const auto& file : m_car.files) text += CsvLine(*file);
-  const std::string bytes = WithCrLf(text);
+  const std::string bytes = ListingBytes(m_car);
   try {
     files::WriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   } catch (const FileError&) {

@@ -72,6 +72,8 @@ class CKRVImageDoc : public DocumentBase {
   void StoreDocument(ByteSink& sink) override;
 };
 
+// The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.
+std::string ListingBytes(const CCAR& car);
 // Image date key of a header date: year * 65536 + month * 256 + day, the stored year unchanged.
 int ImageDateKey(const CCARFile& header);
 // The 8 + 3 directory name of a PC path ("c:\\work\\menu.com" gives "MENU    COM").
