@@ -32,7 +32,7 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
   m_doc->onTitleChanged = [this] { m_frame->UpdateTitle(); };
 
   // The command line, then the newest recent file when no image is named.
-  ParseProgramArguments(m_cmdLine, args);
+  m_cmdLine.ParseArguments(args);
   if (m_cmdLine.m_strFileName.empty()) {
     const auto& entries = m_recentFiles.Entries();
     ApplyMostRecentFile(m_cmdLine, entries.empty() ? std::nullopt : std::optional<std::string>(entries.front()));
@@ -85,8 +85,4 @@ void CKRVImageApp::OnOpenRecentFile(int index) {
   // A copy: opening reorders the list.
   const std::string path = entries[static_cast<std::size_t>(index)];
   OpenDocumentFile(path);
-}
-
-void ParseProgramArguments(CKRVCmdLine& cmdLine, const std::vector<std::string>& args) {
-  cmdLine.ParseArguments(args);
 }

@@ -50,8 +50,3 @@ class CKRVImageApp {
   std::unique_ptr<CMainFrame> m_frame;
   BatchOutcome m_outcome;
 };
-
-// Splits the program's arguments into switches and other parameters. A "/" starts a switch
-// only when no further "/" follows, so that an absolute path such as "/home/a.rom" (what a
-// desktop hands over for a double-clicked image) stays a path; "-" always starts a switch.
-void ParseProgramArguments(CKRVCmdLine& cmdLine, const std::vector<std::string>& args);
