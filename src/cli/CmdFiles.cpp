@@ -131,7 +131,7 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   for (const std::string& path : pcFiles) {
     const int errorsBefore = host.ErrorCount();
     const std::size_t questionsBefore = host.QuestionCount();
-    if (!files::CanOpenForReading(path) || std::filesystem::is_directory(path)) {
+    if (!files::CanOpenForReading(path)) {
       host.Fail("cannot read " + path);
     } else if (policy == ReplacePolicy::Newer && IsQuietAgeSkip(doc, path, romName)) {
       host.Note("skipped " + path + ": the image's copy is as new or newer");

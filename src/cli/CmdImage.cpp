@@ -1,6 +1,5 @@
 // Commands on whole images: build, sync, kernel, retarget, allocate and new.
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 
 #include "batch/BatchBuild.h"
@@ -25,11 +24,6 @@ std::optional<long> ParseNumber(const std::string& text, int base) {
   const auto [stop, error] = std::from_chars(begin, end, value, base);
   if (begin == end || error != std::errc() || stop != end) return std::nullopt;
   return value;
-}
-
-bool IsReadableFile(const std::string& path) {
-  std::error_code error;
-  return files::CanOpenForReading(path) && !std::filesystem::is_directory(path, error);
 }
 
 // Names of the files a command dropped, reported so that no file vanishes unseen.
@@ -69,7 +63,7 @@ bool WalkListFile(CliHost& host, const std::string& list, int depth) {
   for (const std::string& line : SplitListLines(std::string(bytes.begin(), bytes.end()))) {
     const ListEntry entry = ParseListLine(line);
     if (entry.includePath && !entry.includePath->empty()) WalkListFile(host, *entry.includePath, depth + 1);
-    if (!entry.pcPath.empty() && !IsReadableFile(entry.pcPath)) {
+    if (!entry.pcPath.empty() && !files::CanOpenForReading(entry.pcPath)) {
       host.Note(list + ": cannot read " + entry.pcPath + ": not inserted");
     }
   }
@@ -161,7 +155,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   // The copy's CONFIG.SYS step passes over a file it cannot read without a word; asked for by
   // name, it must not be dropped unseen.
   const std::optional<std::string> config = args.Value("config");
-  if (config && !IsReadableFile(*config)) {
+  if (config && !files::CanOpenForReading(*config)) {
     host.Fail("cannot read " + *config);
     host.Note("nothing written");
     return kExitFailure;

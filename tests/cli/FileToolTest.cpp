@@ -65,10 +65,14 @@ TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
   EXPECT_NE(tooLarge.err.find("krvtool: nothing written\n"), std::string::npos);
   EXPECT_EQ(Bytes(image), before);
 
-  const ToolResult missing = Run({"insert", image, "none.txt"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("krvtool: cannot read none.txt\n"), std::string::npos);
-  EXPECT_EQ(Bytes(image), before);
+  std::filesystem::create_directory(dir.File("folder"));
+  for (const char* unreadable : {"none.txt", "folder"}) {
+    const ToolResult missing = Run({"insert", image, unreadable});
+    EXPECT_EQ(missing.status, 1) << unreadable;
+    EXPECT_NE(missing.err.find("krvtool: cannot read " + std::string(unreadable) + "\n"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(Bytes(image), before) << unreadable;
+  }
 
   // --keep-going writes what succeeded and still reports the failure.
   const ToolResult keepGoing = Run({"insert", image, "one.txt", "big.dat", "two.txt", "--keep-going"});
