@@ -1,7 +1,6 @@
 #include "app/ModuleVersion.h"
 
-#include <cstdio>
-
+#include "image/Format.h"
 #include "platform/Files.h"
 
 #ifndef KRV_VERSION_MAJOR
@@ -26,10 +25,8 @@ bool CModuleVersion::LoadVersionInfo(const std::string& modulePath) {
 std::string AboutVersionLine(const CModuleVersion* version) {
   std::string line;
   if (version) {
-    char text[64];
-    std::snprintf(text, sizeof text, "KRV Imager %u.%u.%u.%u", version->dwFileVersionMS >> 16,
-                  version->dwFileVersionMS & 0xFFFF, version->dwFileVersionLS >> 16, version->dwFileVersionLS & 0xFFFF);
-    line = text;
+    line = Format("KRV Imager %u.%u.%u.%u", version->dwFileVersionMS >> 16, version->dwFileVersionMS & 0xFFFF,
+                  version->dwFileVersionLS >> 16, version->dwFileVersionLS & 0xFFFF);
   }
   return line + " (User)";
 }

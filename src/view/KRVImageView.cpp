@@ -6,9 +6,9 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QUrl>
-#include <cstdio>
 
 #include "document/KRVImageDoc.h"
+#include "image/Format.h"
 #include "image/Listing.h"
 #include "qt/Latin1.h"
 
@@ -61,9 +61,7 @@ void CKRVImageView::OnUpdate(View*) {
   SelectRow(keep);
   setUpdatesEnabled(true);
 
-  char text[64];
-  std::snprintf(text, sizeof text, "%d bytes available", static_cast<int>(m_doc.m_car.UserAreaFree()));
-  if (onStatusText) onStatusText(text);
+  if (onStatusText) onStatusText(Format("%d bytes available", static_cast<int>(m_doc.m_car.UserAreaFree())));
   emit SelectionChanged();
 }
 
