@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "cli/Names.h"
 #include "image/Format.h"
 #include "platform/Files.h"
 
@@ -16,7 +17,6 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 
 std::string BankText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // Load's messages are the core's: printed, and counted as errors.
 class ForwardingSink : public MessageSink {
