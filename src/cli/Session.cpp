@@ -8,14 +8,12 @@
 #include <map>
 #include <system_error>
 
+#include "cli/Commands.h"
 #include "cli/Names.h"
 #include "image/Format.h"
 #include "platform/Files.h"
 
 namespace {
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-
 std::string BankText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
 
 // Load's messages are the core's: printed, and counted as errors.
