@@ -50,7 +50,6 @@ class CMainFrame : public QMainWindow {
   void UpdateRecentFileMenu();
 
   CKRVImageView* View() const { return m_view; }
-  QLabel* MessagePane() const { return m_pane; }
   QToolBar* ToolBar() const { return m_toolBar; }
 
   // The text the status pane shows now.

@@ -17,7 +17,6 @@ class RecentFileList {
   void WriteList() const;                 // to the settings store; unused keys are removed
   void Add(const std::string& path);      // becomes the newest; a path is listed once
   const std::vector<std::string>& Entries() const { return m_entries; }
-  int Size() const { return m_size; }
 
  private:
   SettingsStore& m_settings;

@@ -20,7 +20,6 @@ class QtHost : public Host {
 
   // The window that owns the modal boxes and dialogs; none: they are top-level.
   void SetParent(QWidget* parent) { m_parent = parent; }
-  bool IsUnattended() const { return m_unattended; }
 
   Answer Ask(const Message& message) override;
   std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
