@@ -20,8 +20,6 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-std::string BankNumberText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
-
 // --- ls ---
 std::string ListRow(const std::array<std::string, 6>& columns, bool all, const std::string& number,
                     const std::string& offset) {

@@ -14,8 +14,6 @@
 #include "platform/Files.h"
 
 namespace {
-std::string BankText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
-
 // Load's messages are the core's: printed, and counted as errors.
 class ForwardingSink : public MessageSink {
  public:
@@ -61,13 +59,15 @@ std::string Differences(const FileState& a, const FileState& b) {
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (a.size != b.size) add("size " + std::to_string(a.size) + " -> " + std::to_string(b.size));
-  if (a.bank != b.bank) add("bank " + BankText(a.bank) + " -> " + BankText(b.bank));
+  if (a.bank != b.bank) add("bank " + BankNumberText(a.bank) + " -> " + BankNumberText(b.bank));
   if (a.size == b.size && a.data != b.data) add("data");
   if (a.status != b.status) add("status");
   if (a.date != b.date || a.time != b.time) add("date");
   return text;
 }
 }  // namespace
+
+std::string BankNumberText(std::uint8_t bank) { return bank == kNoBank ? "None" : std::to_string(bank); }
 
 Snapshot TakeSnapshot(const CCAR& car) {
   Snapshot snapshot;
@@ -84,7 +84,8 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
   for (const auto& [name, file] : now) {
     const auto it = old.find(name);
     if (it == old.end()) {
-      lines.push_back("+ " + Quoted(name) + ": " + std::to_string(file->size) + " bytes, bank " + BankText(file->bank));
+      lines.push_back("+ " + Quoted(name) + ": " + std::to_string(file->size) + " bytes, bank " +
+                      BankNumberText(file->bank));
     } else if (const std::string differences = Differences(*it->second, *file); !differences.empty()) {
       lines.push_back("~ " + Quoted(name) + ": " + differences);
     }

@@ -23,6 +23,9 @@ struct FileState {
 };
 using Snapshot = std::vector<FileState>;
 
+// A bank number in decimal, "None" for a file without a bank.
+std::string BankNumberText(std::uint8_t bank);
+
 Snapshot TakeSnapshot(const CCAR& car);
 // One line per added ("+"), removed ("-") or changed ("~") file, in name order.
 std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot& after);
