@@ -12,8 +12,8 @@ std::string UnicodeEscape(unsigned char byte) {
   std::snprintf(buffer, sizeof buffer, "\\u%04X", byte);
   return buffer;
 }
-}  // namespace
 
+// The text as a quoted JSON string.
 std::string JsonQuote(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -36,6 +36,7 @@ std::string JsonQuote(std::string_view text) {
   }
   return quoted + "\"";
 }
+}  // namespace
 
 void JsonWriter::BeforeValue() {
   if (m_afterKey) {
@@ -96,11 +97,5 @@ JsonWriter& JsonWriter::Number(std::int64_t value) {
 JsonWriter& JsonWriter::Bool(bool value) {
   BeforeValue();
   m_text += value ? "true" : "false";
-  return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-  BeforeValue();
-  m_text += "null";
   return *this;
 }

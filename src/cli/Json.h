@@ -18,7 +18,6 @@ class JsonWriter {
   JsonWriter& String(std::string_view text);
   JsonWriter& Number(std::int64_t value);
   JsonWriter& Bool(bool value);
-  JsonWriter& Null();
 
   // Shorthands for a member: Key then the value.
   JsonWriter& Member(std::string_view key, std::string_view text) { return Key(key).String(text); }
@@ -40,6 +39,3 @@ class JsonWriter {
   bool m_afterKey = false;
   std::string m_text;
 };
-
-// The text as a quoted JSON string.
-std::string JsonQuote(std::string_view text);
