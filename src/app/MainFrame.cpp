@@ -115,6 +115,15 @@ QAction* CMainFrame::MakeCommandAction(int id, const QString& text, QObject* own
   return action;
 }
 
+void CMainFrame::ForgetAction(const QAction* action) {
+  for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+    if (it->second == action) {
+      m_actions.erase(it);
+      return;
+    }
+  }
+}
+
 void CMainFrame::BuildMenuBar() {
   for (const PopupRes& popup : MainMenuResource()) {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
@@ -188,12 +197,7 @@ void CMainFrame::BuildToolBar() {
   if (!buttons.isEmpty() && buttons.front()->data().toInt() == cmd::kNew) {
     m_toolBar->insertSeparator(buttons.front());
     m_toolBar->removeAction(buttons.front());
-    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
-      if (it->second == buttons.front()) {
-        m_actions.erase(it);
-        break;
-      }
-    }
+    ForgetAction(buttons.front());
     buttons.front()->deleteLater();
   }
 }
@@ -247,12 +251,7 @@ void CMainFrame::UpdateTitle() {
 void CMainFrame::UpdateRecentFileMenu() {
   if (!m_fileMenu || !m_recentPlaceholder) return;
   for (QAction* action : m_recentActions) {
-    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
-      if (it->second == action) {
-        m_actions.erase(it);
-        break;
-      }
-    }
+    ForgetAction(action);
     m_fileMenu->removeAction(action);
     action->deleteLater();
   }

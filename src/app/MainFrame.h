@@ -75,6 +75,8 @@ class CMainFrame : public QMainWindow {
   void BuildToolBar();
   void BuildAccelerators();
   QAction* MakeCommandAction(int id, const QString& text, QObject* owner);
+  // Takes an action out of the command routing before it is deleted.
+  void ForgetAction(const QAction* action);
   // The command of the highlighted item of an open menu; 0 when none is highlighted.
   static int HighlightedMenuCommand();
   void StorePlacement();
