@@ -10,10 +10,11 @@
 #include "platform/Files.h"
 
 namespace {
-constexpr int kKilobytesPerBank = 8;
+constexpr std::size_t kBytesPerKb = 1024;
+constexpr int kKilobytesPerBank = static_cast<int>(kBankSize / kBytesPerKb);
 constexpr int kFirstHardwareType = 1, kLastHardwareType = 4;
-constexpr int kSmallestImageKb = 128;                       // 16 banks: the first user bank and more
-constexpr int kLargestImageKb = (kNoBank) * kKilobytesPerBank;   // 255 banks
+constexpr int kSmallestImageKb = (kFirstUserBank + 1) * kKilobytesPerBank;   // up to the first user bank: 128
+constexpr int kLargestImageKb = static_cast<int>(kMaxImageSize / kBytesPerKb);
 constexpr int kHexBase = 16, kDecimalBase = 10;
 
 std::optional<long> ParseNumber(const std::string& text, int base) {
