@@ -167,8 +167,8 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
   const Case cases[] = {
       {{"F"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
       {{"15", "--dec"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
-      // Bank 1 takes nothing, so the save is refused.
-      {{"1"}, 0, "krvtool: Bank selection:  1 \nkrvtool: 1 file still without a bank (300 bytes)\n", 255},
+      // Bank 1 takes nothing, so the file keeps no bank and the save is refused.
+      {{"1"}, 1, "krvtool: Bank selection:  1 \nkrvtool: 1 file still without a bank (300 bytes)\n", -1},
       {{"2"}, 1, "krvtool: bank 2 has no room left and is not offered (10 bytes free)\nkrvtool: nothing written\n", -1},
       {{"none"}, 1, "krvtool: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
       {{"10"}, 1, "krvtool: bank 10 is not in the image (banks 0 to F)\n", -1},
@@ -178,15 +178,11 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
     std::vector<std::string> args{"allocate", image};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ToolResult result = Run(args);
+    EXPECT_EQ(result.status, c.status) << c.args[0] << "\n" << result.err;
     EXPECT_NE(result.err.find(c.line), std::string::npos) << c.args[0] << "\n" << result.err;
-    if (c.looseBank == 255) {
-      EXPECT_EQ(result.status, 1) << c.args[0];
-      EXPECT_EQ(Bytes(image), unplaced.Build());
-    } else if (c.looseBank < 0) {
-      EXPECT_EQ(result.status, c.status) << c.args[0];
+    if (c.looseBank < 0) {
       EXPECT_EQ(Bytes(image), unplaced.Build()) << c.args[0];
     } else {
-      EXPECT_EQ(result.status, c.status) << c.args[0] << result.err;
       const auto car = Load(image);
       ASSERT_NE(car->FindFile("LOOSE   DAT"), nullptr);
       EXPECT_EQ(car->FindFile("LOOSE   DAT")->bank, c.looseBank);
