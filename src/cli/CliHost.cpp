@@ -35,7 +35,7 @@ CliHost::CliHost(std::ostream& err, std::istream& in) : m_err(err), m_in(in) {}
 
 void CliHost::SetAnswer(MsgId id, Answer answer, std::string reason) { m_policy[id] = {answer, std::move(reason)}; }
 
-void CliHost::AskOnInput(MsgId id) { m_askOnInput[id] = true; }
+void CliHost::AskOnInput(MsgId id) { m_askOnInput.insert(id); }
 
 void CliHost::Print(const std::string& text) { m_err << kPrefix << text << '\n' << std::flush; }
 

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +57,7 @@ class CliHost : public Host {
   std::ostream& m_err;
   std::istream& m_in;
   std::map<MsgId, std::pair<Answer, std::string>> m_policy;
-  std::map<MsgId, bool> m_askOnInput;
+  std::set<MsgId> m_askOnInput;
   std::map<FileDialogId, std::vector<std::string>> m_openFiles;
   std::optional<HardwareChoice> m_hardware;
   std::optional<std::uint8_t> m_bank;
