@@ -1,6 +1,5 @@
 // Commands that only read an image: ls, csv, info and check.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -144,15 +143,13 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
     return kExitFailure;
   }
   const ImageCheckReport report = CheckImageFile(bytes);
-  std::error_code absoluteError;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
   const int errors = report.Count(Severity::Error);
   const int warnings = report.Count(Severity::Warning);
 
   if (args.Has("json")) {
     JsonWriter json;
     json.BeginObject()
-        .Member("image", absoluteError ? path : absolute.string())   // the full path, as ls and info give it
+        .Member("image", FullPath(path))   // as ls and info give it
         .Member("readable", report.readable)
         .Member("errors", errors)
         .Member("warnings", warnings)

@@ -124,12 +124,16 @@ bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
   return false;
 }
 
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
   CCAR probe;
   if (!ProbeImage(probe, host, path)) return false;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (doc.OpenDocumentFile(error ? path : absolute.string())) return true;
+  if (doc.OpenDocumentFile(FullPath(path))) return true;
   // The document's refusal says only "Unexpected file format."; an old image date is the
   // usual reason, and the one a user can do something about.
   if (ImageDateKey(probe.header) < kImageDateGate) {
