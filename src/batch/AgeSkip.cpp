@@ -8,17 +8,6 @@
 #include "platform/Files.h"
 
 namespace {
-// Two-digit years below this count as 20xx, after the years 70-99 of the 1900s.
-constexpr int kCenturyPivot = 70;
-constexpr int kCenturyRaise = 8192;   // raises the key of a 20xx date by 0x20000000
-constexpr int kYearsPerCentury = 100;
-
-int DateKey(int twoDigitYear, int month, int day) {
-  const int year = twoDigitYear < kCenturyPivot ? twoDigitYear + kCenturyRaise : twoDigitYear;
-  return year * 65536 + month * 256 + day;
-}
-int TimeKey(int hour, int minute, int second) { return hour * 65536 + minute * 256 + second; }
-
 // The size InsertFile gives the file: its length, plus the end byte that CONFIG.SYS gets when
 // it does not end with one.
 std::uint64_t InsertedSize(const std::string& path, const std::string& name) {
@@ -46,12 +35,9 @@ bool IsQuietAgeSkip(const CKRVImageDoc& doc, const std::string& path, const std:
   const std::optional<LocalTime> written = files::LastWriteTime(path);
   if (!written) return false;
 
-  const int newDate = DateKey(written->year % kYearsPerCentury, written->month, written->day);
-  const int oldDate = DateKey(existing->date[2], existing->date[1], existing->date[0]);
-  const int newTime = TimeKey(written->hour, written->minute, written->second);
-  const int oldTime = TimeKey(existing->time[0], existing->time[1], existing->time[2]);
-  const bool newer = newDate > oldDate || (newDate == oldDate && newTime > oldTime);
-  if (newer) return false;
+  CCARFile candidate;
+  StampEntry(candidate, *written);
+  if (IsNewerEntry(candidate, *existing)) return false;
 
   try {
     return PassesChecksBeforeAge(doc.m_car, InsertedSize(path, name));

@@ -5,20 +5,6 @@
 
 namespace {
 constexpr std::uint8_t kInsertedStatus = 8;   // the in-use bit
-constexpr int kCenturyPivot = 70;             // two-digit years below it are 20xx
-constexpr int kCenturyRaise = 8192;           // lifts a 20xx date key by 0x20000000
-constexpr int kYearsPerCentury = 100;
-
-// Which of two entries is newer: date first (years 00-69 after 70-99), then time of day.
-int DateKey(const std::array<std::uint8_t, 3>& date) {
-  const int year = date[2] < kCenturyPivot ? date[2] + kCenturyRaise : date[2];
-  return year * 65536 + date[1] * 256 + date[0];
-}
-int TimeKey(const std::array<std::uint8_t, 3>& time) { return time[0] * 65536 + time[1] * 256 + time[2]; }
-bool IsNewer(const CCARFile& candidate, const CCARFile& existing) {
-  const int newDate = DateKey(candidate.date), oldDate = DateKey(existing.date);
-  return newDate > oldDate || (newDate == oldDate && TimeKey(candidate.time) > TimeKey(existing.time));
-}
 
 // The first user bank, in ascending order, with at least `size` bytes free; an over-full bank
 // never qualifies.
@@ -61,10 +47,7 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
   file->status = kInsertedStatus;
   file->name = MakeRomName(romName ? std::string_view(*romName) : std::string_view(path));
   file->offset = 0;
-  file->date = {static_cast<std::uint8_t>(written->day), static_cast<std::uint8_t>(written->month),
-                static_cast<std::uint8_t>(written->year % kYearsPerCentury)};
-  file->time = {static_cast<std::uint8_t>(written->hour), static_cast<std::uint8_t>(written->minute),
-                static_cast<std::uint8_t>(written->second)};
+  StampEntry(*file, *written);
 
   const std::string tooLarge = "File " + file->name + " is too large !";
   // No bank takes more than its body, so a longer file is refused before it is read at all.
@@ -105,7 +88,7 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
                       Answer::Yes) {
       return nullptr;
     }
-    if (!IsNewer(*file, *existing)) {
+    if (!IsNewerEntry(*file, *existing)) {
       if (quiet) return nullptr;
       if (host.Ask(ReplaceQuestion(MsgId::ReplaceNewer, "Do you want to replace the newer file " + file->name + " ?")) !=
           Answer::Yes) {

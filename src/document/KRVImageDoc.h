@@ -9,6 +9,8 @@
 #include "image/Car.h"
 #include "platform/DocumentBase.h"
 
+struct LocalTime;
+
 // Command ids, as the menus, toolbar and accelerators issue them.
 namespace cmd {
 inline constexpr int kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kExit = 57665;
@@ -76,6 +78,14 @@ class CKRVImageDoc : public DocumentBase {
 std::string ListingBytes(const CCAR& car);
 // Image date key of a header date: year * 65536 + month * 256 + day, the stored year unchanged.
 int ImageDateKey(const CCARFile& header);
+// Age keys of a directory entry's date and time. Two-digit years 00-69 count as later than
+// 70-99 (2000-2069 after 1970-1999).
+int DateKey(const std::array<std::uint8_t, 3>& date);
+int TimeKey(const std::array<std::uint8_t, 3>& time);
+// Whether `candidate` is newer than `existing`: a later date, or the same date and a later time.
+bool IsNewerEntry(const CCARFile& candidate, const CCARFile& existing);
+// Dates and times an entry as a PC file's last write (the year modulo 100).
+void StampEntry(CCARFile& file, const LocalTime& written);
 // The 8 + 3 directory name of a PC path ("c:\\work\\menu.com" gives "MENU    COM").
 std::string MakeRomName(std::string_view text);
 // Removes the doubled backslash that multiple selection gives files in a drive's root.

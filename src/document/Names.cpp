@@ -5,6 +5,7 @@
 
 #include "document/KRVImageDoc.h"
 #include "image/Ascii.h"
+#include "platform/Files.h"
 
 namespace {
 constexpr std::size_t kNamePartWidth = 8;
@@ -16,6 +17,9 @@ constexpr std::size_t kMinRepairLength = 5;
 constexpr std::size_t kSecondBackslashIndex = 3;
 constexpr std::size_t kMagicLength = 3;
 constexpr const char* kImageMagic = "KRV";
+constexpr int kCenturyPivot = 70;     // two-digit years below it are 20xx
+constexpr int kCenturyRaise = 8192;   // lifts a 20xx date key by 0x20000000
+constexpr int kYearsPerCentury = 100;
 
 std::string PadRight(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -26,6 +30,25 @@ std::string PadRight(std::string text, std::size_t width) {
 int ImageDateKey(const CCARFile& header) {
   const int day = header.date[0], month = header.date[1], year = header.date[2];
   return year * 65536 + month * 256 + day;
+}
+
+int DateKey(const std::array<std::uint8_t, 3>& date) {
+  const int year = date[2] < kCenturyPivot ? date[2] + kCenturyRaise : date[2];
+  return year * 65536 + date[1] * 256 + date[0];
+}
+
+int TimeKey(const std::array<std::uint8_t, 3>& time) { return time[0] * 65536 + time[1] * 256 + time[2]; }
+
+bool IsNewerEntry(const CCARFile& candidate, const CCARFile& existing) {
+  const int newDate = DateKey(candidate.date), oldDate = DateKey(existing.date);
+  return newDate > oldDate || (newDate == oldDate && TimeKey(candidate.time) > TimeKey(existing.time));
+}
+
+void StampEntry(CCARFile& file, const LocalTime& written) {
+  file.date = {static_cast<std::uint8_t>(written.day), static_cast<std::uint8_t>(written.month),
+               static_cast<std::uint8_t>(written.year % kYearsPerCentury)};
+  file.time = {static_cast<std::uint8_t>(written.hour), static_cast<std::uint8_t>(written.minute),
+               static_cast<std::uint8_t>(written.second)};
 }
 
 std::string MakeRomName(std::string_view text) {
