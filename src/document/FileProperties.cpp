@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/Ascii.h"
+
 namespace {
 constexpr int kCenturyPivot = 80;     // stored years up to here are 20xx
 constexpr int kMaxStoredYear = 99;
@@ -35,7 +37,7 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 std::string AsTyped(std::string text, std::size_t length) {
   if (text.size() > length) text.resize(length);
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
   return text;
 }
 
