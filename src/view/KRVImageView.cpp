@@ -34,7 +34,6 @@ CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(p
   }
   // Names and extensions line up only in a fixed-pitch font.
   setFont(FixedPitchFont());
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   // The file list's highlight ends at its last column.
   m_bHighlightToEdge = false;
   setAcceptDrops(true);

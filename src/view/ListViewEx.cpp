@@ -68,6 +68,14 @@ void CListViewEx::paintEvent(QPaintEvent* event) {
   }
 }
 
+void CListViewEx::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  // Rows follow the height of the list's font, also of one set after construction.
+  if (event->type() == QEvent::FontChange) {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowPadding);
+  }
+}
+
 void CListViewEx::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
   RepaintSelection();

@@ -54,6 +54,8 @@ TEST_F(FileList, ColumnsHaveTheirTitlesAndWidths) {
     EXPECT_EQ(view.columnWidth(c), columns[c].second);
   }
   EXPECT_EQ(view.fontMetrics().horizontalAdvance("iiii"), view.fontMetrics().horizontalAdvance("MMMM"));
+  // Rows are as high as the fixed-pitch font needs, not the font the list was made with.
+  EXPECT_EQ(view.verticalHeader()->defaultSectionSize(), view.fontMetrics().height() + 4);
   EXPECT_FALSE(view.m_bHighlightToEdge);
   EXPECT_EQ(view.selectionMode(), QAbstractItemView::ExtendedSelection);
 }
