@@ -2,12 +2,12 @@
 #include "cli/CliHost.h"
 
 #include <algorithm>
-#include <cctype>
 #include <istream>
 #include <ostream>
 #include <tuple>
 
 #include "document/BankSelect.h"
+#include "image/Ascii.h"
 #include "image/Format.h"
 
 namespace {
@@ -62,7 +62,8 @@ std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) 
   const bool replied = static_cast<bool>(std::getline(m_in, line));
   if (m_echoReplies) m_err << line << '\n' << std::flush;
   if (!replied) return {SafeAnswer(message), "no reply"};
-  std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(line.begin(), line.end(), line.begin(),
+                 [](char c) { return static_cast<char>(AsciiLower(static_cast<std::uint8_t>(c))); });
   if (line == "y" || line == "yes") return {Answer::Yes, "answered"};
   if (message.buttons == Buttons::YesNoCancel && (line == "n" || line == "no")) return {Answer::No, "answered"};
   return {SafeAnswer(message), "answered"};

@@ -28,8 +28,8 @@ TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
         "krvtool: Do you want to replace the newer file MENU    COM ?\nkrvtool: answer: Yes (--replace always)\n"}},
       {"newer PC file, never", {"--replace=never"}, false, "", false,
        {"krvtool: answer: No (--replace never)\n", "krvtool: skipped menu.com: not replaced\n"}},
-      {"older PC file, ask, yes twice", {"--replace", "ask"}, true, "y\nyes\n", true,
-       {"krvtool: [y/N] y\nkrvtool: answer: Yes (answered)\n", "krvtool: [y/N] yes\nkrvtool: answer: Yes (answered)\n"}},
+      {"older PC file, ask, yes twice", {"--replace", "ask"}, true, "y\nYES\n", true,
+       {"krvtool: [y/N] y\nkrvtool: answer: Yes (answered)\n", "krvtool: [y/N] YES\nkrvtool: answer: Yes (answered)\n"}},
       {"older PC file, ask, no input", {"--replace", "ask"}, true, "", false,
        {"krvtool: [y/N] \nkrvtool: answer: No (no reply)\n"}},
   };
