@@ -1,18 +1,15 @@
 // The bank selection rules: which banks are listed, which is pre-selected, and the item texts.
 #include "document/BankSelect.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "image/Format.h"
 
 namespace {
 // One more than any bank can hold, so that any bank that fits improves on it.
 constexpr int kNoLeftover = kBankBody + 1;
 
-std::string HexBank(int bank) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%2X", bank);
-  return text;
-}
+std::string HexBank(int bank) { return Format("%2X", bank); }
 }  // namespace
 
 CBankSelectModel::CBankSelectModel(const CCAR& car, std::uint16_t requiredSize)
