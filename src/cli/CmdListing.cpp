@@ -1,5 +1,4 @@
 // Commands that only read an image: ls, csv, info and check.
-#include <cstdio>
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -7,6 +6,7 @@
 #include "cli/Session.h"
 #include "document/ImageCheck.h"
 #include "document/RomInfo.h"
+#include "image/Format.h"
 #include "image/Listing.h"
 #include "platform/Files.h"
 
@@ -22,16 +22,13 @@ std::string Padded(const std::string& text, std::size_t width) {
 // --- ls ---
 std::string ListRow(const std::array<std::string, 6>& columns, bool all, const std::string& number,
                     const std::string& offset) {
-  char buffer[512];
   if (all) {
-    std::snprintf(buffer, sizeof buffer, "%-12s  %6s  %-8s  %-8s  %-4s  %4s  %6s  %s", columns[0].c_str(),
-                  columns[1].c_str(), columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), number.c_str(),
-                  offset.c_str(), columns[5].c_str());
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%-12s  %6s  %-8s  %-8s  %-4s  %s", columns[0].c_str(), columns[1].c_str(),
-                  columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), columns[5].c_str());
+    return Format("%-12s  %6s  %-8s  %-8s  %-4s  %4s  %6s  %s", columns[0].c_str(), columns[1].c_str(),
+                  columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), number.c_str(), offset.c_str(),
+                  columns[5].c_str());
   }
-  return buffer;
+  return Format("%-12s  %6s  %-8s  %-8s  %-4s  %s", columns[0].c_str(), columns[1].c_str(), columns[2].c_str(),
+                columns[3].c_str(), columns[4].c_str(), columns[5].c_str());
 }
 
 int RunLs(const ParsedArgs& args, CliHost& host) {

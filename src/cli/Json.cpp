@@ -1,17 +1,13 @@
 // JSON output: separators by nesting level, strings escaped byte by byte.
 #include "cli/Json.h"
 
-#include <cstdio>
+#include "image/Format.h"
 
 namespace {
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastAscii = 0x7F;   // DEL is escaped too, so the output prints cleanly
 
-std::string UnicodeEscape(unsigned char byte) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\u%04X", byte);
-  return buffer;
-}
+std::string UnicodeEscape(unsigned char byte) { return Format("\\u%04X", byte); }
 
 // The text as a quoted JSON string.
 std::string JsonQuote(std::string_view text) {
