@@ -15,8 +15,6 @@ constexpr const char* kRootDoubleSeparator = ":\\\\";   // colon and two backsla
 constexpr std::size_t kRootDoubleSeparatorIndex = 1;
 constexpr std::size_t kMinRepairLength = 5;
 constexpr std::size_t kSecondBackslashIndex = 3;
-constexpr std::size_t kMagicLength = 3;
-constexpr const char* kImageMagic = "KRV";
 constexpr int kCenturyPivot = 70;     // two-digit years below it are 20xx
 constexpr int kCenturyRaise = 8192;   // lifts a 20xx date key by 0x20000000
 constexpr int kYearsPerCentury = 100;
@@ -78,10 +76,10 @@ std::string RepairRootPath(std::string path) {
 }
 
 bool HasImageMagicAt(const ByteSource& file, std::uint64_t offset) {
-  if (file.Length() < kMagicLength || offset > file.Length() - kMagicLength) return false;
-  std::uint8_t bytes[kMagicLength] = {};
-  file.ReadAt(offset, bytes, kMagicLength);
-  return std::memcmp(bytes, kImageMagic, kMagicLength) == 0;
+  if (file.Length() < kImageMagicSize || offset > file.Length() - kImageMagicSize) return false;
+  std::uint8_t bytes[kImageMagicSize] = {};
+  file.ReadAt(offset, bytes, kImageMagicSize);
+  return std::memcmp(bytes, kImageMagic, kImageMagicSize) == 0;
 }
 
 std::string ShortenPath(std::string_view path) {

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr std::uint8_t kFill = 0xFF;
-constexpr char kMagic[] = "KRV";
-constexpr std::size_t kMagicSize = 3;
 constexpr char kBank0Marker[] = "KORVAN  DOS";
 constexpr char kBank3Marker[] = "KrV";
 // Bank 0's kernel ends 28 bytes into its marker, bank 3's 5 bytes in; what follows up to the
@@ -48,9 +46,9 @@ std::uint16_t FreeBehindMarker(int position, int tail) {
 }
 
 bool HasMagic(const ByteSource& file, std::uint64_t offset) {
-  std::array<std::uint8_t, kMagicSize> bytes{};
+  std::array<std::uint8_t, kImageMagicSize> bytes{};
   file.ReadAt(offset, bytes.data(), bytes.size());
-  return std::memcmp(bytes.data(), kMagic, kMagicSize) == 0;
+  return std::memcmp(bytes.data(), kImageMagic, kImageMagicSize) == 0;
 }
 
 std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }

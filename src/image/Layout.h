@@ -16,6 +16,8 @@ inline constexpr std::size_t kDefaultImageSize = 131072;
 // The last bank is an 8-bit number and 255 marks "no bank", so 255 banks is the most an image holds.
 inline constexpr std::size_t kMaxImageSize = 255 * kBankSize;
 inline constexpr std::uint16_t kDefaultKernelFree0 = 3312;
+inline constexpr const char* kImageMagic = "KRV";   // the first bytes of bank 0
+inline constexpr std::size_t kImageMagicSize = 3;
 inline constexpr std::uint8_t kEndOfLine = 0x9B;  // line terminator of the 8-bit machine's text files
 inline constexpr const char* kConfigSysName = "CONFIG  SYS";
 inline constexpr const char* kMenuComName = "MENU    COM";
