@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "GuiTestSupport.h"
 #include "dialogs/BankSelectDlg.h"
@@ -76,5 +77,23 @@ TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
 
   CBankSelect fits(nullptr, car, 100);
   EXPECT_EQ(fits.m_free->text(), "3312 bytes free");   // bank 0 behind the kernel is the tightest fit
+
+  // Run as the Host runs it: the message comes before the dialog opens, and OK gives "None".
+  RecordingHost host;
+  std::size_t messagesWhileOpen = 0;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* open = qobject_cast<CBankSelect*>(window); open && open->isVisible()) {
+        messagesWhileOpen = host.messages.size();
+        open->accept();
+      }
+    }
+  });
+  EXPECT_EQ(RunBankSelectDialog(nullptr, host, car, 9000), std::optional<std::uint8_t>(kNoBank));
+  EXPECT_EQ(messagesWhileOpen, 1u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::NoBankToFit);
+  EXPECT_EQ(host.messages[0].text, "No bank to fit the file !");
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
 }
 }  // namespace
