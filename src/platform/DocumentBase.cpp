@@ -121,8 +121,6 @@ bool DocumentBase::OpenDocumentFile(const std::string& path) {
       SetModifiedFlag(wasModified);
     } else {
       // The load had begun, so the contents are gone: leave the user an empty untitled document.
-      SetDefaultTitle();
-      ClearPathName();
       OnNewDocument();
     }
     return false;
