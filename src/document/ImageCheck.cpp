@@ -3,7 +3,6 @@
 #include "document/ImageCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "document/KRVImageDoc.h"
@@ -182,11 +181,11 @@ class Checker {
 
   void CheckTrailers() {
     const std::size_t extent = ImageExtent();
-    const std::size_t bank1 = m_car.BankOffset(kKernelBank1) + kBodyEnd();
+    const std::size_t bank1 = m_car.BankOffset(kKernelBank1) + kBankBody;
     if (bank1 + kTrailerSize > extent) return;
     const auto* reference = m_car.image.data() + bank1;
     for (int bank = 0; bank <= m_car.GetLastBank(); ++bank) {
-      const std::size_t at = m_car.BankOffset(static_cast<std::uint8_t>(bank)) + kBodyEnd();
+      const std::size_t at = m_car.BankOffset(static_cast<std::uint8_t>(bank)) + kBankBody;
       if (at + kTrailerSize > extent) continue;
       const auto* trailer = m_car.image.data() + at;
       bool same = true;
@@ -202,8 +201,6 @@ class Checker {
       }
     }
   }
-  static constexpr std::size_t kBodyEnd() { return static_cast<std::size_t>(kBankBody); }
-
   void CheckDate() {
     if (ImageDateKey(m_car.header) >= kImageDateGate) return;
     const auto& date = m_car.header.date;
