@@ -1,12 +1,10 @@
 // The file properties dialog on Qt's offscreen platform: what it shows, typing, OK refused and
-// accepted, pickers without a value, "Set current" then Cancel; and one picture of it.
+// accepted, pickers without a value, "Set current" then Cancel.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,14 +147,6 @@ TEST_F(FileOptionsDialogTest, SetCurrentThenCancelLeavesTheFileAlone) {
   EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{24, 12, 81}));
   EXPECT_EQ(file->time, (std::array<std::uint8_t, 3>{23, 5, 9}));
   EXPECT_EQ(file->status, 0x4D);
-}
-
-TEST_F(FileOptionsDialogTest, IsRenderedToAPicture) {
-  CFileOptions dialog(nullptr, car, *file, host);
-  dialog.show();
-  const QString folder = QFileInfo(QString::fromUtf8(KRV_SCREENSHOT_PATH)).absolutePath();
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(dialog.grab().save(folder + "/file-properties.png"));
 }
 
 }  // namespace

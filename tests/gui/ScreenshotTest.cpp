@@ -1,42 +1,41 @@
-// Renders the main window with the demo image to a PNG in the build folder, for anyone to look
-// at (build/screenshots/main-window.png).
+// Renders the main window with the demo image, and the dialogs a user meets, to PNG files in the
+// build folder for anyone to look at (build/screenshots/).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
 #include "dialogs/StatisticsDlg.h"
+#include "document/FileCommands.h"
+#include "view/FileOptions.h"
+#include "view/TextEditor.h"
 
 namespace {
+// Shows the widget as it stands, saves its picture under `name` and hides it again.
+void SavePicture(QWidget& widget, const QString& name) {
+  widget.show();
+  QCoreApplication::processEvents();
+  const QString path = QFileInfo(KRV_SCREENSHOT_PATH).absolutePath() + "/" + name;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const QPixmap picture = widget.grab();
+  ASSERT_FALSE(picture.isNull()) << path.toStdString();
+  EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+  EXPECT_EQ(QImage(path).size(), picture.size()) << path.toStdString();
+  widget.hide();
+}
+
 TEST(Screenshot, MainWindowWithTheDemoImage) {
   Editor editor;
   ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
   ASSERT_GT(editor.View().RowCount(), 0);
   editor.Frame().resize(560, 360);
-  QCoreApplication::processEvents();
-  const QPixmap picture = editor.Frame().grab();
-  ASSERT_FALSE(picture.isNull());
-  const QString path = KRV_SCREENSHOT_PATH;
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  ASSERT_TRUE(picture.save(path, "PNG"));
-  const QImage saved(path);
-  EXPECT_EQ(saved.size(), picture.size());
-}
-}  // namespace
-
-namespace {
-void SavePicture(QWidget& widget, const QString& name) {
-  widget.adjustSize();
-  widget.show();
-  QCoreApplication::processEvents();
-  const QString path = QFileInfo(KRV_SCREENSHOT_PATH).absolutePath() + "/" + name;
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  EXPECT_TRUE(widget.grab().save(path, "PNG")) << path.toStdString();
-  widget.hide();
+  SavePicture(editor.Frame(), QFileInfo(KRV_SCREENSHOT_PATH).fileName());
 }
 
 TEST(Screenshot, AboutBoxAndRomInformation) {
@@ -45,6 +44,25 @@ TEST(Screenshot, AboutBoxAndRomInformation) {
   CAboutDlg about(&editor.Frame());
   SavePicture(about, "about-box.png");
   std::unique_ptr<QDialog> information(CreateStatisticsDialog(&editor.Frame(), editor.Doc()));
+  information->adjustSize();
   SavePicture(*information, "rom-information.png");
+}
+
+TEST(Screenshot, FilePropertiesAndTextEditor) {
+  Editor editor;
+  ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
+  CCAR& car = editor.Doc().m_car;
+  CCARFile* config = car.FindFile(kConfigSysName);
+  ASSERT_NE(config, nullptr);
+  CFileOptions properties(&editor.Frame(), car, *config, editor.host);
+  SavePicture(properties, "file-properties.png");
+
+  TextEditor text(&editor.Frame(), TextForEditing(*config), config->name);
+  text.show();
+  for (const QChar c : QString("REM")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(text.Edit(), &press);
+  }
+  SavePicture(text, "text-editor.png");
 }
 }  // namespace

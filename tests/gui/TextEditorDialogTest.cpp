@@ -1,9 +1,7 @@
 // The text editor dialog on Qt's offscreen platform: title, buttons, Enter, Reset, the line
-// ends and 8-bit bytes on their way through the edit; and one picture of it.
+// ends and 8-bit bytes on their way through the edit.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,15 +79,6 @@ TEST_F(TextEditorDialogTest, ConfirmingWithoutChangesGivesTheConvertedBytesBack)
     editor.OkButton()->click();
     EXPECT_EQ(editor.Text(), result) << testing::PrintToString(stored);
   }
-}
-
-TEST_F(TextEditorDialogTest, IsRenderedToAPicture) {
-  TextEditor editor(nullptr, "FILES=4\x9b" "BUFFERS=2\x9b" "DEVICE=H:\x9b", "CONFIG  SYS");
-  editor.show();
-  Type(editor.Edit(), "REM");
-  const QString folder = QFileInfo(QString::fromUtf8(KRV_SCREENSHOT_PATH)).absolutePath();
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(editor.grab().save(folder + "/text-editor.png"));
 }
 
 }  // namespace
