@@ -47,11 +47,7 @@ class BatchTest : public ::testing::Test {
     return ExecuteCommandLine(doc, cmdLine);
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& file : doc.m_car.files) names.push_back(file->name);
-    return names;
-  }
+  std::vector<std::string> Names() const { return ::Names(doc.m_car); }
   bool Exists(const std::string& relativePath) const { return std::filesystem::exists(dir.File(relativePath)); }
 
  private:

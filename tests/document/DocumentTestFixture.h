@@ -58,11 +58,7 @@ class DocumentTest : public testing::Test {
     return doc.m_car.AppendFile(std::move(file));
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& file : doc.m_car.files) names.push_back(file->name);
-    return names;
-  }
+  std::vector<std::string> Names() const { return ::Names(doc.m_car); }
 
   RecordingHost host;
   CKRVImageDoc doc{host};

@@ -44,9 +44,3 @@ inline std::unique_ptr<CCARFile> MakeFile(const std::string& name, std::uint32_t
   file->data.assign(size, static_cast<std::uint8_t>(name.empty() ? 0 : name[0]));
   return file;
 }
-
-inline std::vector<std::string> Names(const CCAR& car) {
-  std::vector<std::string> names;
-  for (const auto& file : car.files) names.push_back(file->name);
-  return names;
-}

@@ -213,3 +213,9 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::vector<std::string> Names(const CCAR& car) {
+  std::vector<std::string> names;
+  for (const auto& file : car.files) names.push_back(file->name);
+  return names;
+}

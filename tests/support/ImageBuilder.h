@@ -75,3 +75,5 @@ class TempDir {
 // Sets a file's last-write time to the given local date and time (full year).
 void SetLastWriteTime(const std::string& path, int year, int month, int day, int hour, int minute, int second);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// The directory names of `car` in list order.
+std::vector<std::string> Names(const CCAR& car);
