@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (bytes.size() != car.GetImageSize()) Fail("the image size", -1);
   // Data that happens to start with the magic at offset 0 turns a type 2 image into a type 1
   // one: an ambiguity of the format itself, not a fault of the round trip.
-  if (car.GetType() == 2 && std::memcmp(bytes.data(), "KRV", 3) == 0) return 0;
+  if (car.GetType() == 2 && std::memcmp(bytes.data(), kImageMagic, kImageMagicSize) == 0) return 0;
 
   CCAR again;
   again.SetMessageSink(&sink);
