@@ -389,21 +389,27 @@ TEST(FileCommands, RightClickShowsTheCustomizePopupOnlyWithARowSelected) {
   EXPECT_EQ(propertiesOf, (std::vector<std::string>{"README"}));
 }
 
-TEST(FileCommands, DroppedFilesAreInsertedInOrderUntilOneIsRefused) {
-  Session s;
-  CKRVImageView& view = s.Open(ImageBuilder());
-  const std::string first = s.dir.Write("one.com", std::vector<std::uint8_t>(10, 1));
-  const std::string second = s.dir.Write("two.com", std::vector<std::uint8_t>(kBankBody + 1, 2));
-  const std::string third = s.dir.Write("three.com", std::vector<std::uint8_t>(10, 3));
+// Drags the files over the list and drops them there, as a file manager does.
+void DropOnList(CKRVImageView& view, const std::vector<std::string>& paths) {
   QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second)),
-                QUrl::fromLocalFile(QString::fromStdString(third))});
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  mime.setUrls(urls);
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &enter);
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &drop);
   EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST(FileCommands, DroppedFilesAreInsertedInOrderUntilOneIsRefused) {
+  Session s;
+  CKRVImageView& view = s.Open(ImageBuilder());
+  const std::string first = s.dir.Write("one.com", std::vector<std::uint8_t>(10, 1));
+  const std::string second = s.dir.Write("two.com", std::vector<std::uint8_t>(kBankBody + 1, 2));
+  const std::string third = s.dir.Write("three.com", std::vector<std::uint8_t>(10, 3));
+  DropOnList(view, {first, second, third});
   // Nothing happens inside the drop itself, so that no message box holds the drag's source.
   EXPECT_TRUE(s.ListNames().empty());
   EXPECT_TRUE(s.Host().messages.empty());
@@ -420,12 +426,7 @@ TEST(FileCommands, ADropThatInsertsNothingLeavesTheDocumentUnmodified) {
   Session s;
   CKRVImageView& view = s.Open(ImageBuilder());
   const std::string big = s.dir.Write("big.com", std::vector<std::uint8_t>(kBankBody + 1, 2));
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(big))});
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view.viewport(), &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view.viewport(), &drop);
+  DropOnList(view, {big});
   QCoreApplication::processEvents();
 
   EXPECT_EQ(s.Host().Texts(), (std::vector<std::string>{"File BIG     COM is too large !"}));
