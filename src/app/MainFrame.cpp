@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
-#include <QToolButton>
 #include <cstdarg>
 #include <cstdio>
 

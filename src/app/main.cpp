@@ -7,7 +7,6 @@
 #include "app/MainFrame.h"
 #include "document/KRVImageDoc.h"
 #include "qt/Icons.h"
-#include "qt/Latin1.h"
 #include "qt/QtHost.h"
 #include "qt/QtSettingsStore.h"
 #include "view/KRVImageView.h"
