@@ -3,8 +3,6 @@
 // "...". Free of any window system, so that the rule is tested with a plain measuring function.
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 
 inline constexpr const char* kEllipsis = "...";
 inline constexpr int kFirstColumnMargin = 4;    // margin of the first column's label
@@ -15,7 +13,3 @@ inline constexpr int kOtherColumnMargin = 12;   // margin of every other cell
 // `prefixWidth(k)` measures the first k characters, `ellipsisWidth` the three dots.
 std::optional<int> ShortenedLength(int length, int width, int margin, const std::function<int(int)>& prefixWidth,
                                    int ellipsisWidth);
-
-// The text to draw for `width` pixels; `measure` gives the width of a text in pixels.
-std::string ShortenText(const std::string& text, int width, int margin,
-                        const std::function<int(std::string_view)>& measure);

@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 // Every character is 5 pixels wide, so widths are easy to count.
-int Measure(std::string_view text) { return static_cast<int>(text.size()) * 5; }
+constexpr int kCharWidth = 5;
+
+// The text a cell of `width` pixels shows.
+std::string Shown(const std::string& text, int width, int margin) {
+  const auto keep = ShortenedLength(
+      static_cast<int>(text.size()), width, margin, [](int k) { return k * kCharWidth; },
+      static_cast<int>(std::char_traits<char>::length(kEllipsis)) * kCharWidth);
+  return keep ? text.substr(0, static_cast<std::size_t>(*keep)) + kEllipsis : text;
+}
 
 struct Case {
   const char* text;
@@ -17,7 +27,7 @@ class ShortenTextTable : public testing::TestWithParam<Case> {};
 
 TEST_P(ShortenTextTable, KeepsWhatFitsAndEndsWithDots) {
   const Case& c = GetParam();
-  EXPECT_EQ(ShortenText(c.text, c.width, c.margin, Measure), c.shown);
+  EXPECT_EQ(Shown(c.text, c.width, c.margin), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
