@@ -44,7 +44,6 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
 
   m_frame->View()->OnInitialUpdate();
   m_frame->show();
-  m_frame->setAcceptDrops(true);
   return true;
 }
 
