@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
   QtHost host(UnattendedFromEnvironment());
   QtSettingsStore settings;
   CKRVImageApp app(host, settings);
-  host.SetParent(nullptr);
   host.documentPath = [&app] { return app.Document().GetPathName(); };
 
   std::vector<std::string> args;
