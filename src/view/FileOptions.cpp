@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "image/Ascii.h"
 #include "qt/Latin1.h"
 
 namespace {
@@ -32,7 +33,7 @@ class NameValidator : public QValidator {
   State validate(QString& input, int&) const override {
     for (QChar& c : input) {
       if (c.unicode() > 0xFF || c.unicode() == 0) return Invalid;
-      if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+      c = QChar(AsciiUpper(static_cast<std::uint8_t>(c.unicode())));
     }
     return Acceptable;
   }
