@@ -68,7 +68,7 @@ void CKRVImageApp::OnFileOpen() {
   request.id = FileDialogId::OpenImage;
   request.title = "Open";
   request.defaultExt = "ROM";
-  request.filters = {{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+  request.filters = ImageFileFilters();
   const std::vector<std::string> paths = m_host.ChooseOpenFiles(request);
   if (!paths.empty()) OpenDocumentFile(paths.front());
 }

@@ -17,8 +17,6 @@ bool IsQuestion(const Message& message) {
   return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel;
 }
 
-// With no answer to give, the safe one: nothing is replaced, lost or saved.
-Answer SafeAnswer(const Message& message) { return message.buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No; }
 
 const char* AnswerName(Answer answer) {
   switch (answer) {
@@ -61,12 +59,12 @@ std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) 
   std::string line;
   const bool replied = static_cast<bool>(std::getline(m_in, line));
   if (m_echoReplies) m_err << line << '\n' << std::flush;
-  if (!replied) return {SafeAnswer(message), "no reply"};
+  if (!replied) return {SafeAnswer(message.buttons), "no reply"};
   std::transform(line.begin(), line.end(), line.begin(),
                  [](char c) { return static_cast<char>(AsciiLower(static_cast<std::uint8_t>(c))); });
   if (line == "y" || line == "yes") return {Answer::Yes, "answered"};
   if (message.buttons == Buttons::YesNoCancel && (line == "n" || line == "no")) return {Answer::No, "answered"};
-  return {SafeAnswer(message), "answered"};
+  return {SafeAnswer(message.buttons), "answered"};
 }
 
 Answer CliHost::Ask(const Message& message) {
@@ -76,7 +74,7 @@ Answer CliHost::Ask(const Message& message) {
     return Answer::Ok;
   }
 
-  Answer answer = SafeAnswer(message);
+  Answer answer = SafeAnswer(message.buttons);
   std::string reason = "default";
   if (const auto policy = m_policy.find(message.id); policy != m_policy.end()) {
     answer = policy->second.first;

@@ -165,7 +165,7 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
       continue;
     }
     if (!CanRemoveFile(doc.m_car, *file)) {
-      host.Error(MsgId::CannotRemove, "This file cannot be removed !");
+      host.Error(MsgId::CannotRemove, kCannotRemoveText);
       host.Note(Quoted(file->name) + " not removed");
       continue;
     }

@@ -58,7 +58,7 @@ bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
     if (answer != Answer::Yes) return false;
   }
   // The directory is always stored in name order, whatever the sort mode.
-  m_car.Sort(0);
+  m_car.Sort(CCAR::kSortByName);
   return DocumentBase::OnSaveDocument(path);
 }
 
@@ -66,7 +66,7 @@ void CKRVImageDoc::OnSaveListing() {
   FileDialogRequest request;
   request.id = FileDialogId::SaveListing;
   request.defaultExt = "csv";
-  request.filters = {{"CSV files", "*.csv"}, {"All files", "*.*"}};
+  request.filters = {{"CSV files", "*.csv"}, kAllFilesFilter};
   request.overwritePrompt = true;
   const std::optional<std::string> path = GetHost().ChooseSaveFile(request);
   if (!path) return;
@@ -96,5 +96,5 @@ bool CKRVImageDoc::WriteListing(const std::string& path) const {
 
 void CKRVImageDoc::OnAutoSort() {
   m_bAutoSort = m_bAutoSort ? 0 : 1;
-  if (m_bAutoSort) m_car.Sort(0);
+  if (m_bAutoSort) m_car.Sort(CCAR::kSortByName);
 }

@@ -8,6 +8,10 @@
 
 class CKRVImageDoc;
 
+// The Remove command's question and its refusal, shown by the editor and by krvtool.
+inline constexpr const char* kRemoveFilesQuestion = "Do you really want to remove the file(s)?";
+inline constexpr const char* kCannotRemoveText = "This file cannot be removed !";
+
 bool IsConfigSys(const CCARFile& file);
 // Remove refuses "CONFIG  SYS" and files outside the user banks ("This file cannot be removed !").
 bool CanRemoveFile(const CCAR& car, const CCARFile& file);

@@ -114,7 +114,7 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
   }
 
   CCARFile& inserted = m_car.AppendFile(std::move(file));
-  if (m_bAutoSort) m_car.Sort(0);
+  if (m_bAutoSort) m_car.Sort(CCAR::kSortByName);
   UpdateAllViews();
   for (View* view : GetViews()) view->SelectOnly(&inserted);
   return &inserted;
@@ -141,7 +141,7 @@ std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {
 void CKRVImageDoc::OnInsertNewFile() {
   FileDialogRequest request;
   request.id = FileDialogId::InsertFiles;
-  request.filters = {{"All files", "*.*"}};
+  request.filters = {kAllFilesFilter};
   request.multiSelect = true;
   const std::vector<std::string> paths = GetHost().ChooseOpenFiles(request);
   if (paths.empty()) return;

@@ -134,7 +134,7 @@ bool CKRVImageDoc::ChooseAndUpdateKernel() {
   FileDialogRequest request;
   request.id = FileDialogId::KernelFile;
   request.title = "Update KRV kernel";
-  request.filters = {{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+  request.filters = ImageFileFilters();
   const std::vector<std::string> paths = GetHost().ChooseOpenFiles(request);
   if (paths.empty()) return false;
   // The open image keeps its size (the one Copy to a new image has just chosen, for instance).
@@ -178,7 +178,7 @@ void CKRVImageDoc::CopyToNewImage() {
     FileDialogRequest request;
     request.id = FileDialogId::ConfigSys;
     request.initialName = kConfigSysPcName;
-    request.filters = {{"All files", "*.*"}};
+    request.filters = {kAllFilesFilter};
     request.multiSelect = true;
     for (const std::string& path : host.ChooseOpenFiles(request)) {
       InsertFile(RepairRootPath(path), false, std::string(kConfigSysPcName));

@@ -90,16 +90,16 @@ std::int64_t CCAR::UserAreaFree() const {
 void CCAR::Sort(int key) {
   using Ptr = std::unique_ptr<CCARFile>;
   switch (key) {
-    case 0: {
+    case kSortByName: {
       std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return NameBefore(a->name, b->name); });
       auto menu = std::find_if(files.begin(), files.end(), [](const Ptr& f) { return f->name == kMenuComName; });
       if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
       break;
     }
-    case 1:
+    case kSortByBank:
       std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return a->bank < b->bank; });
       break;
-    case 2:
+    case kSortBySize:
       std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return a->size > b->size; });
       break;
     default:
@@ -108,7 +108,7 @@ void CCAR::Sort(int key) {
 }
 
 void CCAR::AllocateBanks(std::uint8_t bank) {
-  Sort(2);
+  Sort(kSortBySize);
   if (bank == kNoBank) {
     for (auto& file : files) file->bank = kNoBank;
     return;

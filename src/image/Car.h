@@ -70,6 +70,8 @@ class CCAR {
   // Free bytes of all user banks together; an over-full bank adds nothing. The view's
   // "%d bytes available" and the ROM information's "Free bytes in user area (max):".
   std::int64_t UserAreaFree() const;
+  // Keys of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
+  static constexpr int kSortByName = 0, kSortByBank = 1, kSortBySize = 2;
   void Sort(int key);
   void AllocateBanks(std::uint8_t bank);
   std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"

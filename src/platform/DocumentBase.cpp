@@ -154,7 +154,7 @@ bool DocumentBase::DoSave(const std::string& path, bool replacePath) {
     request.title = kSaveAsTitle;
     request.defaultExt = kImageExtension;
     request.initialName = m_title;
-    request.filters = {{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+    request.filters = ImageFileFilters();
     request.overwritePrompt = true;
     const std::optional<std::string> chosen = m_host.ChooseSaveFile(request);
     if (!chosen || chosen->empty()) return false;

@@ -19,6 +19,24 @@ struct FileFilter {
   std::string pattern;   // "*.ROM"; several patterns separated by ";"
 };
 
+// The filters of the dialogs that choose an image, and of those that take any file.
+inline const std::vector<FileFilter>& ImageFileFilters() {
+  static const std::vector<FileFilter> filters{{"KRV Image Files (*.ROM)", "*.ROM"}, {"All Files (*.*)", "*.*"}};
+  return filters;
+}
+inline const FileFilter kAllFilesFilter{"All files", "*.*"};
+
+// The answer given when nobody can answer: never the one that changes or loses anything.
+inline Answer SafeAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel: return Answer::Cancel;
+  }
+  return Answer::Cancel;
+}
+
 // What a file dialog is for, so that a front end can answer by purpose.
 enum class FileDialogId {
   OpenImage,       // Open (57601)

@@ -50,7 +50,7 @@ Answer AnswerOf(int button, Buttons buttons) {
     default: break;
   }
   // Closing the box by its frame counts as the button that changes nothing.
-  return QtHost::SafeAnswer(buttons);
+  return SafeAnswer(buttons);
 }
 
 // A file dialog set up as the request asks; the caller runs it.
@@ -71,16 +71,6 @@ void Report(const char* what, const std::string& text) {
 bool UnattendedFromEnvironment() { return qEnvironmentVariableIsSet("KRV_UNATTENDED"); }
 
 QtHost::QtHost(bool unattended) : m_unattended(unattended) {}
-
-Answer QtHost::SafeAnswer(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::YesNoCancel: return Answer::Cancel;
-  }
-  return Answer::Cancel;
-}
 
 QString QtHost::CaseInsensitivePattern(const QString& pattern) {
   QString result;
@@ -166,7 +156,7 @@ std::optional<std::string> QtHost::BrowseForFolder(const std::string& initialFol
     Report("folder browser cancelled", initialFolder);
     return std::nullopt;
   }
-  const QString folder = QFileDialog::getExistingDirectory(m_parent, QString(), FromPath(initialFolder));
+  const QString folder = QFileDialog::getExistingDirectory(m_parent, "Current Selection", FromPath(initialFolder));
   if (folder.isEmpty()) return std::nullopt;
   return ToPath(folder);
 }

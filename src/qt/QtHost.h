@@ -29,7 +29,6 @@ class QtHost : public Host {
   std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
 
   // The answer given when nobody can be asked: the button that changes nothing.
-  static Answer SafeAnswer(Buttons buttons);
   // The name filters of a file dialog. Each keeps its label as the user sees it, but matches
   // its extensions in any letter case ("KRV Image Files (*.ROM)" also lists "demo.rom").
   static QStringList NameFilters(const std::vector<FileFilter>& filters);

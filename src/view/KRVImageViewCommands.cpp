@@ -19,14 +19,7 @@
 #include "view/TextEditor.h"
 
 namespace {
-constexpr const char* kRemoveQuestion = "Do you really want to remove the file(s)?";
-constexpr const char* kCannotRemove = "This file cannot be removed !";
 constexpr int kContextMenuPosition = 1;   // "&Customize" once the frame has trimmed its menu bar
-
-// The image's sort keys, as CCAR::Sort takes them.
-constexpr int kSortKeyName = 0;
-constexpr int kSortKeyBank = 1;
-constexpr int kSortKeySize = 2;
 
 int RunModal(const CKRVImageView& view, QDialog& dialog) {
   return view.runModal ? view.runModal(dialog) : dialog.exec();
@@ -137,14 +130,14 @@ void CKRVImageView::OnRemove() {
   const std::vector<CCARFile*> removing = SelectedFiles();
   if (removing.empty()) return;
   Host& host = m_doc.GetHost();
-  if (host.Ask({MsgId::RemoveFiles, kRemoveQuestion, Icon::Warning, Buttons::YesNo, Answer::Yes}) != Answer::Yes) {
+  if (host.Ask({MsgId::RemoveFiles, kRemoveFilesQuestion, Icon::Warning, Buttons::YesNo, Answer::Yes}) != Answer::Yes) {
     return;
   }
   for (CCARFile* file : removing) {
     if (CanRemoveFile(m_doc.m_car, *file)) {
       m_doc.m_car.RemoveFile(file);
     } else {
-      host.Error(MsgId::CannotRemove, kCannotRemove);
+      host.Error(MsgId::CannotRemove, kCannotRemoveText);
     }
   }
   // The rows still point at the destroyed files until this rebuild.
@@ -174,7 +167,7 @@ void CKRVImageView::OnExtract() {
     FileDialogRequest request;
     request.id = FileDialogId::ExtractFile;
     request.initialName = DefaultExtractName(*file);
-    request.filters = {{"All files", "*.*"}};
+    request.filters = {kAllFilesFilter};
     request.overwritePrompt = true;
     const std::optional<std::string> path = host.ChooseSaveFile(request);
     if (!path) return;   // Cancel ends the whole command
@@ -203,17 +196,17 @@ void CKRVImageView::OnEditText() {
 }
 
 void CKRVImageView::OnSortByName() {
-  m_doc.m_car.Sort(kSortKeyName);
+  m_doc.m_car.Sort(CCAR::kSortByName);
   OnUpdate(nullptr);
 }
 
 void CKRVImageView::OnSortBySize() {
-  m_doc.m_car.Sort(kSortKeySize);
+  m_doc.m_car.Sort(CCAR::kSortBySize);
   OnUpdate(nullptr);
 }
 
 void CKRVImageView::OnSortByBank() {
-  m_doc.m_car.Sort(kSortKeyBank);
+  m_doc.m_car.Sort(CCAR::kSortByBank);
   OnUpdate(nullptr);
 }
 

@@ -7,19 +7,6 @@
 #include <algorithm>
 
 namespace {
-// The safe answer to a question nobody scripted: never the one that changes or loses anything.
-::Answer SafeAnswer(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok:
-      return ::Answer::Ok;
-    case Buttons::YesNo:
-      return ::Answer::No;
-    case Buttons::OkCancel:
-    case Buttons::YesNoCancel:
-      return ::Answer::Cancel;
-  }
-  return ::Answer::Cancel;
-}
 
 template <typename T>
 std::optional<T> TakeFront(std::deque<T>& queue) {
