@@ -240,7 +240,7 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
   return FinishChange(doc, host, target, before, false);
 }
 
-OptionSpec SizeOption(const char* help) { return {"size", 0, true, "KB", help}; }
+OptionDef SizeOption(const char* help) { return {"size", 0, true, "KB", help}; }
 }  // namespace
 
 Command BuildCommand() {

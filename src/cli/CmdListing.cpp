@@ -13,7 +13,7 @@
 namespace {
 constexpr int kLabelWidth = 31;   // the longest label, "Free bytes in user area (max):", and a blank
 
-OptionSpec JsonOption() { return {"json", 0, false, "", "print one JSON document instead of text"}; }
+OptionDef JsonOption() { return {"json", 0, false, "", "print one JSON document instead of text"}; }
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');

@@ -12,7 +12,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct Command {
-  CommandSpec spec;
+  CommandDef def;
   int (*run)(const ParsedArgs& args, CliHost& host);
 };
 
@@ -39,5 +39,5 @@ Command NewCommand();
 
 // The help texts (Help.cpp).
 std::string ToolHelp();
-std::string CommandHelp(const CommandSpec& spec);
-std::string UsageLine(const CommandSpec& spec);
+std::string CommandHelp(const CommandDef& def);
+std::string UsageLine(const CommandDef& def);

@@ -27,7 +27,7 @@ std::string Wrapped(const std::string& text, std::size_t column) {
   return result;
 }
 
-std::string OptionName(const OptionSpec& option) {
+std::string OptionName(const OptionDef& option) {
   std::string text = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
   text += "--" + option.longName;
   if (option.takesValue) text += " " + option.valueName;
@@ -43,7 +43,7 @@ const std::vector<Command>& AllCommands() {
   return commands;
 }
 
-std::string UsageLine(const CommandSpec& spec) { return "usage: krvtool " + spec.name + " " + spec.synopsis; }
+std::string UsageLine(const CommandDef& def) { return "usage: krvtool " + def.name + " " + def.synopsis; }
 
 std::string ToolHelp() {
   std::ostringstream text;
@@ -52,9 +52,9 @@ std::string ToolHelp() {
           "KRV Imager's operations on cartridge ROM images, without a display.\n\n"
           "Commands:\n";
   for (const Command& command : AllCommands()) {
-    std::string name = "  " + command.spec.name;
+    std::string name = "  " + command.def.name;
     name.resize(12, ' ');
-    text << name << command.spec.summary << '\n';
+    text << name << command.def.summary << '\n';
   }
   text << "\n"
           "Names inside an image are given in PC form (menu.com) or as the exact 11\n"
@@ -75,12 +75,12 @@ std::string ToolHelp() {
   return text.str();
 }
 
-std::string CommandHelp(const CommandSpec& spec) {
+std::string CommandHelp(const CommandDef& def) {
   std::ostringstream text;
-  text << UsageLine(spec) << "\n\n" << spec.description << '\n';
-  if (!spec.options.empty()) {
+  text << UsageLine(def) << "\n\n" << def.description << '\n';
+  if (!def.options.empty()) {
     text << "\nOptions:\n";
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionDef& option : def.options) {
       std::string name = "  " + OptionName(option);
       if (name.size() + 2 > kOptionColumn) {
         text << name << "\n" << std::string(kOptionColumn, ' ');

@@ -4,16 +4,16 @@
 #include <algorithm>
 
 namespace {
-const OptionSpec* FindLong(const CommandSpec& spec, const std::string& name) {
-  const auto it = std::find_if(spec.options.begin(), spec.options.end(),
-                               [&](const OptionSpec& option) { return option.longName == name; });
-  return it == spec.options.end() ? nullptr : &*it;
+const OptionDef* FindLong(const CommandDef& def, const std::string& name) {
+  const auto it = std::find_if(def.options.begin(), def.options.end(),
+                               [&](const OptionDef& option) { return option.longName == name; });
+  return it == def.options.end() ? nullptr : &*it;
 }
 
-const OptionSpec* FindShort(const CommandSpec& spec, char name) {
-  const auto it = std::find_if(spec.options.begin(), spec.options.end(),
-                               [&](const OptionSpec& option) { return option.shortName == name; });
-  return it == spec.options.end() ? nullptr : &*it;
+const OptionDef* FindShort(const CommandDef& def, char name) {
+  const auto it = std::find_if(def.options.begin(), def.options.end(),
+                               [&](const OptionDef& option) { return option.shortName == name; });
+  return it == def.options.end() ? nullptr : &*it;
 }
 }  // namespace
 
@@ -23,7 +23,7 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
   return it->second;
 }
 
-ParsedArgs ParseOptions(const CommandSpec& spec, const std::vector<std::string>& args) {
+ParsedArgs ParseOptions(const CommandDef& def, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -41,15 +41,15 @@ ParsedArgs ParseOptions(const CommandSpec& spec, const std::vector<std::string>&
       continue;
     }
 
-    const OptionSpec* option = nullptr;
+    const OptionDef* option = nullptr;
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0) {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
       if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
-      option = FindLong(spec, name);
+      option = FindLong(def, name);
     } else if (arg.size() == 2) {
-      option = FindShort(spec, arg[1]);
+      option = FindShort(def, arg[1]);
     }
     if (!option) throw UsageError("unknown option " + arg);
 
@@ -66,9 +66,9 @@ ParsedArgs ParseOptions(const CommandSpec& spec, const std::vector<std::string>&
   }
 
   if (parsed.help) return parsed;
-  if (parsed.positional.size() < spec.minArgs) throw UsageError("missing argument");
-  if (spec.maxArgs != kAnyCount && parsed.positional.size() > spec.maxArgs) {
-    throw UsageError("unexpected argument " + parsed.positional[spec.maxArgs]);
+  if (parsed.positional.size() < def.minArgs) throw UsageError("missing argument");
+  if (def.maxArgs != kAnyCount && parsed.positional.size() > def.maxArgs) {
+    throw UsageError("unexpected argument " + parsed.positional[def.maxArgs]);
   }
   return parsed;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionDef {
   std::string longName;       // without "--"
   char shortName = 0;         // 0: none
   bool takesValue = false;
@@ -16,12 +16,12 @@ struct OptionSpec {
   std::string help;
 };
 
-struct CommandSpec {
+struct CommandDef {
   std::string name;
   std::string synopsis;       // "IMAGE [--all] [--json]", the usage hint's arguments
   std::string summary;        // one line for the command list
   std::string description;    // the rest of `krvtool COMMAND --help`
-  std::vector<OptionSpec> options;
+  std::vector<OptionDef> options;
   std::size_t minArgs = 0;
   std::size_t maxArgs = 0;    // kAnyCount: no limit
 };
@@ -46,4 +46,4 @@ struct ParsedArgs {
 
 // Parses the arguments after the command name; throws UsageError for an unknown option, a
 // missing value or a wrong number of arguments (not when --help is given).
-ParsedArgs ParseOptions(const CommandSpec& spec, const std::vector<std::string>& args);
+ParsedArgs ParseOptions(const CommandDef& def, const std::vector<std::string>& args);

@@ -144,17 +144,17 @@ bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
   return false;
 }
 
-OptionSpec OutputOption(bool required) {
+OptionDef OutputOption(bool required) {
   return {"output", 'o', true, "OUT",
           required ? "the image to write" : "write the result to OUT and leave the image as it is"};
 }
-OptionSpec DryRunOption() { return {"dry-run", 'n', false, "", "do everything but the write; print what would change"}; }
-OptionSpec YesOption() {
+OptionDef DryRunOption() { return {"dry-run", 'n', false, "", "do everything but the write; print what would change"}; }
+OptionDef YesOption() {
   return {"yes", 0, false, "",
           "answer Yes to \"Unallocated files will be lost. Do you want to continue?\"; without it a save "
           "that would drop files without a bank is refused"};
 }
-OptionSpec KeepGoingOption() {
+OptionDef KeepGoingOption() {
   return {"keep-going", 0, false, "", "go on after a failure and write what succeeded (exit 1 all the same)"};
 }
 

@@ -47,10 +47,10 @@ struct WriteTarget {
 };
 
 // The options every changing command takes.
-OptionSpec OutputOption(bool required = false);
-OptionSpec DryRunOption();
-OptionSpec YesOption();
-OptionSpec KeepGoingOption();
+OptionDef OutputOption(bool required = false);
+OptionDef DryRunOption();
+OptionDef YesOption();
+OptionDef KeepGoingOption();
 WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath);
 // The save's question "Unallocated files will be lost. Do you want to continue?": Yes only
 // with --yes, so that no file is dropped unless the caller said so.

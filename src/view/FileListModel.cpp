@@ -3,11 +3,11 @@
 #include <algorithm>
 
 namespace {
-struct ColumnSpec {
+struct ColumnDef {
   const char* title;
   int width;   // pixels
 };
-constexpr std::array<ColumnSpec, FileListModel::kColumnCount> kColumns{{
+constexpr std::array<ColumnDef, FileListModel::kColumnCount> kColumns{{
     {"File name", 120}, {"Length", 60}, {"Date", 80}, {"Time", 80}, {"Bank", 50}, {"Status", 60}}};
 }  // namespace
 

@@ -11,10 +11,10 @@
 #include <sstream>
 
 namespace {
-// krvtool lands next to the test programs at the top of the build folder; KRVTOOL overrides.
+// The krvtool this test program was built with; KRVTOOL overrides.
 std::string ToolPath() {
   if (const char* path = std::getenv("KRVTOOL")) return path;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "krvtool").string();
+  return KRV_TOOL_PATH;
 }
 
 std::string ReadText(const std::string& path) {

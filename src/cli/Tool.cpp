@@ -1,0 +1,80 @@
+// krvtool's dispatch: the tool's own switches, then the command named first with its options.
+#include "cli/Tool.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "image/ByteIo.h"
+
+namespace {
+int Usage(const std::string& problem, const std::string& hint) {
+  std::cerr << "krvtool: " << problem << '\n' << hint << '\n';
+  return kExitUsage;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : AllCommands()) {
+    if (command.def.name == name) return &command;
+  }
+  return nullptr;
+}
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args) {
+  const std::string toolHint = "usage: krvtool COMMAND [OPTIONS] ARGS (krvtool --help lists the commands)";
+  if (args.empty()) return Usage("no command given", toolHint);
+  if (args[0] == "help") {
+    // "krvtool help COMMAND" is "krvtool COMMAND --help".
+    if (args.size() > 2) return Usage("help takes one command", toolHint);
+    if (args.size() == 1) {
+      std::cout << ToolHelp();
+      return kExitSuccess;
+    }
+    const Command* command = FindCommand(args[1]);
+    if (!command) return Usage("unknown command " + args[1], toolHint);
+    std::cout << CommandHelp(command->def);
+    return kExitSuccess;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::cout << ToolHelp();
+    return kExitSuccess;
+  }
+  if (args[0] == "--version") {
+    std::cout << "krvtool " << KRV_VERSION << '\n';
+    return kExitSuccess;
+  }
+
+  const Command* command = FindCommand(args[0]);
+  if (!command) {
+    const bool isOption = args[0].size() > 1 && args[0][0] == '-';
+    return Usage((isOption ? "unknown option " : "unknown command ") + args[0], toolHint);
+  }
+  try {
+    const ParsedArgs parsed = ParseOptions(command->def, {args.begin() + 1, args.end()});
+    if (parsed.help) {
+      std::cout << CommandHelp(command->def);
+      return kExitSuccess;
+    }
+    CliHost host(std::cerr, std::cin);
+    host.SetEchoReplies(!isatty(STDIN_FILENO));
+    const int status = command->run(parsed, host);
+    // A listing that did not reach its reader (a full disk, a closed pipe) is a failure.
+    if (!(std::cout << std::flush)) {
+      std::cerr << "krvtool: cannot write to standard output\n";
+      return kExitFailure;
+    }
+    return status;
+  } catch (const UsageError& error) {
+    return Usage(error.what(), UsageLine(command->def));
+  } catch (const FileError& error) {
+    std::cerr << "krvtool: " << error.Path() << ": " << error.what() << '\n';
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    std::cerr << "krvtool: " << error.what() << '\n';
+    return kExitFailure;
+  }
+}
