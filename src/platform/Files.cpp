@@ -1,5 +1,5 @@
-// File access over the standard library and POSIX: reads, atomic writes, file times in local
-// time, folder listings.
+// File access over the standard library and POSIX: whole reads, atomic writes, file times in
+// local time, folder listings.
 #include "platform/Files.h"
 
 #include <dirent.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
+#include <fstream>
 
 namespace {
 constexpr int kYearBase = 1900;   // struct tm counts years from 1900
@@ -39,13 +39,6 @@ LocalTime ToLocalTime(std::time_t moment) {
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Opens `path` for binary reading; a folder is refused, as reading it can only fail.
-void OpenForReading(std::ifstream& stream, const std::string& path) {
-  if (IsFolder(path)) throw FileError(path, "It is a folder, not a file.");
-  stream.open(path, std::ios::binary);
-  if (!stream) throw FileError(path, ErrnoText(errno));
 }
 
 // The permissions a file created now gets: the usual mode less the process's umask.
@@ -127,40 +120,23 @@ void SyncFolder(const std::string& folder) {
 }
 }  // namespace
 
+LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(static_cast<std::time_t>(secondsSinceEpoch)); }
+
 LocalTime CurrentLocalTime() { return ToLocalTime(std::time(nullptr)); }
-
-InputFile::InputFile(const std::string& path) : m_path(path) {
-  OpenForReading(m_stream, path);
-  m_stream.seekg(0, std::ios::end);
-  const std::streamoff end = m_stream.tellg();
-  if (end < 0) throw FileError(path, "The length of the file cannot be read.");
-  m_length = static_cast<std::uint64_t>(end);
-}
-
-void InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
-  if (offset > m_length || count > m_length - offset) throw FileError(m_path, "Unexpected end of file.");
-  if (count == 0) return;
-  m_stream.clear();
-  m_stream.seekg(static_cast<std::streamoff>(offset));
-  m_stream.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-  if (static_cast<std::size_t>(m_stream.gcount()) != count) throw FileError(m_path, "Unexpected end of file.");
-}
 
 namespace files {
 
 bool CanOpenForReading(const std::string& path) {
-  if (path.empty() || IsFolder(path)) return false;
-  std::ifstream stream(path, std::ios::binary);
-  return static_cast<bool>(stream);
+  if (path.empty()) return false;
+  try {
+    const InputFile file(path);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  const InputFile file(path);
-  if (file.Length() > std::numeric_limits<std::size_t>::max()) throw FileError(path, "The file is too large.");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
-  file.ReadAt(0, bytes.data(), bytes.size());
-  return bytes;
-}
+std::vector<std::uint8_t> ReadAll(const std::string& path) { return InputFile(path).ReadAll(); }
 
 std::optional<LocalTime> LastWriteTime(const std::string& path) {
   struct stat info {};

@@ -2,40 +2,24 @@
 // File access of the core: whole-file reads, atomic writes, last-write times in local time,
 // folder listings and the current directory. Failures are FileError exceptions.
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "image/ByteIo.h"
+#include "platform/InputFile.h"
 
-struct LocalTime {
-  int year = 0;     // full year, e.g. 2026
-  int month = 0;    // 1..12
-  int day = 0;      // 1..31
-  int hour = 0, minute = 0, second = 0;
-};
-
+// The local time of a moment given in seconds since 1970 UTC.
+LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch);
 LocalTime CurrentLocalTime();
 
-// A file opened for reading; a ByteSource for CCAR::Load.
-class InputFile : public ByteSource {
- public:
-  explicit InputFile(const std::string& path);   // throws FileError when it cannot be opened
-  std::uint64_t Length() const override { return m_length; }
-  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-  mutable std::ifstream m_stream;
-  std::uint64_t m_length = 0;
-};
-
 namespace files {
+// Whether `path` names a regular file (links followed) that this process can open for reading.
 bool CanOpenForReading(const std::string& path);
-std::vector<std::uint8_t> ReadAll(const std::string& path);                  // throws FileError
+// Every byte of a regular file, through one non-blocking open. Throws FileError (InputRefused
+// for anything that is not a regular file).
+std::vector<std::uint8_t> ReadAll(const std::string& path);
 std::optional<LocalTime> LastWriteTime(const std::string& path);             // local time
 // Writes to a temporary file beside `path` and renames it over `path` only after every byte is
 // written; the old file keeps its permissions, and its owner and group where the process may

@@ -1,5 +1,6 @@
 // Reading list files: lines, fields, "#include" and its nesting bound, and what reaches the image.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "BatchFixture.h"
 
@@ -117,12 +118,16 @@ TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
 
 TEST_F(ListFile, UnreadableListsAreSkippedSilently) {
   WritePc("pc/A.COM");
-  WriteText("main.lst", "#include gone.lst\npc/A.COM\n");
+  WriteText("main.lst", "#include gone.lst\n#include fifo.lst\npc/A.COM\npc/FIFO.COM\n");
   std::filesystem::create_directory(dir.File("folder.lst"));
+  // FIFOs nobody writes to, as an included list and as an entry: passed over, never waited for.
+  ASSERT_EQ(::mkfifo(dir.File("fifo.lst").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.File("pc/FIFO.COM").c_str(), 0600), 0);
 
   EXPECT_EQ(ProcessListFile(doc, "gone.lst"), 0);
   EXPECT_EQ(ProcessListFile(doc, "folder.lst"), 0);
-  EXPECT_EQ(ProcessListFile(doc, "main.lst"), 0);
+  EXPECT_EQ(ProcessListFile(doc, "fifo.lst"), 0);
+  EXPECT_EQ(ProcessListFile(doc, "main.lst"), 1);   // the FIFO entry did not go in
   EXPECT_EQ(Names(), (Lines{"A       COM"}));
   EXPECT_TRUE(host.messages.empty());
 }

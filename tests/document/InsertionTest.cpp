@@ -1,6 +1,7 @@
 // InsertFile: naming, the CONFIG.SYS end byte, the size and directory limits, the replacement
 // questions and age test, placement; the Insert new file command; RefitFile.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "DocumentTestFixture.h"
 #include "platform/Files.h"
@@ -50,6 +51,10 @@ TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
   EXPECT_EQ(doc.InsertFile("", true), nullptr);
   EXPECT_EQ(doc.InsertFile(dir.Path(), false), nullptr);
+  // Neither a FIFO without a writer nor a device is waited for or read: they are no PC files.
+  ASSERT_EQ(::mkfifo(dir.File("fifo.com").c_str(), 0600), 0);
+  EXPECT_EQ(doc.InsertFile(dir.File("fifo.com"), false), nullptr);
+  EXPECT_EQ(doc.InsertFile("/dev/zero", false), nullptr);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
 }

@@ -1,0 +1,158 @@
+// Input files over POSIX descriptors: one non-blocking open, the file's type checked after
+// links are followed, its facts taken from that descriptor, and streams read with a bound.
+#include "platform/InputFile.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Files.h"
+
+namespace {
+constexpr std::size_t kStreamChunk = 65536;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+const char* ReasonText(InputRefused::Reason reason) {
+  return reason == InputRefused::Reason::NotRegular ? "It is not a regular file." : "There is nothing to read.";
+}
+
+FileStamp StampFrom(const struct stat& info) {
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+// What a path may be opened as: a folder can only fail to read, and anything that is neither a
+// regular file nor an allowed pipe (a device, a socket) is refused before it is opened, since
+// opening some devices already does something.
+void CheckKind(const std::string& path, const struct stat& info, bool streams) {
+  if (S_ISDIR(info.st_mode)) throw FileError(path, "It is a folder, not a file.");
+  if (S_ISREG(info.st_mode)) return;
+  if (streams && S_ISFIFO(info.st_mode)) return;
+  throw InputRefused(path, InputRefused::Reason::NotRegular);
+}
+
+// Waits until a non-blocking descriptor has something to read or its writer has gone.
+void WaitReadable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+}  // namespace
+
+InputRefused::InputRefused(std::string path, Reason reason)
+    : FileError(std::move(path), ReasonText(reason)), m_reason(reason) {}
+
+InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), m_rules(rules) {
+  int fd = -1;
+  if (rules.streams && path == kStandardInputPath) {
+    // Standard input is shared with whoever started us: read it as it is, flags untouched.
+    fd = ::dup(STDIN_FILENO);
+    if (fd < 0) throw FileError(path, ErrnoText(errno));
+  } else {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) throw FileError(path, ErrnoText(errno));
+    CheckKind(path, before, rules.streams);
+    // Non-blocking, so that a FIFO whose writer is gone, or never came, cannot hang the open.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw FileError(path, ErrnoText(errno));
+  }
+  m_fd = fd;
+
+  // The descriptor's own facts: the path may have been replaced between the stat and the open.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw FileError(path, ErrnoText(errno));
+  CheckKind(path, info, rules.streams);
+  if (S_ISREG(info.st_mode)) {
+    m_length = static_cast<std::uint64_t>(info.st_size);
+    m_written = LocalTimeAt(static_cast<std::int64_t>(info.st_mtim.tv_sec));
+    m_fileStamp = StampFrom(info);
+    return;
+  }
+  m_stream = true;
+  ReadStream(fd);
+}
+
+InputFile::~InputFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+void InputFile::ReadStream(int fd) {
+  const std::uint64_t most = m_rules.streamLimit + 1;
+  while (m_streamBytes.size() < most) {
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamChunk, most - m_streamBytes.size()));
+    const std::size_t had = m_streamBytes.size();
+    m_streamBytes.resize(had + room);
+    const ssize_t got = ::read(fd, m_streamBytes.data() + had, room);
+    m_streamBytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) continue;
+    if (got == 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      WaitReadable(fd);
+      continue;
+    }
+    throw FileError(m_path, ErrnoText(errno));
+  }
+  // A FIFO without a writer reads as an immediate end; so does a pipe whose writer wrote nothing.
+  if (m_streamBytes.empty()) throw InputRefused(m_path, InputRefused::Reason::NothingToRead);
+  m_length = m_streamBytes.size();
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+void InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
+  if (offset > m_length || count > m_length - offset) throw FileError(m_path, "Unexpected end of file.");
+  if (count == 0) return;
+  if (m_stream) {
+    std::memcpy(out, m_streamBytes.data() + offset, count);
+    return;
+  }
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileError(m_path, ErrnoText(errno));
+    // The file became shorter after it was opened.
+    if (got == 0) throw FileError(m_path, "Unexpected end of file.");
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+std::vector<std::uint8_t> InputFile::ReadAll() const {
+  if (m_stream) return m_streamBytes;
+  if (m_length > std::vector<std::uint8_t>().max_size()) throw FileError(m_path, "The file is too large.");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_length));
+  ReadAt(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+namespace files {
+
+InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allowStreams) {
+  const InputFile file(path, {allowStreams, limit});
+  InputContents contents;
+  contents.length = file.Length();
+  contents.written = file.LastWrite();
+  contents.stream = file.IsStream();
+  if (contents.length <= limit) contents.bytes = file.ReadAll();
+  return contents;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StampFrom(info);
+}
+
+}  // namespace files
