@@ -5,6 +5,7 @@
 
 #include "app/KRVImageApp.h"
 #include "app/MainFrame.h"
+#include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
 #include "qt/Icons.h"
 #include "qt/QtHost.h"
@@ -12,6 +13,11 @@
 #include "view/KRVImageView.h"
 
 int main(int argc, char** argv) {
+  // --help and --version are answered before Qt looks for a display.
+  if (const auto information = CommandLineInformation({argv + 1, argv + argc})) {
+    std::fputs(information->c_str(), stdout);
+    return 0;
+  }
   // Qt takes its own arguments (-platform, -style, ...) out of argv first.
   QApplication application(argc, argv);
   QApplication::setOrganizationName(kSettingsOrganization);

@@ -31,3 +31,7 @@ class CKRVCmdLine {
 // new image is started when it cannot (the entry stays in the recent-file list). An empty or
 // missing entry leaves the parsed command as it is.
 void ApplyMostRecentFile(CKRVCmdLine& cmdLine, const std::optional<std::string>& mostRecent);
+
+// The text to print, instead of starting, for the one argument --help or --version (two dashes,
+// which no switch uses); nothing for any other command line, so that every switch stays as it was.
+std::optional<std::string> CommandLineInformation(const std::vector<std::string>& args);

@@ -84,3 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // A named image wins, even one that the line leaves unopened.
                       RecentCase{"base.rom /I a.lst", true, "last.rom", Command::FileNew, "base.rom"}));
 }  // namespace
+
+namespace {
+TEST(CommandLineInformation, AnswersHelpAndVersionAloneAndNothingElse) {
+  EXPECT_EQ(CommandLineInformation({"--version"}), std::string("KRV Imager ") + KRV_VERSION + "\n");
+  const auto text = CommandLineInformation({"--help"});
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->rfind("usage: krvimage [IMAGE]\n", 0), 0u) << *text;
+  // Anything else is a start-up as before: -h and /help are switches, and "--help" among other
+  // arguments is one too.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"base.rom"}, {"-h"}, {"/help"}, {"-version"}, {"--help", "base.rom"}, {"base.rom", "--version"}}) {
+    EXPECT_EQ(CommandLineInformation(args), std::nullopt) << args.size();
+  }
+}
+}  // namespace

@@ -103,6 +103,21 @@ TEST_F(Batch, CommandLineTable) {
   }
 }
 
+TEST_F(Batch, VersionAndHelpNeedNoDisplay) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  process.setProcessEnvironment(env);
+  process.start(KRV_EDITOR_PATH, {"--version"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardOutput().toStdString(), std::string("KRV Imager ") + KRV_VERSION + "\n");
+  process.start(KRV_EDITOR_PATH, {"--help"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardOutput().left(24).toStdString(), "usage: krvimage [IMAGE]\n");
+}
+
 TEST_F(Batch, AnImageThatCannotBeOpenedEndsWithAFailureAndWritesNothing) {
   m_dir.Write("bad.rom", std::string(9000, 'x'));
   const RunResult run = Editor({"bad.rom", "/I", "a.lst", "/O", "out.rom", "/X"});
