@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/Names.h"
 #include "cli/Session.h"
 #include "document/ImageCheck.h"
 #include "document/RomInfo.h"
@@ -37,6 +38,14 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   const CCAR& car = doc.m_car;
   const bool all = args.Has("all");
   const std::int64_t available = car.UserAreaFree();
+
+  if (args.Has("names")) {
+    if (args.Has("json")) throw UsageError("--names and --json exclude each other");
+    for (const auto& file : car.files) {
+      if (all || car.IsUserBank(file->bank)) std::cout << CommandLineName(car, *file) << '\n';
+    }
+    return kExitSuccess;
+  }
 
   if (args.Has("json")) {
     JsonWriter json;
@@ -178,15 +187,19 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
 }  // namespace
 
 Command LsCommand() {
-  return {{"ls", "IMAGE [--all] [--json]", "list the files of the user area",
+  return {{"ls", "IMAGE [--all] [--json|--names]", "list the files of the user area",
            "Lists the files of the user area with the editor's six columns (File name,\n"
            "Length, Date, Time, Bank, Status), then \"N bytes available\", the free bytes\n"
            "of the user area. --all lists every file of the directory, with its bank\n"
            "number (None for a file without a bank) and its offset in the bank.\n"
            "--json prints one object: \"image\", \"files\" (each with \"name\", \"fileName\",\n"
            "\"length\", \"date\", \"time\", \"bank\", \"status\", \"bankNumber\", \"offset\") and\n"
-           "\"bytesAvailable\".",
-           {{"all", 0, false, "", "every file of the directory, with bank number and offset"}, JsonOption()},
+           "\"bytesAvailable\". --names prints only the names, one a line, each as the\n"
+           "other commands take it: the PC form (MENU.COM) where that finds the file,\n"
+           "else the exact 11 characters.",
+           {{"all", 0, false, "", "every file of the directory, with bank number and offset"},
+            JsonOption(),
+            {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"}},
            1, 1},
           RunLs};
 }

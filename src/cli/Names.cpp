@@ -32,4 +32,12 @@ CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
   return car.FindFile(MakeRomName(InsertionName(argument)));
 }
 
+std::string CommandLineName(const CCAR& car, const CCARFile& file) {
+  std::string stored = file.name;
+  stored.resize(kDirectoryNameLength, ' ');   // a shorter stored name reads as blank padded
+  const std::string pcForm = InsertionName(stored);
+  if (pcForm.find(' ') == std::string::npos && FindByArgument(car, pcForm) == &file) return pcForm;
+  return file.name;
+}
+
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }

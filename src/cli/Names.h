@@ -9,5 +9,8 @@ CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
 // The name to hand insertion (whose naming rule reads PC names): the argument itself in PC
 // form, and for the exact 11 characters the PC name that the rule turns back into them.
 std::string InsertionName(const std::string& argument);
+// The shortest name that finds `file` again on the command line: its PC form (MENU.COM) when
+// that leads back to this file, else the exact 11 characters.
+std::string CommandLineName(const CCAR& car, const CCARFile& file);
 // The name as the messages show it, quoted so that its blanks can be seen.
 std::string Quoted(const std::string& name);

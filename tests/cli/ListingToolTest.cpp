@@ -43,6 +43,26 @@ TEST_F(ListingToolTest, LsJsonHoldsTheFieldsAndEscapesEightBitNames) {
   EXPECT_NE(Run({"ls", image, "--json", "--all"}).out.find("\"name\":\"KERN    SYS\""), std::string::npos);
 }
 
+TEST_F(ListingToolTest, LsNamesGivesNamesThatTheOtherCommandsFindAgain) {
+  // "MAIN       " has no extension; "A B     TXT" and "menu    com" do not come back from their
+  // PC forms, so they are given as the exact 11 characters.
+  const std::string image = Image("a.rom", ImageBuilder()
+                                               .File("MENU    COM", 10, 15)
+                                               .File("MAIN       ", 10, 15)
+                                               .File("A B     TXT", 10, 15)
+                                               .File("menu    com", 10, 15)
+                                               .File("KERN    SYS", 100, 0));
+  const ToolResult result = Run({"ls", image, "--names"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "MENU.COM\nMAIN.\nA B     TXT\nmenu    com\n");
+  EXPECT_EQ(Run({"ls", image, "--names", "--all"}).out, result.out + "KERN.SYS\n");
+
+  const ToolResult removed = Run({"rm", image, "MAIN.", "A B     TXT", "menu    com"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(Run({"ls", image, "--names"}).out, "MENU.COM\n");
+  EXPECT_EQ(Run({"ls", image, "--names", "--json"}).status, 2);
+}
+
 TEST_F(ListingToolTest, CsvIsTheListingFileOnStandardOutputOrInAFile) {
   TestFile dated;
   dated.name = "MENU    COM";
