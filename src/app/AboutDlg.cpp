@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/ModuleVersion.h"
-#include "qt/Icons.h"
+#include "app/Icons.h"
 #include "qt/Latin1.h"
 
 const char* const kUpgradeUrl = KRV_UPGRADE_URL;

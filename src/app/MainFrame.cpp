@@ -12,12 +12,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
 #include "dialogs/StatisticsDlg.h"
 #include "document/KRVImageDoc.h"
 #include "platform/SettingsStore.h"
-#include "qt/Icons.h"
 #include "qt/Latin1.h"
 #include "view/KRVImageView.h"
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
+
 inline constexpr int kSeparator = 0;
 inline constexpr int kIdlePrompt = 57345;    // the framework's "Ready": replaced by the status text
 inline constexpr int kRecentFileCount = 6;

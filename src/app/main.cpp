@@ -7,7 +7,7 @@
 #include "app/MainFrame.h"
 #include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
-#include "qt/Icons.h"
+#include "app/Icons.h"
 #include "qt/QtHost.h"
 #include "qt/QtSettingsStore.h"
 #include "view/KRVImageView.h"

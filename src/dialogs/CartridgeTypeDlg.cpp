@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/CartridgeTypeModel.h"
+#include "document/CartridgeTypeModel.h"
 
 CCartridgeTypeDlg::CCartridgeTypeDlg(QWidget* parent, int presetType) : QDialog(parent) {
   setWindowTitle("KRV hardware");

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "dialogs/CartridgeTypeModel.h"
+#include "document/CartridgeTypeModel.h"
 #include "platform/Host.h"
 
 class QButtonGroup;

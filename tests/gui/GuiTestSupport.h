@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "app/KRVImageApp.h"
 #include "app/MainFrame.h"
 #include "document/KRVImageDoc.h"

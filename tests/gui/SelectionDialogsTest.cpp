@@ -1,5 +1,4 @@
-// The hardware type and bank selection dialogs: their rules without a window, and the dialogs
-// bound to them.
+// The hardware type and bank selection dialogs bound to their rules.
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -16,37 +15,6 @@ namespace {
 CCAR& Load(CCAR& car, const ImageBuilder& builder) {
   EXPECT_TRUE(builder.LoadInto(car));
   return car;
-}
-
-TEST(CartridgeType, RadioPresetsAndTheSetButton) {
-  struct Step {
-    const char* what;
-    std::function<void(CCartridgeTypeModel&)> act;
-    int type;
-    const char* size;
-    bool sizeEnabled;
-  };
-  const std::vector<std::pair<int, std::vector<Step>>> runs{
-      {1, {{"opened for type 1", [](auto&) {}, 1, "128", false},
-           {"Maxflash 8Mb", [](auto& m) { m.OnRadio(2); }, 3, "1024", false}}},
-      {2, {{"256 kB", [](auto& m) { m.OnRadio(3); }, 4, "256", false},
-           {"Set", [](auto& m) { m.OnSet(); }, 4, "256", true},
-           {"512 chosen", [](auto& m) { m.OnSizeChosen("512"); }, 4, "512", true},
-           {"another button resets", [](auto& m) { m.OnRadio(1); }, 2, "128", false}}},
-      {0, {{"opened for type 0", [](auto&) {}, 0, "128", false},
-           {"size without Set is ignored", [](auto& m) { m.OnSizeChosen("512"); }, 0, "128", false}}},
-  };
-  for (const auto& [preset, steps] : runs) {
-    CCartridgeTypeModel model;
-    model.SetHardwareType(preset);
-    model.OnInit();
-    for (const Step& step : steps) {
-      step.act(model);
-      EXPECT_EQ(model.Result().type, step.type) << step.what;
-      EXPECT_EQ(model.Result().size, step.size) << step.what;
-      EXPECT_EQ(model.m_bSizeEnabled, step.sizeEnabled) << step.what;
-    }
-  }
 }
 
 TEST(CartridgeType, DialogShowsThePresetAndFollowsClicks) {

@@ -1,9 +1,10 @@
-#include "qt/Icons.h"
+#include "app/Icons.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "document/KRVImageDoc.h"
+#include "app/CommandIds.h"
+#include "platform/Host.h"
 
 namespace {
 const QColor kInk(40, 40, 48);

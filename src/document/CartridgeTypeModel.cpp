@@ -1,4 +1,4 @@
-#include "dialogs/CartridgeTypeModel.h"
+#include "document/CartridgeTypeModel.h"
 
 void CCartridgeTypeModel::OnRadio(int index) {
   m_nHardware = index;

@@ -1,0 +1,3 @@
+#include <QString>
+#include "batch/CmdLine.h"
+#include "view/KRVImageView.h"

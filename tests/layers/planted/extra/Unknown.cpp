@@ -1,0 +1,1 @@
+// a folder the check has no rule for

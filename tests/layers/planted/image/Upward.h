@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "image/Car.h"
+#include "document/KRVImageDoc.h"
