@@ -9,6 +9,7 @@
 
 #include "batch/BatchBuild.h"
 #include "cli/Commands.h"
+#include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
 #include "document/FileCommands.h"
@@ -32,6 +33,8 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   const std::vector<std::string>& positional = args.positional;
   const bool all = args.Has("all");
   if (positional.size() < 2 && !all) throw UsageError("name a file to extract, or give --all");
+  ImageLocks locks(host, args);
+  if (!locks.Share(positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, positional[0])) return kExitFailure;
 
@@ -121,6 +124,8 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
   const bool keepGoing = args.Has("keep-going");
 
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   ApplyReplacePolicy(host, policy);
@@ -153,6 +158,8 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
 // --- rm ---
 int RunRm(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -203,6 +210,8 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
 
 int RunEdit(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -237,7 +246,7 @@ Command ExtractCommand() {
            "no safe PC file name is refused. The image is not changed.",
            {{"directory", 'd', true, "DIR", "the folder to write to; it must exist"},
             {"all", 0, false, "", "extract every file of the directory"},
-            {"force", 0, false, "", "overwrite existing PC files"}},
+            {"force", 0, false, "", "overwrite existing PC files"}, WaitOption()},
            1, kAnyCount},
           RunExtract};
 }
@@ -257,7 +266,7 @@ Command InsertCommand() {
            "Stops at the first failure and writes nothing, unless --keep-going.",
            {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
             {"replace", 0, true, "POLICY", "ask, newer (the default), always or never"},
-            KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
+            KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            2, kAnyCount},
           RunInsert};
 }
@@ -268,7 +277,7 @@ Command RmCommand() {
            "user banks are refused with \"This file cannot be removed !\". Every name is\n"
            "tried; after a refusal or an unknown name nothing is written, unless\n"
            "--keep-going.",
-           {KeepGoingOption(), OutputOption(), DryRunOption(), YesOption()},
+           {KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            2, kAnyCount},
           RunRm};
 }
@@ -281,7 +290,7 @@ Command EditCommand() {
            "keeps its bank when the text fits there, else it moves to the first user\n"
            "bank with room. A text that holds a zero byte is refused.",
            {{"from", 0, true, "FILE", "the new text (default: standard input)"}, OutputOption(), DryRunOption(),
-            YesOption()},
+            YesOption(), WaitOption()},
            2, 2},
           RunEdit};
 }

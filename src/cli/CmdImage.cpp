@@ -4,6 +4,7 @@
 
 #include "batch/BatchBuild.h"
 #include "cli/Commands.h"
+#include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
 #include "image/Format.h"
@@ -76,6 +77,8 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   if (!output) throw UsageError("build needs -o OUT");
   const std::string& base = args.positional[0];
   const std::string& list = args.positional[1];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(base, output, args.Has("dry-run"))) return kExitFailure;
   CCAR probe;
   if (!ProbeImage(probe, host, base) || !WalkListFile(host, list, 0)) {
     host.Note("nothing written");
@@ -111,6 +114,8 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
 int RunSync(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   const std::string& folder = args.positional[1];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -128,6 +133,9 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
     lastBank = static_cast<std::uint8_t>(*value);
   }
   const std::string& image = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
+  if (!locks.Share(args.positional[1])) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -163,6 +171,9 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   }
 
   const std::string& image = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
+  if (!locks.Share(*kernel)) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   host.SetAnswer(MsgId::SomeFilesMayBeLost, args.Has("yes") ? Answer::Yes : Answer::No, args.Has("yes") ? "--yes" : "no --yes");
@@ -199,6 +210,8 @@ int RunAllocate(const ParsedArgs& args, CliHost& host) {
   }
 
   const std::string& image = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -228,6 +241,11 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
     lastBank = static_cast<std::uint8_t>(*kb / kKilobytesPerBank - 1);
   }
 
+  ImageLocks locks(host, args);
+  // OUT first: a lock this process holds exclusively covers a KERNEL that is the same file.
+  if ((!args.Has("dry-run") && !locks.Lock(*output, FileLock::Mode::Exclusive)) || !locks.Share(*kernel)) {
+    return kExitFailure;
+  }
   CKRVImageDoc doc(host);
   ApplySavePolicy(host, args);
   const Snapshot before = TakeSnapshot(doc.m_car);
@@ -252,7 +270,7 @@ Command BuildCommand() {
            "Exit 1 when LIST cannot be read (nothing is written), when an entry was\n"
            "neither inserted nor skipped by age (OUT is written all the same, as the\n"
            "batch build does), or when OUT could not be written.",
-           {OutputOption(true), DryRunOption(), YesOption()},
+           {OutputOption(true), DryRunOption(), YesOption(), WaitOption()},
            2, 2},
           RunBuild};
 }
@@ -262,7 +280,7 @@ Command SyncCommand() {
            "Replaces every file of the image that has a newer copy in DIR and prints\n"
            "\"Files updated: %d.\". Subfolders are not entered, and files that are new to\n"
            "the image are not added.",
-           {OutputOption(), DryRunOption(), YesOption(), KeepGoingOption()},
+           {OutputOption(), DryRunOption(), YesOption(), KeepGoingOption(), WaitOption()},
            2, 2},
           RunSync};
 }
@@ -276,7 +294,7 @@ Command KernelCommand() {
            "Refused, and nothing written, when the files of bank 0 or 3 do not fit\n"
            "beside the new kernel.",
            {{"last-bank", 0, true, "N", "the last bank of the result, 1 to 254"}, OutputOption(), DryRunOption(),
-            YesOption()},
+            YesOption(), WaitOption()},
            2, 2},
           RunKernel};
 }
@@ -302,7 +320,8 @@ Command RetargetCommand() {
             {"config", 0, true, "FILE", "a new CONFIG.SYS"},
             OutputOption(true), DryRunOption(),
             {"yes", 0, false, "",
-             "answer Yes to \"Some files may be lost. Do you want to proceed ?\" and to the save's question"}},
+             "answer Yes to \"Some files may be lost. Do you want to proceed ?\" and to the save's question"},
+            WaitOption()},
            1, 1},
           RunRetarget};
 }
@@ -316,7 +335,7 @@ Command AllocateCommand() {
            "left is not), and only while some file has no bank. Files still without a\n"
            "bank are counted; they are lost on saving, so the save is refused unless\n"
            "--yes.",
-           {{"dec", 0, false, "", "BANK is decimal"}, OutputOption(), DryRunOption(), YesOption()},
+           {{"dec", 0, false, "", "BANK is decimal"}, OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            2, 2},
           RunAllocate};
 }
@@ -326,7 +345,7 @@ Command NewCommand() {
            "Makes a new image with the kernel of KERNEL and an empty directory, of\n"
            "KERNEL's size or of --size KB (a multiple of 8, from 128 to 2040).",
            {{"kernel", 0, true, "KERNEL", "the image to take the kernel from"}, SizeOption("the size of the image in KB"),
-            OutputOption(true), DryRunOption()},
+            OutputOption(true), DryRunOption(), WaitOption()},
            0, 0},
           RunNew};
 }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/ImageLocks.h"
 #include "cli/Json.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
@@ -33,6 +34,8 @@ std::string ListRow(const std::array<std::string, 6>& columns, bool all, const s
 }
 
 int RunLs(const ParsedArgs& args, CliHost& host) {
+  ImageLocks locks(host, args);
+  if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
   const CCAR& car = doc.m_car;
@@ -81,6 +84,8 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
 // --- csv ---
 int RunCsv(const ParsedArgs& args, CliHost& host) {
+  ImageLocks locks(host, args);
+  if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
   if (const auto output = args.Value("output")) {
@@ -96,6 +101,8 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
 
 // --- info ---
 int RunInfo(const ParsedArgs& args, CliHost& host) {
+  ImageLocks locks(host, args);
+  if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
   const RomInfo info = CollectRomInfo(doc.m_car, doc.GetPathName());
@@ -141,6 +148,8 @@ std::string Counted(int count, const char* word) {
 
 int RunCheck(const ParsedArgs& args, CliHost& host) {
   const std::string& path = args.positional[0];
+  ImageLocks locks(host, args);
+  if (!locks.Share(path)) return kExitFailure;
   std::vector<std::uint8_t> bytes;
   try {
     bytes = files::ReadAll(path);
@@ -199,7 +208,8 @@ Command LsCommand() {
            "else the exact 11 characters.",
            {{"all", 0, false, "", "every file of the directory, with bank number and offset"},
             JsonOption(),
-            {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"}},
+            {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"},
+            WaitOption()},
            1, 1},
           RunLs};
 }
@@ -209,7 +219,7 @@ Command CsvCommand() {
            "Writes the CSV listing of every file of the directory (name, length, bank,\n"
            "date, time), one line each ending in CR LF: the bytes the editor's directory\n"
            "listing writes. To standard output, or to FILE with -o.",
-           {{"output", 'o', true, "FILE", "write the listing to FILE (replaced when it exists)"}},
+           {{"output", 'o', true, "FILE", "write the listing to FILE (replaced when it exists)"}, WaitOption()},
            1, 1},
           RunCsv};
 }
@@ -222,7 +232,7 @@ Command InfoCommand() {
            "\"Bank %X: %d of %d\" per bank (its free bytes of its capacity, the bank\n"
            "number in hexadecimal). --json prints the same values as one object, the\n"
            "banks as an array of {\"bank\", \"free\", \"capacity\"}.",
-           {JsonOption()},
+           {JsonOption(), WaitOption()},
            1, 1},
           RunInfo};
 }
@@ -240,7 +250,7 @@ Command CheckCommand() {
            "--json prints one object: \"image\", \"readable\", \"errors\", \"warnings\" and\n"
            "\"problems\" (each with \"severity\", \"kind\", \"text\", \"names\" and, where one\n"
            "bank is concerned, \"bank\").",
-           {JsonOption(), {"strict", 0, false, "", "warnings give exit status 1 too"}},
+           {JsonOption(), {"strict", 0, false, "", "warnings give exit status 1 too"}, WaitOption()},
            1, 1},
           RunCheck};
 }

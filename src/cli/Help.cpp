@@ -71,6 +71,11 @@ std::string ToolHelp() {
           "--keep-going is given; build saves what went in, as the batch build does.\n"
           "Saving asks \"Unallocated files will be lost. Do you want to continue?\" when\n"
           "a file has no bank: answered No, so the save is refused, unless --yes.\n\n"
+          "One writer at a time: a command that changes an image locks it (flock) from\n"
+          "before it reads it until the result is in place, and a command that reads\n"
+          "an image shares the lock with other readers. A command waits for another\n"
+          "program's lock up to --wait SECONDS (default 30, 0: not at all), and then\n"
+          "fails with \"PATH is being changed by another program\", writing nothing.\n\n"
           "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
   return text.str();
 }

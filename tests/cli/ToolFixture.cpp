@@ -25,8 +25,9 @@ std::string ReadText(const std::string& path) {
 }
 }  // namespace
 
-ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string& input) const {
-  const TempDir io;
+RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::string& input) const {
+  RunningTool running;
+  const TempDir& io = *running.io;
   const std::string in = io.Write("stdin", input), out = io.File("stdout"), err = io.File("stderr");
   const std::string tool = ToolPath();
   std::vector<std::string> argv{tool};
@@ -47,12 +48,25 @@ ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string
     execv(tool.c_str(), pointers.data());
     _exit(127);
   }
+  running.pid = child;
+  return running;
+}
+
+ToolResult ToolTest::Finish(RunningTool& running) {
   ToolResult result;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.out = ReadText(out);
-  result.err = ReadText(err);
+  if (running.pid > 0 && waitpid(running.pid, &status, 0) == running.pid && WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  }
+  running.pid = -1;
+  result.out = ReadText(running.io->File("stdout"));
+  result.err = ReadText(running.io->File("stderr"));
   return result;
+}
+
+ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+  RunningTool running = Start(args, input);
+  return Finish(running);
 }
 
 bool ToolTest::Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }

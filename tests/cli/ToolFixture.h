@@ -16,10 +16,19 @@ struct ToolResult {
   std::string err;
 };
 
+// A krvtool started and not yet waited for; its standard streams are files of its own folder.
+struct RunningTool {
+  std::unique_ptr<TempDir> io = std::make_unique<TempDir>();
+  int pid = -1;
+};
+
 class ToolTest : public ::testing::Test {
  protected:
   // Runs krvtool with `args` in the test's folder, `input` on its standard input.
   ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  // The same in two steps, so that several may run at once.
+  RunningTool Start(const std::vector<std::string>& args, const std::string& input = "") const;
+  static ToolResult Finish(RunningTool& running);
 
   // Writes an image into the folder and returns its name there.
   std::string Image(const std::string& name, const ImageBuilder& builder) const {

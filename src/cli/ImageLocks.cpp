@@ -1,0 +1,67 @@
+// krvtool's locks on images: the wait option and the turns commands take.
+#include "cli/ImageLocks.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr double kLongestWaitSeconds = 7 * 24 * 3600.0;   // a week: longer is surely a typing error
+}  // namespace
+
+OptionDef WaitOption() {
+  return {"wait", 0, true, "SECONDS",
+          "wait up to SECONDS (default 30) for another program that is changing the image; 0: do not wait"};
+}
+
+std::chrono::milliseconds WaitFrom(const ParsedArgs& args) {
+  const std::optional<std::string> text = args.Value("wait");
+  if (!text) return std::chrono::duration_cast<std::chrono::milliseconds>(kDefaultLockWait);
+  char* end = nullptr;
+  const double seconds = text->empty() ? -1 : std::strtod(text->c_str(), &end);
+  if (text->empty() || end != text->c_str() + text->size() || !std::isfinite(seconds) || seconds < 0 ||
+      seconds > kLongestWaitSeconds) {
+    throw UsageError("--wait takes a number of seconds, 0 or more");
+  }
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * kMillisecondsPerSecond)));
+}
+
+std::string BeingChangedText(const std::string& path) { return path + " is being changed by another program"; }
+
+bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
+  FileLock lock;
+  switch (lock.Acquire(path, mode, m_wait)) {
+    case FileLock::Result::Locked:
+      m_locks.push_back(std::move(lock));
+      return true;
+    case FileLock::Result::NoFile:
+    case FileLock::Result::NotRegular:
+    case FileLock::Result::CannotOpen:   // the read that follows says why it fails
+      return true;
+    case FileLock::Result::Busy:
+      m_host.Fail(BeingChangedText(path));
+      return false;
+    case FileLock::Result::Failed:
+      m_host.Fail("cannot lock " + path + ": " + lock.ErrorText());
+      return false;
+  }
+  return false;
+}
+
+bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {
+  if (dryRun) return Share(image);
+  if (!output || SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
+  return Share(image) && Lock(*output, FileLock::Mode::Exclusive);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  std::error_code error;
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
