@@ -33,11 +33,6 @@ std::vector<std::string> SplitListLines(const std::string& text);
 // Fields are the non-empty runs between commas, blanks kept as they are.
 ListEntry ParseListLine(const std::string& line);
 
-// True when InsertFile(path, quiet, romName) would return none only because the image already
-// holds a file of that name in a user bank that is as new as the PC file or newer: the quiet
-// skip, which is not a failure of the build.
-bool IsQuietAgeSkip(const CKRVImageDoc& doc, const std::string& path, const std::optional<std::string>& romName);
-
 // Reads one list file and inserts its entries (quiet) into `doc`. Returns the number of entries
 // with a non-empty path that were neither inserted nor skipped by the age rule.
 int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth = 0);

@@ -116,11 +116,11 @@ int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth) {
     if (entry.includePath && !entry.includePath->empty()) failed += ProcessListFile(doc, *entry.includePath, depth + 1);
     // Every line reaches InsertFile, even one with an empty path: a full directory then says so
     // for each line, as it does for a file.
-    const bool skipByAge = !entry.pcPath.empty() && IsQuietAgeSkip(doc, entry.pcPath, entry.romName);
-    const CCARFile* inserted = doc.InsertFile(entry.pcPath, true, entry.romName);
+    const InsertOutcome outcome = doc.InsertFileWithOutcome(entry.pcPath, true, entry.romName);
     // A run without /O leaves the result to the user, who must be asked before it is lost.
-    if (inserted) doc.SetModifiedFlag(true);
-    if (!inserted && !entry.pcPath.empty() && !skipByAge) ++failed;
+    if (outcome.file) doc.SetModifiedFlag(true);
+    // The image already holding the file, as new or newer, is what a rebuild expects: no failure.
+    if (!outcome.file && !entry.pcPath.empty() && outcome.result != InsertResult::SkippedNotNewer) ++failed;
   }
   return failed;
 }

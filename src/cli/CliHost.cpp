@@ -49,11 +49,6 @@ bool CliHost::Answered(MsgId id, Answer answer) const {
                      [&](const auto& entry) { return entry.first == id && entry.second == answer; });
 }
 
-bool CliHost::AnsweredSince(std::size_t from, Answer answer) const {
-  return std::any_of(m_answers.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_answers.size())), m_answers.end(),
-                     [&](const auto& entry) { return entry.second == answer; });
-}
-
 std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) {
   m_err << kPrefix << (message.buttons == Buttons::YesNoCancel ? "[y/n/c] " : "[y/N] ") << std::flush;
   std::string line;

@@ -38,9 +38,6 @@ class CliHost : public Host {
   int ErrorCount() const { return m_errors; }
   // Whether a question with this id was answered so.
   bool Answered(MsgId id, Answer answer) const;
-  // The number of questions answered so far; with Answered since, tells what a call asked.
-  std::size_t QuestionCount() const { return m_answers.size(); }
-  bool AnsweredSince(std::size_t from, Answer answer) const;
 
   Answer Ask(const Message& message) override;
   std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;

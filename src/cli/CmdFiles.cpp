@@ -7,7 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "batch/BatchBuild.h"
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
@@ -135,17 +134,26 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   bool failed = false;
   for (const std::string& path : pcFiles) {
     const int errorsBefore = host.ErrorCount();
-    const std::size_t questionsBefore = host.QuestionCount();
     if (!files::CanOpenForReading(path)) {
       host.Fail("cannot read " + path);
-    } else if (policy == ReplacePolicy::Newer && IsQuietAgeSkip(doc, path, romName)) {
-      host.Note("skipped " + path + ": the image's copy is as new or newer");
-    } else if (doc.InsertFile(path, policy == ReplacePolicy::Newer, romName)) {
-      doc.SetModifiedFlag(true);
-    } else if (host.ErrorCount() == errorsBefore && host.AnsweredSince(questionsBefore, Answer::No)) {
-      host.Note("skipped " + path + ": not replaced");
-    } else if (host.ErrorCount() == errorsBefore) {
-      host.Fail(path + " was not inserted");
+    } else {
+      switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
+        case InsertResult::Inserted:
+        case InsertResult::Replaced:
+          doc.SetModifiedFlag(true);
+          break;
+        case InsertResult::SkippedNotNewer:
+          host.Note("skipped " + path + ": the image's copy is as new or newer");
+          break;
+        case InsertResult::Declined:
+          host.Note("skipped " + path + ": not replaced");
+          break;
+        case InsertResult::Refused:
+          break;   // the core has said why, and counted it
+        case InsertResult::Unreadable:
+          host.Fail("cannot read " + path);
+          break;
+      }
     }
     if (host.ErrorCount() > errorsBefore) {
       failed = true;

@@ -15,21 +15,6 @@
 
 namespace {
 // Load's messages are the core's: printed, and counted as errors.
-class ForwardingSink : public MessageSink {
- public:
-  explicit ForwardingSink(CliHost& host) : m_host(host) {}
-  Answer Ask(const Message& message) override {
-    ids.push_back(message.id);
-    return m_host.Ask(message);
-  }
-  bool Told(MsgId id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-  std::vector<MsgId> ids;
-
- private:
-  CliHost& m_host;
-};
-
 // A folder of our own for the dry run's save, removed with the object.
 class ScratchFolder {
  public:
@@ -104,22 +89,24 @@ bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
     host.Fail("cannot read " + path + ": " + error.what());
     return false;
   }
-  ForwardingSink sink(host);
-  car.SetMessageSink(&sink);
-  bool loaded = false;
-  try {
-    loaded = car.Load(MemorySource(bytes, path), true);
-  } catch (const FileError&) {
-    loaded = false;
-  }
+  car.SetMessageSink(&host);
+  const LoadResult result = car.TryLoad(MemorySource(bytes, path), true);
   car.SetMessageSink(nullptr);
-  if (loaded) return true;
-  if (sink.Told(MsgId::NoDirectory) || sink.Told(MsgId::NoFilesInImage)) {
-    // The kernel of such a file is still of use.
-    host.Note(path + ": no usable directory; \"krvtool new --kernel " + path +
-              " -o OUT\" makes an empty image with its kernel");
-  } else if (sink.ids.empty()) {
-    host.Fail(path + ": not a KRV image");   // the core said nothing of why
+  switch (result) {
+    case LoadResult::Loaded:
+      return true;
+    case LoadResult::NoDirectory:
+    case LoadResult::NoFiles:
+      // The kernel of such a file is still of use.
+      host.Note(path + ": no usable directory; \"krvtool new --kernel " + path +
+                " -o OUT\" makes an empty image with its kernel");
+      break;
+    case LoadResult::NotAnImage:
+    case LoadResult::FileError:
+      host.Fail(path + ": not a KRV image");   // the core said nothing of why
+      break;
+    case LoadResult::TooLarge:
+      break;   // the core has said why
   }
   return false;
 }

@@ -5,7 +5,6 @@
 #include "platform/Files.h"
 
 namespace {
-constexpr std::uint64_t kMaxBanks = kMaxImageSize / kBankSize;
 
 // Whether the image model will recognise the file as one of its layouts: exactly 64 KB, or the
 // magic at the start (forward layout) or in the last 8 KB bank (backward layout).
@@ -35,11 +34,10 @@ void CKRVImageDoc::LoadDocument(const ByteSource& file) {
     UpdateAllViews();
     throw ArchiveError();
   }
-  const bool loaded = m_car.Load(file, true);
   // A file that would need more banks than an image can number fails before its directory is
   // read, like a file without the magic.
-  const bool failedBeforeDirectory = !loaded && file.Length() / kBankSize > kMaxBanks;
-  if (failedBeforeDirectory || ImageDateKey(m_car.header) < kImageDateGate) {
+  const bool tooLarge = m_car.LoadWithResult(file, true) == LoadResult::TooLarge;
+  if (tooLarge || ImageDateKey(m_car.header) < kImageDateGate) {
     m_car.RemoveAllFiles();
     UpdateAllViews();
     throw ArchiveError();

@@ -230,25 +230,32 @@ ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes) {
   CCAR car;
   CollectingSink sink;
   car.SetMessageSink(&sink);
-  bool loaded = false;
-  try {
-    loaded = car.Load(MemorySource(fileBytes, "image"), true);
-  } catch (const FileError&) {
-    report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
-                               "the file is too short to be a KRV image", -1, {}});
-    return report;
-  }
-  if (!loaded) {
-    if (sink.messages.empty()) {
+  // The message the model showed for a failure, as the problem's text.
+  const auto told = [&sink] { return sink.messages.empty() ? std::string() : sink.messages.front().text; };
+  switch (car.TryLoad(MemorySource(fileBytes, "image"), true)) {
+    case LoadResult::Loaded:
+      report.readable = true;
+      report.problems = CheckLoadedImage(car, fileBytes.size());
+      return report;
+    case LoadResult::FileError:
+      // Bytes in memory end only where the file is shorter than a layout needs.
+      report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
+                                 "the file is too short to be a KRV image", -1, {}});
+      return report;
+    case LoadResult::NotAnImage:
       report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
                                  "the file is not a KRV image: no \"KRV\" where a layout puts bank 0", -1, {}});
-    } else {
-      report.problems.push_back({ProblemKind::NoDirectory, Severity::Error, sink.messages.front().text, kDirectoryBank, {}});
-    }
-    return report;
+      return report;
+    case LoadResult::TooLarge:
+      report.problems.push_back({ProblemKind::TooLarge, Severity::Error, told(), -1, {}});
+      return report;
+    case LoadResult::NoDirectory:
+      report.problems.push_back({ProblemKind::NoDirectory, Severity::Error, told(), kDirectoryBank, {}});
+      return report;
+    case LoadResult::NoFiles:
+      report.problems.push_back({ProblemKind::NoFiles, Severity::Error, told(), kDirectoryBank, {}});
+      return report;
   }
-  report.readable = true;
-  report.problems = CheckLoadedImage(car, fileBytes.size());
   return report;
 }
 
@@ -256,6 +263,8 @@ std::string_view ProblemKindKey(ProblemKind kind) {
   switch (kind) {
     case ProblemKind::NotAnImage: return "not-an-image";
     case ProblemKind::NoDirectory: return "no-directory";
+    case ProblemKind::NoFiles: return "no-files";
+    case ProblemKind::TooLarge: return "too-large";
     case ProblemKind::ShortFile: return "short-file";
     case ProblemKind::EntryOutsideImage: return "entry-outside-image";
     case ProblemKind::DataOutsideArea: return "data-outside-area";

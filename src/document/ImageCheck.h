@@ -17,6 +17,8 @@ enum class Severity { Warning, Error };
 enum class ProblemKind {
   NotAnImage,          // no magic where a layout puts it, or too short
   NoDirectory,         // bank 2 holds no valid directory header
+  NoFiles,             // the directory header counts no entries, not even itself
+  TooLarge,            // more banks than an 8-bit bank number can name
   ShortFile,           // the file holds fewer bytes than its banks
   EntryOutsideImage,   // a bank beyond the last bank (255 included) or data past the image's end
   DataOutsideArea,     // data over the kernel, the directory or the trailer, or past its bank

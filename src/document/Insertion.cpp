@@ -1,5 +1,8 @@
 // Bringing PC files into the image: InsertFile with its naming, limits, replacement questions
 // and placement; RefitFile for a file about to grow; the Insert new file command.
+#include <memory>
+#include <optional>
+
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
 
@@ -22,26 +25,35 @@ std::string NoRoomInUserBank(const std::string& name) { return "No room for file
 Message ReplaceQuestion(MsgId id, std::string text) {
   return {id, std::move(text), Icon::Warning, Buttons::YesNo, Answer::Yes};
 }
-}  // namespace
 
-CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
-  Host& host = GetHost();
-  if (m_car.BankFree(kDirectoryBank) < kEntrySize) {
+// The PC file as the image would take it: named, dated and read, or the reason it cannot be.
+struct Candidate {
+  std::unique_ptr<CCARFile> file;
+  InsertResult failure = InsertResult::Refused;   // when there is no file
+};
+
+Candidate Failed(InsertResult why) { return {nullptr, why}; }
+
+// The limits: a directory entry free, a readable PC file, and a size that fits a bank body and
+// the image. Each refusal says why; an unreadable file is passed over without a word.
+Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
+                           const std::optional<std::string>& romName) {
+  if (car.BankFree(kDirectoryBank) < kEntrySize) {
     host.Error(MsgId::NoRoomForDirectoryEntry, "No room for directory entry !");
-    return nullptr;
+    return Failed(InsertResult::Refused);
   }
 
   // A PC file that cannot be opened or read (a folder among them) is passed over without a word.
-  if (!files::CanOpenForReading(path)) return nullptr;
+  if (!files::CanOpenForReading(path)) return Failed(InsertResult::Unreadable);
   std::uint64_t length = 0;
   std::optional<LocalTime> written;
   try {
     length = InputFile(path).Length();
     written = files::LastWriteTime(path);
   } catch (const FileError&) {
-    return nullptr;
+    return Failed(InsertResult::Unreadable);
   }
-  if (!written) return nullptr;
+  if (!written) return Failed(InsertResult::Unreadable);
 
   auto file = std::make_unique<CCARFile>();
   file->status = kInsertedStatus;
@@ -53,12 +65,12 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
   // No bank takes more than its body, so a longer file is refused before it is read at all.
   if (length > static_cast<std::uint64_t>(kBankBody)) {
     host.Error(MsgId::FileTooLarge, tooLarge);
-    return nullptr;
+    return Failed(InsertResult::Refused);
   }
   try {
     file->data = files::ReadAll(path);
   } catch (const FileError&) {
-    return nullptr;
+    return Failed(InsertResult::Unreadable);
   }
   // The DOS reads its configuration up to the end-of-line byte, so CONFIG.SYS always ends in one.
   if (file->name == kConfigSysName && (file->data.empty() || file->data.back() != kEndOfLine)) {
@@ -67,47 +79,70 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
   file->size = static_cast<std::uint32_t>(file->data.size());
 
   // An image already over-full (negative total) does not trigger the total limit.
-  const std::int64_t totalFree = m_car.TotalFree();
+  const std::int64_t totalFree = car.TotalFree();
   if (file->size > static_cast<std::uint32_t>(kBankBody) ||
       (totalFree >= 0 && static_cast<std::int64_t>(file->size) > totalFree)) {
     host.Error(MsgId::FileTooLarge, tooLarge);
-    return nullptr;
+    return Failed(InsertResult::Refused);
   }
+  return {std::move(file), InsertResult::Refused};
+}
+
+// The existing file of the same name: none when the candidate may replace it, else why not.
+// Quietly, a file as new as the PC file or newer is kept without a question.
+std::optional<InsertResult> ReasonToKeepExisting(const CCAR& car, Host& host, const CCARFile& candidate,
+                                                 const CCARFile& existing, bool quiet) {
+  if (!car.IsUserBank(existing.bank)) {
+    host.Error(MsgId::FileAlreadyExists, "File already exists !");
+    return InsertResult::Refused;
+  }
+  if (!quiet && host.Ask(ReplaceQuestion(MsgId::ReplaceExisting, "File " + candidate.name +
+                                                                  " already exists !\nDo you want to replace it ?")) !=
+                    Answer::Yes) {
+    return InsertResult::Declined;
+  }
+  if (!IsNewerEntry(candidate, existing)) {
+    if (quiet) return InsertResult::SkippedNotNewer;
+    if (host.Ask(ReplaceQuestion(MsgId::ReplaceNewer, "Do you want to replace the newer file " + candidate.name +
+                                                          " ?")) != Answer::Yes) {
+      return InsertResult::Declined;
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
+  return InsertFileWithOutcome(path, quiet, romName).file;
+}
+
+InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool quiet,
+                                                  const std::optional<std::string>& romName) {
+  Host& host = GetHost();
+  Candidate candidate = ReadWithinLimits(m_car, host, path, romName);
+  if (!candidate.file) return {candidate.failure, nullptr};
+  std::unique_ptr<CCARFile>& file = candidate.file;
 
   // A file being replaced is taken out of the list but kept until the new one has a bank, so
   // that a replacement without room leaves the image exactly as it was.
   std::unique_ptr<CCARFile> replaced;
   int replacedIndex = -1;
   if (CCARFile* existing = m_car.FindFile(file->name)) {
-    if (!m_car.IsUserBank(existing->bank)) {
-      host.Error(MsgId::FileAlreadyExists, "File already exists !");
-      return nullptr;
-    }
-    if (!quiet && host.Ask(ReplaceQuestion(MsgId::ReplaceExisting, "File " + file->name +
-                                                                    " already exists !\nDo you want to replace it ?")) !=
-                      Answer::Yes) {
-      return nullptr;
-    }
-    if (!IsNewerEntry(*file, *existing)) {
-      if (quiet) return nullptr;
-      if (host.Ask(ReplaceQuestion(MsgId::ReplaceNewer, "Do you want to replace the newer file " + file->name + " ?")) !=
-          Answer::Yes) {
-        return nullptr;
-      }
-    }
+    if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     file->status = existing->status;
     replacedIndex = m_car.IndexOf(existing);
     replaced = std::move(m_car.files[static_cast<std::size_t>(replacedIndex)]);
     m_car.files.erase(m_car.files.begin() + replacedIndex);
   }
 
-  // The replaced file's space is free again here, so its own bank may take the new data.
+  // Placement. The replaced file's space is free again here, so its own bank may take the new data.
   file->bank = FirstUserBankWithRoom(m_car, file->size);
   if (file->bank == kNoBank) {
     if (replaced) m_car.files.insert(m_car.files.begin() + replacedIndex, std::move(replaced));
     host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file->name));
-    return nullptr;
+    return {InsertResult::Refused, nullptr};
   }
+  const InsertResult result = replaced ? InsertResult::Replaced : InsertResult::Inserted;
   if (replaced) {
     replaced.reset();
     SetModifiedFlag(true);
@@ -117,7 +152,7 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
   if (m_bAutoSort) m_car.Sort(CCAR::kSortByName);
   UpdateAllViews();
   for (View* view : GetViews()) view->SelectOnly(&inserted);
-  return &inserted;
+  return {result, &inserted};
 }
 
 std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {

@@ -14,6 +14,22 @@ struct LocalTime;
 // The image date gate: images dated before 5 September 2010 (year 10, month 9, day 5) are refused.
 inline constexpr int kImageDateGate = 0x0A0905;
 
+// How an insertion ended. Only Inserted and Replaced put a file into the image; every refusal has
+// shown its message, while a decline, an age skip and an unreadable PC file show none.
+enum class InsertResult {
+  Inserted,          // a new name
+  Replaced,          // took the place of the file of the same name
+  SkippedNotNewer,   // quiet: the image's file of that name is as new as the PC file or newer
+  Declined,          // the user answered No to a replacement question
+  Refused,           // a limit or rule said no: no directory room, too large, no bank, not a user file
+  Unreadable,        // the PC file could not be opened, dated or read
+};
+
+struct InsertOutcome {
+  InsertResult result = InsertResult::Refused;
+  CCARFile* file = nullptr;   // the file in the image when it went in
+};
+
 class CKRVImageDoc : public DocumentBase {
  public:
   explicit CKRVImageDoc(Host& host);
@@ -31,7 +47,10 @@ class CKRVImageDoc : public DocumentBase {
   bool IsAutoSortChecked() const { return m_bAutoSort != 0; }
 
   // --- insertion (Insertion.cpp) ---
-  // The one way a PC file enters the image; none when it failed, was refused or was skipped.
+  // The one way a PC file enters the image: how it ended, with the file when it went in.
+  InsertOutcome InsertFileWithOutcome(const std::string& path, bool quiet,
+                                      const std::optional<std::string>& romName = std::nullopt);
+  // The file alone; none when it failed, was refused or was skipped.
   CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
   // Keeps or finds a user bank for `file` before its data grows to `newSize`; 255 = no room.
   std::uint8_t RefitFile(CCARFile& file, std::uint32_t newSize);

@@ -98,9 +98,9 @@ int CKRVImageDoc::UpdateKernel(const std::string& path, std::uint8_t lastBankOve
   bool loaded = false;
   try {
     if (HasImageMagicAt(*file, 0)) layout = kForwardLayout;
-    loaded = kernel.Load(*file, false);
+    loaded = kernel.TryLoad(*file, false) == LoadResult::Loaded;
   } catch (const FileError&) {
-    loaded = false;
+    loaded = false;   // the file could not be read
   }
   if (!loaded) {
     host.Error(MsgId::BadKernel, "Bad kernel file !");

@@ -115,79 +115,104 @@ bool CCAR::HasBank(std::uint8_t bank) const {
 
 // --- loading ---
 
-bool CCAR::Load(const ByteSource& file, bool withDirectory) {
+namespace {
+// The layout step: refuses a file too large to hold, takes the type and size from the file's
+// length and magic, and reads the image's bytes.
+LoadResult LoadLayout(CCAR& car, const ByteSource& file) {
   const std::uint64_t length = file.Length();
 
   // Refused before anything changes: such a file cannot be held, so the open image stays as is.
   if (length >= kTooLargeFileSize && (HasMagic(file, 0) || HasMagic(file, length - kBankSize))) {
-    if (m_sink) {
-      m_sink->Error(MsgId::ImageTooLarge,
-                    "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).");
+    if (MessageSink* sink = car.GetMessageSink()) {
+      sink->Error(MsgId::ImageTooLarge,
+                  "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).");
     }
-    return false;
+    return LoadResult::TooLarge;
   }
 
-  RemoveAllFiles();
+  car.RemoveAllFiles();
   if (length == kType0ImageSize) {
-    SetType(0, false);
+    car.SetType(0, false);
   } else {
-    SetType(1, false);
+    car.SetType(1, false);
     if (!HasMagic(file, 0)) {
       // A file shorter than a bank has no place for the type 2 magic; asking for the bytes at
       // its end is the read error that reports it.
-      if (!HasMagic(file, length < kBankSize ? length : length - kBankSize)) return false;
-      SetType(2, false);
+      if (!HasMagic(file, length < kBankSize ? length : length - kBankSize)) return LoadResult::NotAnImage;
+      car.SetType(2, false);
     }
-    if (length > GetImageSize()) SetLastBank(static_cast<std::uint8_t>(length / kBankSize - 1));
+    if (length > car.GetImageSize()) car.SetLastBank(static_cast<std::uint8_t>(length / kBankSize - 1));
   }
 
   // Type 2 counts its banks back from the end of the file (bank 0 is where the magic was
   // found), so its image is the file's last bytes; the other types take the first ones. A file
   // shorter than its image gives what it has, and the rest of the image reads as 0xFF.
-  std::vector<std::uint8_t> bytes(GetImageSize(), kFill);
+  std::vector<std::uint8_t> bytes(car.GetImageSize(), kFill);
   const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes.size()));
-  const bool fromEnd = m_type == 2;
+  const bool fromEnd = car.GetType() == 2;
   file.ReadAt(fromEnd ? length - available : 0, bytes.data() + (fromEnd ? bytes.size() - available : 0), available);
-  image = std::move(bytes);
+  car.image = std::move(bytes);
+  return LoadResult::Loaded;
+}
 
-  kernelFree0 = FreeBehindMarker(FindMarker(image.data() + BankOffset(0), kBank0Marker), kBank0KernelTail);
-  kernelFree3 = FreeBehindMarker(FindMarker(image.data() + BankOffset(3), kBank3Marker), kBank3KernelTail);
+// The kernel space step: the free bytes behind the kernel in banks 0 and 3, found by their markers.
+void FindKernelSpace(CCAR& car) {
+  car.kernelFree0 =
+      FreeBehindMarker(FindMarker(car.image.data() + car.BankOffset(0), kBank0Marker), kBank0KernelTail);
+  car.kernelFree3 =
+      FreeBehindMarker(FindMarker(car.image.data() + car.BankOffset(3), kBank3Marker), kBank3KernelTail);
+}
 
-  if (!withDirectory) return true;
-
-  const std::size_t directory = DirectoryOffset();
-  const std::uint8_t* head = image.data() + directory;
+// The directory step: the header, then every whole entry inside the image with its data.
+LoadResult LoadDirectory(CCAR& car) {
+  MessageSink* sink = car.GetMessageSink();
+  const std::size_t directory = car.DirectoryOffset();
+  const std::uint8_t* head = car.image.data() + directory;
   if (head[0] != kHeaderStatus || std::memcmp(head + 6, kHeaderName, kHeaderTagSize) != 0) {
-    if (m_sink) m_sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
-    return false;
+    if (sink) sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
+    return LoadResult::NoDirectory;
   }
-  ParseEntry(head, header);
+  CCAR::ParseEntry(head, car.header);
 
   const auto count = static_cast<std::uint16_t>((Word(head + 3) + 256 * head[5]) / kEntrySize);
   if (count == 0) {
-    if (m_sink) {
-      m_sink->Ask({MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok});
-    }
-    return false;
+    if (sink) sink->Ask({MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok});
+    return LoadResult::NoFiles;
   }
 
   // A header may claim more entries than the image holds; only whole entries inside it are read.
-  const std::size_t entriesInImage = (image.size() - directory) / kEntrySize - 1;
+  const std::size_t entriesInImage = (car.image.size() - directory) / kEntrySize - 1;
   const std::size_t entries = std::min<std::size_t>(count - 1, entriesInImage);
-  files.reserve(entries);
+  car.files.reserve(entries);
   for (std::size_t i = 1; i <= entries; ++i) {
     auto file = std::make_unique<CCARFile>();
-    ParseEntry(head + i * kEntrySize, *file);
-    files.push_back(std::move(file));
+    CCAR::ParseEntry(head + i * kEntrySize, *file);
+    car.files.push_back(std::move(file));
   }
 
   // Entries are not checked against the banks: data that lies outside the image reads as 0xFF.
-  for (auto& file : files) {
+  for (auto& file : car.files) {
     file->data.assign(file->size, kFill);
-    const std::size_t start = BankOffset(file->bank) + file->offset;
-    CopyAvailable(image, start, file->data.data(), file->data.size());
+    const std::size_t start = car.BankOffset(file->bank) + file->offset;
+    CopyAvailable(car.image, start, file->data.data(), file->data.size());
   }
-  return true;
+  return LoadResult::Loaded;
+}
+}  // namespace
+
+LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory) {
+  if (const LoadResult layout = LoadLayout(*this, file); layout != LoadResult::Loaded) return layout;
+  FindKernelSpace(*this);
+  if (!withDirectory) return LoadResult::Loaded;
+  return LoadDirectory(*this);
+}
+
+LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory) {
+  try {
+    return LoadWithResult(file, withDirectory);
+  } catch (const FileError&) {
+    return LoadResult::FileError;
+  }
 }
 
 // --- directory entries ---
@@ -218,80 +243,115 @@ void CCAR::EncodeEntry(const CCARFile& file, std::uint8_t* entry) {
 
 // --- assembling and saving ---
 
-std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
-  const std::uint8_t last = GetLastBank();
-  // Without banks 0 to 3 there is no place for the kernel and the directory.
-  for (std::uint8_t kernelOrDirectory = 0; kernelOrDirectory <= 3; ++kernelOrDirectory) {
-    if (!HasBank(kernelOrDirectory)) return std::nullopt;
-  }
+namespace {
+// Where each file's data went; files without a place in this image have none.
+struct Placement {
+  std::vector<std::pair<CCARFile*, std::uint16_t>> placed;   // in directory order
+  std::size_t entryCount = 0;
+};
 
-  // Kernel counts beyond a bank body can only come from outside; they are held to the body so
-  // that no copy or placement leaves its bank.
-  const int free0 = std::min<int>(kernelFree0, kBankBody);
-  const int free3 = std::min<int>(kernelFree3, kBankBody);
+// Kernel counts beyond a bank body can only come from outside; they are held to the body so
+// that no copy or placement leaves its bank.
+struct KernelSpace {
+  int free0;
+  int free3;
+  explicit KernelSpace(const CCAR& car)
+      : free0(std::min<int>(car.kernelFree0, kBankBody)), free3(std::min<int>(car.kernelFree3, kBankBody)) {}
+};
+
+// The files step: copies each file's data behind what its bank reserves, in directory order;
+// none when a bank's files run past its body.
+std::optional<Placement> PlaceFiles(CCAR& car, const KernelSpace& kernel, std::vector<std::uint8_t>& out) {
+  const std::uint8_t last = car.GetLastBank();
   auto placeStart = [&](std::uint8_t bank) -> std::int64_t {
-    if (bank == 0) return kBankBody - free0;
-    if (bank == 3) return kBankBody - free3;
-    return BankReserved(bank);
+    if (bank == 0) return kBankBody - kernel.free0;
+    if (bank == 3) return kBankBody - kernel.free3;
+    return car.BankReserved(bank);
   };
-
-  std::vector<std::uint8_t> out(GetImageSize(), kFill);
-  // Offsets are only handed to the files once the whole image is known to fit.
-  std::vector<std::pair<CCARFile*, std::uint16_t>> placed(files.size(), {nullptr, 0});
+  Placement placement;
+  placement.placed.assign(car.files.size(), {nullptr, 0});
   std::vector<std::int64_t> next(static_cast<std::size_t>(last) + 1);
   for (std::size_t b = 0; b <= last; ++b) next[b] = placeStart(static_cast<std::uint8_t>(b));
 
   // Banks are filled independently, so one pass in directory order gives each bank its files in
   // directory order.
-  std::size_t entryCount = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    CCARFile& file = *files[i];
-    if (!HasBank(file.bank)) continue;   // no bank, or one this image does not have
+  for (std::size_t i = 0; i < car.files.size(); ++i) {
+    CCARFile& file = *car.files[i];
+    if (!car.HasBank(file.bank)) continue;   // no bank, or one this image does not have
     std::int64_t& position = next[file.bank];
     if (file.size != 0 && position + file.size > kBankBody) return std::nullopt;
-    std::uint8_t* target = out.data() + BankOffset(file.bank);
+    std::uint8_t* target = out.data() + car.BankOffset(file.bank);
     const std::size_t count = std::min<std::size_t>(file.size, file.data.size());
     if (count != 0) std::memcpy(target + position, file.data.data(), count);
-    placed[i] = {&file, static_cast<std::uint16_t>(position)};
+    placement.placed[i] = {&file, static_cast<std::uint16_t>(position)};
     position += file.size;
-    ++entryCount;
+    ++placement.entryCount;
   }
+  return placement;
+}
 
-  // The entries themselves must stay inside bank 2's body, or they would run over its trailer.
-  const std::size_t directoryLength = kEntrySize * (entryCount + 1);
-  if (directoryLength > static_cast<std::size_t>(kBankBody)) return std::nullopt;
+// The directory step: the header dated now, then an entry for every placed file; false when
+// the entries would run over bank 2's trailer.
+bool WriteDirectory(const CCAR& car, const Placement& placement, std::vector<std::uint8_t>& out) {
+  const std::size_t directoryLength = kEntrySize * (placement.entryCount + 1);
+  if (directoryLength > static_cast<std::size_t>(kBankBody)) return false;
 
-  std::uint8_t* entry = out.data() + DirectoryOffset();
+  std::uint8_t* entry = out.data() + car.DirectoryOffset();
   CCARFile head;
   head.status = kHeaderStatus;
   head.name = kHeaderName;
   head.bank = kDirectoryBank;   // with offset 0 this is the position word 0x4000
   head.size = static_cast<std::uint32_t>(directoryLength);
   StampNow(head);
-  EncodeEntry(head, entry);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (placed[i].first == nullptr) continue;
-    CCARFile copy = *placed[i].first;
-    copy.offset = placed[i].second;
+  CCAR::EncodeEntry(head, entry);
+  for (const auto& [file, offset] : placement.placed) {
+    if (file == nullptr) continue;
+    CCARFile copy = *file;
+    copy.offset = offset;
     entry += kEntrySize;
-    EncodeEntry(copy, entry);
+    CCAR::EncodeEntry(copy, entry);
   }
+  return true;
+}
 
-  // Kernel banks come from the image as last read; what it does not hold stays 0xFF.
-  CopyAvailable(image, BankOffset(1), out.data() + BankOffset(1), kBankSize);
-  CopyAvailable(image, BankOffset(3), out.data() + BankOffset(3), static_cast<std::size_t>(kBankBody - free3));
-  CopyAvailable(image, BankOffset(0), out.data() + BankOffset(0), static_cast<std::size_t>(kBankBody - free0));
+// The kernel step: kernel banks come from the image as last read; what it does not hold stays 0xFF.
+void CopyKernel(const CCAR& car, const KernelSpace& kernel, std::vector<std::uint8_t>& out) {
+  CopyAvailable(car.image, car.BankOffset(1), out.data() + car.BankOffset(1), kBankSize);
+  CopyAvailable(car.image, car.BankOffset(3), out.data() + car.BankOffset(3),
+                static_cast<std::size_t>(kBankBody - kernel.free3));
+  CopyAvailable(car.image, car.BankOffset(0), out.data() + car.BankOffset(0),
+                static_cast<std::size_t>(kBankBody - kernel.free0));
+}
 
+// The trailers step: bank 1's trailer at the end of every bank, each with its own number.
+void WriteTrailers(const CCAR& car, std::vector<std::uint8_t>& out) {
   std::array<std::uint8_t, kTrailerSize> trailer{};
   trailer.fill(kFill);
-  CopyAvailable(image, BankOffset(1) + kBankBody, trailer.data(), trailer.size());
-  for (std::size_t b = 0; b <= last; ++b) {
-    if (!HasBank(static_cast<std::uint8_t>(b))) continue;
-    trailer[kTrailerBankByte] = static_cast<std::uint8_t>(b);
-    std::copy(trailer.begin(), trailer.end(), out.data() + BankOffset(static_cast<std::uint8_t>(b)) + kBankBody);
+  CopyAvailable(car.image, car.BankOffset(1) + kBankBody, trailer.data(), trailer.size());
+  for (std::size_t b = 0; b <= car.GetLastBank(); ++b) {
+    const auto bank = static_cast<std::uint8_t>(b);
+    if (!car.HasBank(bank)) continue;
+    trailer[kTrailerBankByte] = bank;
+    std::copy(trailer.begin(), trailer.end(), out.data() + car.BankOffset(bank) + kBankBody);
+  }
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
+  // Without banks 0 to 3 there is no place for the kernel and the directory.
+  for (std::uint8_t kernelOrDirectory = 0; kernelOrDirectory <= 3; ++kernelOrDirectory) {
+    if (!HasBank(kernelOrDirectory)) return std::nullopt;
   }
 
-  for (auto& [file, offset] : placed) {
+  const KernelSpace kernel(*this);
+  std::vector<std::uint8_t> out(GetImageSize(), kFill);
+  // Offsets are only handed to the files once the whole image is known to fit.
+  const std::optional<Placement> placement = PlaceFiles(*this, kernel, out);
+  if (!placement || !WriteDirectory(*this, *placement, out)) return std::nullopt;
+  CopyKernel(*this, kernel, out);
+  WriteTrailers(*this, out);
+
+  for (const auto& [file, offset] : placement->placed) {
     if (file) file->offset = offset;
   }
   return out;

@@ -13,6 +13,17 @@
 #include "image/Layout.h"
 #include "image/Message.h"
 
+// How a load ended; Loaded is the only success. The model has shown the message of each
+// failure that has one (no directory, no files, too large) through its sink.
+enum class LoadResult {
+  Loaded,
+  NotAnImage,    // no magic where a layout puts bank 0
+  NoDirectory,   // bank 2 holds no directory header
+  NoFiles,       // a header of no entries
+  TooLarge,      // more banks than an 8-bit bank number can name; nothing was changed
+  FileError,     // the file ended before a read (TryLoad only; Load throws instead)
+};
+
 class CCAR {
  public:
   CCAR();
@@ -25,8 +36,14 @@ class CCAR {
   MessageSink* GetMessageSink() const { return m_sink; }
 
   // --- loading and saving (Car.cpp) ---
-  // Reads an image. A read past the end of the file throws FileError.
-  bool Load(const ByteSource& file, bool withDirectory);
+  // Reads an image and says how it ended. A read past the end of the file throws FileError.
+  LoadResult LoadWithResult(const ByteSource& file, bool withDirectory);
+  // The same, with a read past the end of the file as the result FileError.
+  LoadResult TryLoad(const ByteSource& file, bool withDirectory);
+  // Whether it loaded. A read past the end of the file throws FileError.
+  bool Load(const ByteSource& file, bool withDirectory) {
+    return LoadWithResult(file, withDirectory) == LoadResult::Loaded;
+  }
   // Assembles the whole image and writes it with one Write; writes nothing and fails when a
   // bank's files do not fit. Sets the offset of every placed file.
   bool Save(ByteSink& file);

@@ -105,6 +105,17 @@ TestFile ImageFile(const std::string& name, std::uint8_t year, std::size_t size 
   return file;
 }
 
+// A directory with no room for another entry: OLD.COM of 2030 and zero-length fillers.
+std::vector<TestFile> FullDirectoryWithOld() {
+  std::vector<TestFile> files{ImageFile("OLD     COM", 30)};
+  const int entries = (kBankBody - kEntrySize) / kEntrySize;   // the header takes one
+  for (int i = 1; i < entries; ++i) {
+    const std::string number = std::to_string(i);
+    files.push_back(ImageFile("F" + std::string(7 - number.size(), '0') + number + "DAT", 30, 0));
+  }
+  return files;
+}
+
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 class ExitStatus : public BatchTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -151,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The name belongs to a kernel-area file, which is never replaced.
         ExitCase{"OlderPcFileForAKernelAreaFile", {ImageFile("SYS     COM", 30, 10, 0)}, {{"pc/SYS.COM", 10, 2025}},
                  "pc/SYS.COM\n", "out.rom", 1, true, {"File already exists !"}},
+        // The full directory refuses before the age is looked at: a failure, though the image's
+        // copy is the newer one.
+        ExitCase{"FullDirectoryWithAnOlderPcFileOfAnExistingName", FullDirectoryWithOld(), {{"pc/OLD.COM", 10, 2025}},
+                 "pc/OLD.COM\n", "out.rom", 1, true, {"No room for directory entry !"}},
         ExitCase{"SaveFails", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n", "no/such/folder/out.rom", 1, false, {}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.what; });
 }  // namespace

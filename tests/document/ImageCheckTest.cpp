@@ -115,6 +115,14 @@ TEST(ImageCheckTest, FilesOfNoBytesAndBackToBackFilesAreSound) {
   EXPECT_TRUE(report.problems.empty()) << report.problems.front().text;
 }
 
+// A directory header whose length is less than one entry.
+std::vector<std::uint8_t> NoEntries() {
+  std::vector<std::uint8_t> bytes = ImageBuilder(1).Build();
+  bytes[2 * kBankSize + 3] = 22;
+  bytes[2 * kBankSize + 4] = 0;
+  return bytes;
+}
+
 TEST(ImageCheckTest, FilesThatAreNoImageAreReportedNotLoaded) {
   struct Case {
     const char* what;
@@ -125,6 +133,8 @@ TEST(ImageCheckTest, FilesThatAreNoImageAreReportedNotLoaded) {
       {"text file", std::vector<std::uint8_t>(20000, 'x'), ProblemKind::NotAnImage},
       {"shorter than a bank", std::vector<std::uint8_t>(100, 'x'), ProblemKind::NotAnImage},
       {"no directory", ImageBuilder(1).NoDirectory().Build(), ProblemKind::NoDirectory},
+      {"no entries", NoEntries(), ProblemKind::NoFiles},
+      {"256 banks", ImageBuilder(1, 254).TotalLength(256 * kBankSize).Build(), ProblemKind::TooLarge},
   };
   for (const Case& c : cases) {
     const ImageCheckReport report = CheckImageFile(c.bytes);
@@ -132,5 +142,19 @@ TEST(ImageCheckTest, FilesThatAreNoImageAreReportedNotLoaded) {
     EXPECT_EQ(Kinds(report), std::vector<ProblemKind>{c.kind}) << c.what;
     EXPECT_TRUE(report.HasErrors()) << c.what;
   }
+}
+
+TEST(ImageCheckTest, EachLoadFailureKeepsTheModelsTextAndBank) {
+  const ImageCheckReport tooLarge = CheckImageFile(ImageBuilder(1, 254).TotalLength(256 * kBankSize).Build());
+  ASSERT_EQ(tooLarge.problems.size(), 1u);
+  EXPECT_EQ(tooLarge.problems[0].text,
+            "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).");
+  EXPECT_EQ(tooLarge.problems[0].bank, -1);
+  const ImageCheckReport noFiles = CheckImageFile(NoEntries());
+  ASSERT_EQ(noFiles.problems.size(), 1u);
+  EXPECT_EQ(noFiles.problems[0].text, "No files in the image!");
+  EXPECT_EQ(noFiles.problems[0].bank, kDirectoryBank);
+  EXPECT_EQ(ProblemKindKey(ProblemKind::TooLarge), "too-large");
+  EXPECT_EQ(ProblemKindKey(ProblemKind::NoFiles), "no-files");
 }
 }  // namespace

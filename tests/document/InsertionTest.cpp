@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "DocumentTestFixture.h"
 #include "platform/Files.h"
 
@@ -57,6 +59,41 @@ TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   EXPECT_EQ(doc.InsertFile("/dev/zero", false), nullptr);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+}
+
+TEST_F(InsertionTest, TheOutcomeNamesHowEachInsertionEnded) {
+  struct Case {
+    const char* what;
+    std::string pcName;
+    std::size_t size;
+    int year;
+    std::optional<Answer> replaceExisting;   // the user's answer, when not quiet
+    InsertResult result;
+  };
+  // The image holds MENU.COM of 2024 in a user bank and DOS.SYS in a kernel bank.
+  const Case cases[] = {
+      {"new name", "new.com", 10, 2024, std::nullopt, InsertResult::Inserted},
+      {"newer copy, quiet", "menu.com", 10, 2025, std::nullopt, InsertResult::Replaced},
+      {"older copy, quiet", "menu.com", 10, 2023, std::nullopt, InsertResult::SkippedNotNewer},
+      {"user says no", "menu.com", 10, 2025, Answer::No, InsertResult::Declined},
+      {"larger than a bank", "big.com", kBankBody + 1, 2024, std::nullopt, InsertResult::Refused},
+      {"kernel-area name", "dos.sys", 10, 2030, std::nullopt, InsertResult::Refused},
+      {"no such PC file", "", 0, 2024, std::nullopt, InsertResult::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(ImageBuilder().File({"MENU    COM", {1, 2, 3}, 15, 8, {1, 1, 24}, {12, 0, 0}}).File("DOS     SYS", 100, 4));
+    const std::string path = c.pcName.empty() ? dir.File("missing.com") : PcFile(c.pcName, c.size, c.year, 1, 1);
+    if (c.replaceExisting) host.Answer(MsgId::ReplaceExisting, *c.replaceExisting);
+
+    const InsertOutcome outcome = doc.InsertFileWithOutcome(path, !c.replaceExisting);
+    EXPECT_EQ(outcome.result, c.result);
+    const bool wentIn = c.result == InsertResult::Inserted || c.result == InsertResult::Replaced;
+    ASSERT_EQ(outcome.file != nullptr, wentIn);
+    if (wentIn) EXPECT_GE(doc.m_car.IndexOf(outcome.file), 0);
+    // Only a refusal says something; a decline has shown its question and nothing more.
+    EXPECT_EQ(host.messages.size(), c.result == InsertResult::Refused || c.replaceExisting ? 1u : 0u);
+  }
 }
 
 struct ConfigCase {

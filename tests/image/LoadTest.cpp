@@ -371,3 +371,32 @@ TEST(Load, HeaderClaimingMoreEntriesThanTheImageHoldsReadsOnlyWholeEntries) {
   EXPECT_EQ(loaded->car->GetFileCount(), static_cast<int>((131072 - directory) / kEntrySize - 1));
   EXPECT_EQ(loaded->car->GetFile(0)->name, "ONLY    COM");
 }
+
+TEST(Load, TheResultNamesEachWayALoadEnds) {
+  std::vector<std::uint8_t> noEntries = ImageBuilder(1).Build();
+  noEntries[2 * kBankSize + 3] = 22;   // fewer bytes than one entry
+  noEntries[2 * kBankSize + 4] = 0;
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool withDirectory;
+    LoadResult result;
+  } cases[] = {
+      {"sound image", ImageBuilder(2).File("MENU    COM", 10).Build(), true, LoadResult::Loaded},
+      {"kernel only", ImageBuilder(1).NoDirectory().Build(), false, LoadResult::Loaded},
+      {"no magic", std::vector<std::uint8_t>(131072, 0), true, LoadResult::NotAnImage},
+      {"no directory", ImageBuilder(1).NoDirectory().Build(), true, LoadResult::NoDirectory},
+      {"no entries", noEntries, true, LoadResult::NoFiles},
+      {"256 banks", ImageBuilder(1, 254).TotalLength(256 * kBankSize).Build(), true, LoadResult::TooLarge},
+      {"shorter than a bank", std::vector<std::uint8_t>(100, 0), true, LoadResult::FileError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCAR car;
+    EXPECT_EQ(car.TryLoad(MemorySource(c.bytes), c.withDirectory), c.result);
+    if (c.result != LoadResult::FileError) {
+      CCAR again;
+      EXPECT_EQ(again.Load(MemorySource(c.bytes), c.withDirectory), c.result == LoadResult::Loaded);
+    }
+  }
+}
