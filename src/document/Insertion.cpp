@@ -110,6 +110,30 @@ std::optional<InsertResult> ReasonToKeepExisting(const CCAR& car, Host& host, co
   }
   return std::nullopt;
 }
+
+// A file being replaced is taken out of the list but kept until the new one has a bank, so
+// that a replacement without room leaves the image exactly as it was.
+struct ReplacedFile {
+  std::unique_ptr<CCARFile> file;
+  int index;
+};
+
+ReplacedFile TakeOut(CCAR& car, CCARFile& existing) {
+  const int index = car.IndexOf(&existing);
+  ReplacedFile taken{std::move(car.files[static_cast<std::size_t>(index)]), index};
+  car.files.erase(car.files.begin() + index);
+  return taken;
+}
+
+// The placement: the first user bank with room. The replaced file's space is free again here,
+// so its own bank may take the new data; without room it goes back where it was.
+bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<ReplacedFile>& replaced) {
+  file.bank = FirstUserBankWithRoom(car, file.size);
+  if (file.bank != kNoBank) return true;
+  if (replaced) car.files.insert(car.files.begin() + replaced->index, std::move(replaced->file));
+  host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
+  return false;
+}
 }  // namespace
 
 CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
@@ -123,26 +147,15 @@ InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool 
   if (!candidate.file) return {candidate.failure, nullptr};
   std::unique_ptr<CCARFile>& file = candidate.file;
 
-  // A file being replaced is taken out of the list but kept until the new one has a bank, so
-  // that a replacement without room leaves the image exactly as it was.
-  std::unique_ptr<CCARFile> replaced;
-  int replacedIndex = -1;
+  std::optional<ReplacedFile> replaced;
   if (CCARFile* existing = m_car.FindFile(file->name)) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     file->status = existing->status;
-    replacedIndex = m_car.IndexOf(existing);
-    replaced = std::move(m_car.files[static_cast<std::size_t>(replacedIndex)]);
-    m_car.files.erase(m_car.files.begin() + replacedIndex);
+    replaced = TakeOut(m_car, *existing);
   }
-
-  // Placement. The replaced file's space is free again here, so its own bank may take the new data.
-  file->bank = FirstUserBankWithRoom(m_car, file->size);
-  if (file->bank == kNoBank) {
-    if (replaced) m_car.files.insert(m_car.files.begin() + replacedIndex, std::move(replaced));
-    host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file->name));
-    return {InsertResult::Refused, nullptr};
-  }
+  if (!PlaceInUserBank(m_car, host, *file, replaced)) return {InsertResult::Refused, nullptr};
   const InsertResult result = replaced ? InsertResult::Replaced : InsertResult::Inserted;
+  // The replaced file is gone for good once the new one has its bank.
   if (replaced) {
     replaced.reset();
     SetModifiedFlag(true);

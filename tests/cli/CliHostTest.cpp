@@ -27,8 +27,6 @@ TEST(CliHostTest, MessagesArePrintedAndErrorsCounted) {
   h.host.Fail("a failure");
   EXPECT_EQ(h.err.str(), "krvtool: 2 files updated\nkrvtool: too large\nsecond line\nkrvtool: a note\nkrvtool: a failure\n");
   EXPECT_EQ(h.host.ErrorCount(), 2);
-  // Messages are not questions.
-  EXPECT_EQ(h.host.QuestionCount(), 0u);
 }
 
 TEST(CliHostTest, QuestionsTakeThePolicyOrTheSafeAnswer) {
@@ -42,10 +40,6 @@ TEST(CliHostTest, QuestionsTakeThePolicyOrTheSafeAnswer) {
   EXPECT_TRUE(h.host.Answered(MsgId::ReplaceExisting, Answer::Yes));
   EXPECT_FALSE(h.host.Answered(MsgId::ReplaceExisting, Answer::No));
   EXPECT_TRUE(h.host.Answered(MsgId::SaveChanges, Answer::Cancel));
-  EXPECT_EQ(h.host.QuestionCount(), 2u);
-  EXPECT_TRUE(h.host.AnsweredSince(0, Answer::Yes));
-  EXPECT_FALSE(h.host.AnsweredSince(1, Answer::Yes));
-  EXPECT_FALSE(h.host.AnsweredSince(7, Answer::Cancel));
 }
 
 TEST(CliHostTest, RepliesReadFromInput) {

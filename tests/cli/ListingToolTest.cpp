@@ -151,4 +151,26 @@ TEST_F(ListingToolTest, CheckReportsErrorsAndWarningsWithTheirExitStatus) {
                 "\"error\",\"kind\":\"overlapping-data\",\"text\":\"\\\"MENU    COM\\\" and \\\"OVER    DAT\\\" share bytes "
                 "1000 to 1039 of bank 15\",\"bank\":15,\"names\":[\"MENU    COM\",\"OVER    DAT\"]}]}\n");
 }
+
+TEST_F(ListingToolTest, CheckNamesEachKindOfFileThatDoesNotLoad) {
+  Image("huge.rom", ImageBuilder(1, 254).TotalLength(256 * kBankSize));
+  Image("nodir.rom", ImageBuilder(1).NoDirectory());
+  PcFile("notes.txt", std::string(20000, 'x'));
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* text;
+  } cases[] = {
+      {"huge.rom", "\"kind\":\"too-large\"", "This image is too large"},
+      {"nodir.rom", "\"kind\":\"no-directory\"", "No directory found!"},
+      {"notes.txt", "\"kind\":\"not-an-image\"", "not a KRV image"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult json = Run({"check", c.name, "--json"});
+    EXPECT_EQ(json.status, 1) << c.name;
+    EXPECT_NE(json.out.find("\"readable\":false"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(c.kind), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(c.text), std::string::npos) << json.out;
+  }
+}
 }  // namespace
