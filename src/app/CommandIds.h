@@ -9,6 +9,7 @@ inline constexpr int kSortByName = 32776, kSortBySize = 32777, kSortByBank = 327
 inline constexpr int kRemove = 32779, kInsert = 32780, kProperties = 32781, kChangeBank = 32782;
 inline constexpr int kExtract = 32783, kRefresh = 32784, kAllocate = 32785, kAutoSort = 32794;
 inline constexpr int kSync = 32797, kCopyToNew = 32801, kEditText = 32802;
+inline constexpr int kViewFile = 32806;   // F3 only: no menu item or toolbar button
 inline constexpr int kToolbar = 59392, kStatusBar = 59393;
 inline constexpr int kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643;
 inline constexpr int kNextPane = 57680, kPrevPane = 57681;

@@ -77,7 +77,7 @@ void CMainFrame::RegisterCommands() {
   add(cmd::kSave, [&doc] { doc.DoFileSave(); });
   add(cmd::kSaveAs, [&doc] { doc.DoFileSaveAs(); });
   add(cmd::kSaveListing, [&doc] { doc.OnSaveListing(); });
-  add(cmd::kRomInfo, [this] { RunStatisticsDialog(this, m_doc); });
+  add(cmd::kRomInfo, [this] { OnRomInformation(); });
   add(cmd::kAllocate, [&doc] { doc.OnAllocateBanks(); }, [&doc] { return doc.CanAllocateBanks(); });
   add(cmd::kAutoSort, [&doc] { doc.OnAutoSort(); }, {}, [&doc] { return doc.IsAutoSortChecked(); });
   add(cmd::kInsert, [&doc] { doc.OnInsertNewFile(); });
@@ -91,6 +91,7 @@ void CMainFrame::RegisterCommands() {
   add(cmd::kChangeBank, [&view] { view.OnChangeBank(); }, [&view] { return view.CanChangeBank(); });
   add(cmd::kExtract, [&view] { view.OnExtract(); }, [&view] { return view.CanExtract(); });
   add(cmd::kEditText, [&view] { view.OnEditText(); }, [&view] { return view.CanEditText(); });
+  add(cmd::kViewFile, [&view] { view.OnViewFile(); }, [&view] { return view.CanViewFile(); });
   add(cmd::kSortByName, [&view] { view.OnSortByName(); }, [&view] { return view.CanSort(); });
   add(cmd::kSortBySize, [&view] { view.OnSortBySize(); }, [&view] { return view.CanSort(); });
   add(cmd::kSortByBank, [&view] { view.OnSortByBank(); }, [&view] { return view.CanSort(); });
@@ -102,6 +103,16 @@ void CMainFrame::RegisterCommands() {
       [this] { return statusBar() && !statusBar()->isHidden(); });
   // Copy, cut, paste, undo and the pane switches have no handler here: their keys do nothing.
   for (const int id : {cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kUndo, cmd::kNextPane, cmd::kPrevPane}) add(id, {});
+}
+
+void CMainFrame::OnRomInformation() {
+  CStatistics dialog(this, m_doc);
+  const int result = m_view->runModal ? m_view->runModal(dialog) : dialog.exec();
+  if (result != QDialog::Accepted || !dialog.ChosenBank()) return;
+  std::vector<const CCARFile*> files;
+  for (const int index : dialog.Info().banks[*dialog.ChosenBank()].fileIndexes) files.push_back(m_doc.m_car.GetFile(index));
+  m_view->SelectFiles(files);
+  m_view->setFocus();
 }
 
 QAction* CMainFrame::MakeCommandAction(int id, const QString& text, QObject* owner) {

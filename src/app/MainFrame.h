@@ -46,6 +46,10 @@ class CMainFrame : public QMainWindow {
   // Re-evaluates the enable and check rules of every action.
   void UpdateCommandUI();
 
+  // ROM image information (32774): the dialog, run through the view's modal hook; a bank
+  // double-clicked on its map has its files selected in the list.
+  void OnRomInformation();
+
   void UpdateTitle();
   void UpdateRecentFileMenu();
 

@@ -59,6 +59,7 @@ const std::vector<AccelRes>& AcceleratorTable() {
       {"Ctrl+X", cmd::kCut},          {"Shift+Delete", cmd::kCut},     {"Ctrl+V", cmd::kPaste},
       {"Shift+Insert", cmd::kPaste},  {"Ctrl+Z", cmd::kUndo},          {"Alt+Backspace", cmd::kUndo},
       {"F6", cmd::kNextPane},         {"Shift+F6", cmd::kPrevPane},
+      {"F3", cmd::kViewFile},
   };
   return table;
 }

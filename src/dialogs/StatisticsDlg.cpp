@@ -1,46 +1,98 @@
 #include "dialogs/StatisticsDlg.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <memory>
 
+#include "dialogs/BankMapWidget.h"
 #include "document/KRVImageDoc.h"
-#include "document/RomInfo.h"
 #include "qt/Latin1.h"
 
 namespace {
 constexpr int kRomFileRow = 0;   // the path keeps the file system's bytes; the rest is Latin-1
-}  // namespace
+constexpr int kValueMinWidth = 280;
+constexpr int kMapStretch = 3;   // the map takes most of a taller dialog, the list the rest
+constexpr int kListStretch = 2;
 
-QDialog* CreateStatisticsDialog(QWidget* parent, const CKRVImageDoc& doc) {
-  const RomInfo info = CollectRomInfo(doc.m_car, doc.GetPathName());
-  auto* dialog = new QDialog(parent);
-  dialog->setWindowTitle("ROM Information");
-  auto* layout = new QVBoxLayout(dialog);
-  auto* tabs = new QTabWidget(dialog);
-  auto* page = new QWidget(tabs);
+// One read-only edit per value, behind its label.
+QWidget* MakeFieldsPage(const std::vector<LabelledText>& fields, int pageId, bool firstIsPath, QWidget* parent) {
+  auto* page = new QWidget(parent);
+  page->setObjectName(QStringLiteral("page%1").arg(pageId));
   auto* form = new QFormLayout(page);
-  const auto fields = SummaryFields(info.summary);
   for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
     const auto& [label, value] = fields[static_cast<std::size_t>(row)];
-    auto* edit = new QLineEdit(row == kRomFileRow ? FromPath(value) : FromLatin1(value), page);
+    auto* edit = new QLineEdit(firstIsPath && row == kRomFileRow ? FromPath(value) : FromLatin1(value), page);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(280);
+    edit->setMinimumWidth(kValueMinWidth);
     form->addRow(FromLatin1(label), edit);
   }
-  tabs->addTab(page, "Summary");
-  layout->addWidget(tabs);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  return page;
+}
+}  // namespace
+
+CStatistics::CStatistics(QWidget* parent, const CKRVImageDoc& doc)
+    : QDialog(parent), m_info(CollectRomInfo(doc.m_car, doc.GetPathName())) {
+  setObjectName(QStringLiteral("dialog%1").arg(kDialogId));
+  setWindowTitle("ROM Information");
+  setSizeGripEnabled(true);
+  auto* layout = new QVBoxLayout(this);
+  m_tabs = new QTabWidget(this);
+  m_tabs->addTab(MakeSummaryPage(), "Summary");
+  m_tabs->addTab(MakeStatisticsPage(), "Statistics");
+  m_tabs->addTab(MakeBankUsagePage(), "Bank usage");
+  m_tabs->setCurrentIndex(0);
+  layout->addWidget(m_tabs);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
-  return dialog;
 }
 
-void RunStatisticsDialog(QWidget* parent, const CKRVImageDoc& doc) {
-  std::unique_ptr<QDialog> dialog(CreateStatisticsDialog(parent, doc));
-  dialog->exec();
+QWidget* CStatistics::MakeSummaryPage() {
+  return MakeFieldsPage(SummaryFields(m_info.summary), kSummaryPageId, true, this);
 }
+
+QWidget* CStatistics::MakeStatisticsPage() {
+  return MakeFieldsPage(StatisticsFields(m_info.statistics), kStatisticsPageId, false, this);
+}
+
+QWidget* CStatistics::MakeBankUsagePage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("page%1").arg(kBankUsagePageId));
+  auto* layout = new QVBoxLayout(page);
+  m_map = new CBankMapWidget(m_info.banks, page);
+  m_bankList = new QListWidget(page);
+  m_bankList->setObjectName(QString::number(kBankListId));
+  // Multi-column, not sorted and without selection: one column after the other from the top.
+  m_bankList->setFlow(QListView::TopToBottom);
+  m_bankList->setWrapping(true);
+  m_bankList->setResizeMode(QListView::Adjust);
+  m_bankList->setSelectionMode(QAbstractItemView::NoSelection);
+  m_bankList->setSortingEnabled(false);
+  for (const BankUsage& usage : m_info.banks) {
+    // The item's text keeps its line feed; the list shows the line without it.
+    const std::string text = BankUsageText(usage);
+    auto* item = new QListWidgetItem(FromLatin1(text.substr(0, text.find('\n'))), m_bankList);
+    item->setData(Qt::UserRole, FromLatin1(text));
+  }
+  layout->addWidget(m_map, kMapStretch);
+  layout->addWidget(m_bankList, kListStretch);
+  connect(m_map, &CBankMapWidget::bankClicked, this, &CStatistics::ShowBankInList);
+  connect(m_map, &CBankMapWidget::bankDoubleClicked, this, &CStatistics::OnBankDoubleClicked);
+  return page;
+}
+
+void CStatistics::ShowBankInList(int bank) {
+  if (bank < 0 || bank >= m_bankList->count()) return;
+  m_bankList->scrollToItem(m_bankList->item(bank), QAbstractItemView::PositionAtTop);
+}
+
+void CStatistics::OnBankDoubleClicked(int bank) {
+  if (bank < 0 || bank >= static_cast<int>(m_info.banks.size())) return;
+  m_chosenBank = static_cast<std::uint8_t>(bank);
+  accept();
+}
+
+QDialog* CreateStatisticsDialog(QWidget* parent, const CKRVImageDoc& doc) { return new CStatistics(parent, doc); }

@@ -52,11 +52,7 @@ RomInfo CollectRomInfo(const CCAR& car, const std::string& pathName) {
   info.statistics.totalFree = car.TotalFree();
   info.statistics.unallocatedBytes = car.UnallocatedBytes();
 
-  const int lastBank = car.GetLastBank();
-  for (int bank = 0; bank <= lastBank; ++bank) {
-    const auto number = static_cast<std::uint8_t>(bank);
-    info.banks.push_back({number, car.BankFree(number), car.BankCapacity(number)});
-  }
+  info.banks = CollectBankUsage(car);
   return info;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/BankUsage.h"
 #include "image/Car.h"
 
 struct RomSummary {
@@ -23,12 +24,6 @@ struct RomStatistics {
   std::int64_t totalCapacity = 0;   // "Total capacity (bytes):"
   std::int64_t totalFree = 0;       // "Total bytes free:"
   std::int64_t unallocatedBytes = 0;   // "Unallocated bytes:"
-};
-
-struct BankUsage {
-  std::uint8_t bank = 0;
-  int free = 0;                     // BankFree: negative for an over-full bank
-  int capacity = 0;                 // BankCapacity
 };
 
 struct RomInfo {

@@ -91,6 +91,22 @@ void CKRVImageView::SelectOnly(const CCARFile* file) {
   if (row >= 0) SelectRow(row);
 }
 
+void CKRVImageView::SelectFiles(const std::vector<const CCARFile*>& files) {
+  QItemSelection selection;
+  int first = -1;
+  for (const CCARFile* file : files) {
+    const int row = m_model.RowOf(file);
+    if (row < 0) continue;
+    selection.select(m_model.index(row, 0), m_model.index(row, m_model.columnCount() - 1));
+    if (first < 0 || row < first) first = row;
+  }
+  selectionModel()->clearSelection();
+  if (first < 0) return;
+  selectionModel()->setCurrentIndex(m_model.index(first, 0), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  scrollTo(m_model.index(first, 0), QAbstractItemView::EnsureVisible);
+}
+
 void CKRVImageView::DeselectAll() { selectionModel()->clearSelection(); }
 
 void CKRVImageView::OnColumnClick(int column) {

@@ -27,6 +27,9 @@ class CKRVImageView : public CListViewEx, public View {
   // Rebuilds every row from the image, keeping the selection by row index.
   void OnUpdate(View* sender) override;
   void SelectOnly(const CCARFile* file) override;
+  // Selects exactly the rows of these files (files without a row are passed over), the first
+  // of them current and scrolled into view.
+  void SelectFiles(const std::vector<const CCARFile*>& files);
   void DeselectAll();
   void OnColumnClick(int column);
   void OnRefresh() { OnUpdate(nullptr); }   // 32784, F5
@@ -63,6 +66,8 @@ class CKRVImageView : public CListViewEx, public View {
   bool CanExtract() const;
   void OnEditText();                  // 32802
   bool CanEditText() const;
+  void OnViewFile();                  // F3: the first selected file in the viewer
+  bool CanViewFile() const;
   void OnSortByName();                // 32776
   void OnSortBySize();                // 32777
   void OnSortByBank();                // 32778

@@ -17,6 +17,7 @@
 #include "view/FileOptions.h"
 #include "view/KRVImageView.h"
 #include "view/TextEditor.h"
+#include "view/ViewFileDlg.h"
 
 namespace {
 constexpr int kContextMenuPosition = 1;   // "&Customize" once the frame has trimmed its menu bar
@@ -110,6 +111,8 @@ bool CKRVImageView::CanEditText() const {
   return file && IsConfigSys(*file);
 }
 
+bool CKRVImageView::CanViewFile() const { return !SelectedRows().empty(); }
+
 bool CKRVImageView::CanSort() const { return true; }
 
 // --- commands ---
@@ -193,6 +196,13 @@ void CKRVImageView::OnEditText() {
     }
     return;
   }
+}
+
+void CKRVImageView::OnViewFile() {
+  const CCARFile* file = FirstSelectedFile(*this);
+  if (!file) return;
+  CViewFileDlg viewer(this, *file);
+  RunModal(*this, viewer);
 }
 
 void CKRVImageView::OnSortByName() {

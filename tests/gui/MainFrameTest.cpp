@@ -134,7 +134,8 @@ TEST(MainFrame, AcceleratorsIssueTheirCommands) {
       {"Ctrl+N", cmd::kNew},       {"Ctrl+O", cmd::kOpen},         {"Ctrl+S", cmd::kSave},
       {"Ins", cmd::kInsert},       {"Del", cmd::kRemove},          {"Alt+Return", cmd::kProperties},
       {"F5", cmd::kRefresh},       {"Ctrl+Ins", cmd::kCopy},       {"Shift+Del", cmd::kCut},
-      {"Shift+Ins", cmd::kPaste},  {"Alt+Backspace", cmd::kUndo},  {"Shift+F6", cmd::kPrevPane}};
+      {"Shift+Ins", cmd::kPaste},  {"Alt+Backspace", cmd::kUndo},  {"Shift+F6", cmd::kPrevPane},
+      {"F3", cmd::kViewFile}};
   for (const auto& [keys, id] : expected) EXPECT_EQ(bound[keys], id) << keys;
 }
 

@@ -15,6 +15,8 @@
 #include "document/FileCommands.h"
 #include "view/FileOptions.h"
 #include "view/TextEditor.h"
+#include "view/ViewFileDlg.h"
+#include "image/Format.h"
 
 namespace {
 // Shows the widget as it stands, saves its picture under `name` and hides it again.
@@ -46,6 +48,51 @@ TEST(Screenshot, AboutBoxAndRomInformation) {
   std::unique_ptr<QDialog> information(CreateStatisticsDialog(&editor.Frame(), editor.Doc()));
   information->adjustSize();
   SavePicture(*information, "rom-information.png");
+}
+
+TEST(Screenshot, StatisticsAndBankUsagePages) {
+  Editor editor;
+  ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
+  CStatistics information(&editor.Frame(), editor.Doc());
+  information.Tabs()->setCurrentIndex(1);
+  information.adjustSize();
+  SavePicture(information, "rom-statistics.png");
+  information.Tabs()->setCurrentIndex(2);
+  information.resize(620, 460);
+  SavePicture(information, "rom-bank-usage.png");
+}
+
+TEST(Screenshot, BankUsageOfACrowdedImage) {
+  // 255 banks: files of every size up to an over-full bank, some banks left empty.
+  TempDir dir;
+  ImageBuilder image(1, 254);
+  image.Marker3(6000).File("MENU    COM", 2000).File("DOS     SYS", 3000, 0).File("KERNEL  EXT", 1500, 3);
+  for (int bank = 4; bank <= 254; ++bank) {
+    if (bank % 7 == 0) continue;
+    const std::uint32_t size = static_cast<std::uint32_t>((bank * 2654435761u) % 8100) + 50;
+    image.File(Format("F%02X     DAT", bank), size, static_cast<std::uint8_t>(bank));
+  }
+  image.File("OVER    DAT", 8000, 200).File("FULL    DAT", 8176, 100);
+  image.WriteTo(dir.File("crowded.rom"));
+  Editor editor;
+  ASSERT_TRUE(editor.Start({dir.File("crowded.rom")}));
+  CStatistics information(&editor.Frame(), editor.Doc());
+  information.Tabs()->setCurrentIndex(2);
+  information.resize(640, 680);
+  SavePicture(information, "rom-bank-usage-crowded.png");
+}
+
+TEST(Screenshot, FileViewerInTextAndHex) {
+  Editor editor;
+  ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
+  const CCAR& car = editor.Doc().m_car;
+  CViewFileDlg text(&editor.Frame(), *car.FindFile(kConfigSysName));
+  SavePicture(text, "file-viewer-text.png");
+  const CCARFile* menu = car.FindFile(kMenuComName);
+  ASSERT_NE(menu, nullptr);
+  CViewFileDlg hex(&editor.Frame(), *menu);
+  hex.ShowView(FileView::Hex);
+  SavePicture(hex, "file-viewer-hex.png");
 }
 
 TEST(Screenshot, FilePropertiesAndTextEditor) {

@@ -1,0 +1,36 @@
+#pragma once
+// The colours of the bank map, shared by the editor's map and krvtool's picture so that both
+// read alike: the filled part of a cell in its bank's role colour, the rest in the free colour,
+// an over-full bank all red.
+#include <cstdint>
+
+#include "document/BankUsage.h"
+
+struct MapColour {
+  std::uint8_t red, green, blue;
+};
+
+inline constexpr MapColour kKernelColour{0x7E, 0x57, 0xC2};
+inline constexpr MapColour kDirectoryColour{0xF2, 0xA9, 0x00};
+inline constexpr MapColour kSystemColour{0x60, 0x7D, 0x8B};
+inline constexpr MapColour kUserColour{0x43, 0xA0, 0x47};
+inline constexpr MapColour kFreeColour{0xEC, 0xEF, 0xF1};
+inline constexpr MapColour kOverfullColour{0xE5, 0x39, 0x35};
+inline constexpr MapColour kCellBorderColour{0x37, 0x47, 0x4F};
+inline constexpr MapColour kLabelColour{0x00, 0x00, 0x00};
+inline constexpr MapColour kBackgroundColour{0xFF, 0xFF, 0xFF};
+
+inline constexpr MapColour RoleColour(BankRole role) {
+  switch (role) {
+    case BankRole::Kernel: return kKernelColour;
+    case BankRole::Directory: return kDirectoryColour;
+    case BankRole::User: return kUserColour;
+    case BankRole::System: break;
+  }
+  return kSystemColour;
+}
+
+// The legend's entries in the order the map shows them.
+inline constexpr BankRole kLegendRoles[] = {BankRole::Kernel, BankRole::Directory, BankRole::System, BankRole::User};
+inline constexpr const char* kFreeLegend = "Free";
+inline constexpr const char* kOverfullLegend = "Over-full";

@@ -1,0 +1,209 @@
+// The ROM information dialog's tabs, the bank map and its links to the bank list and the file
+// list, and the file viewer opened with F3.
+#include <gtest/gtest.h>
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+
+#include "GuiTestSupport.h"
+#include "dialogs/BankMapWidget.h"
+#include "dialogs/StatisticsDlg.h"
+#include "view/ViewFileDlg.h"
+
+namespace {
+// The label and value texts of a page of read-only fields, in order.
+std::vector<std::pair<QString, QString>> PageFields(QWidget* page) {
+  std::vector<std::pair<QString, QString>> fields;
+  auto* form = qobject_cast<QFormLayout*>(page->layout());
+  if (!form) return fields;
+  for (int row = 0; row < form->rowCount(); ++row) {
+    auto* label = form->itemAt(row, QFormLayout::LabelRole)->widget();
+    auto* edit = qobject_cast<QLineEdit*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+    EXPECT_TRUE(edit && edit->isReadOnly());
+    fields.emplace_back(label->property("text").toString(), edit ? edit->text() : QString());
+  }
+  return fields;
+}
+
+// An editor with the image open, the file list showing it.
+void Open(Editor& editor, const TempDir& dir, const ImageBuilder& image) {
+  image.WriteTo(dir.File("a.rom"));
+  ASSERT_TRUE(editor.Start({dir.File("a.rom")}));
+}
+
+TEST(RomInformation, ThreeTabsWithTheTotalsAndOneListItemPerBank) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir, ImageBuilder(1, 31).File("MENU    COM", 1000).File("OVER    DAT", 9000, 20).File("LOOSE   DAT", 7, 255));
+  CStatistics dialog(&editor.Frame(), editor.Doc());
+  QTabWidget* tabs = dialog.Tabs();
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), "Summary");
+  EXPECT_EQ(tabs->tabText(1), "Statistics");
+  EXPECT_EQ(tabs->tabText(2), "Bank usage");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(PageFields(tabs->widget(0)).size(), 5u);
+
+  const CCAR& car = editor.Doc().m_car;
+  const std::vector<std::pair<QString, QString>> totals{
+      {"Number of files:", "3"},
+      {"Total capacity (bytes):", QString::number(car.TotalCapacity())},
+      {"Total bytes free:", QString::number(car.TotalCapacity() - 10007)},
+      {"Unallocated bytes:", "7"}};
+  EXPECT_EQ(PageFields(tabs->widget(1)), totals);
+
+  QListWidget* list = dialog.BankList();
+  ASSERT_EQ(list->count(), 32);
+  EXPECT_EQ(list->item(15)->text(), "Bank F: 7176 of 8176");
+  EXPECT_EQ(list->item(20)->text(), "Bank 14: -824 of 8176");
+  EXPECT_EQ(list->item(20)->data(Qt::UserRole).toString(), "Bank 14: -824 of 8176\n");
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
+  EXPECT_TRUE(list->isWrapping());   // multi-column
+}
+
+TEST(RomInformation, MapHasACellPerBankWithItsDescriptionAndFollowsTheDialogSize) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir, ImageBuilder(1, 31).File("MENU    COM", 1000).File("OVER    DAT", 9000, 20));
+  CStatistics dialog(&editor.Frame(), editor.Doc());
+  dialog.Tabs()->setCurrentIndex(2);
+  dialog.resize(600, 500);
+  dialog.show();
+  QCoreApplication::processEvents();
+
+  CBankMapWidget* map = dialog.BankMap();
+  ASSERT_EQ(map->Banks().size(), 32u);
+  EXPECT_EQ(map->Columns(), 16);
+  for (int bank = 0; bank < 32; ++bank) EXPECT_EQ(map->BankAt(map->CellRect(bank).center()), bank);
+  EXPECT_EQ(map->CellRect(17).top(), map->CellRect(1).bottom() + 1);   // bank 11 starts the second row
+  EXPECT_TRUE(map->Banks()[20].Overfull());
+
+  // Hovering shows the bank's numbers and files.
+  QHelpEvent hover(QEvent::ToolTip, map->CellRect(20).center(), map->mapToGlobal(map->CellRect(20).center()));
+  QCoreApplication::sendEvent(map, &hover);
+  EXPECT_EQ(QToolTip::text().toStdString(), BankDescription(map->Banks()[20]));
+  EXPECT_NE(QToolTip::text().indexOf("OVER    DAT"), -1);
+  QToolTip::hideText();
+
+  const int width = map->CellRect(0).width();
+  dialog.resize(900, 700);
+  QCoreApplication::processEvents();
+  EXPECT_GT(map->CellRect(0).width(), width);
+  dialog.hide();
+}
+
+TEST(RomInformation, ClickOnTheMapScrollsTheListToThatBankWithoutSelecting) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir, ImageBuilder(1, 254).File("MENU    COM", 1000));
+  CStatistics dialog(&editor.Frame(), editor.Doc());
+  dialog.Tabs()->setCurrentIndex(2);
+  dialog.resize(520, 480);
+  dialog.show();
+  QCoreApplication::processEvents();
+
+  QListWidget* list = dialog.BankList();
+  ASSERT_EQ(list->count(), 255);
+  CBankMapWidget* map = dialog.BankMap();
+  auto visible = [&](int bank) { return list->viewport()->rect().contains(list->visualItemRect(list->item(bank))); };
+  ASSERT_FALSE(visible(0xF0));
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellRect(0xF0).center());
+  EXPECT_TRUE(visible(0xF0));
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellRect(3).center());
+  EXPECT_TRUE(visible(3));
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_TRUE(dialog.isVisible());   // a single click leaves the dialog open
+  dialog.hide();
+}
+
+TEST(RomInformation, DoubleClickOnACellClosesTheDialogAndSelectsThatBanksFiles) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir,
+       ImageBuilder(1, 31).File("MENU    COM", 100).File("A       DAT", 100, 16).File("B       DAT", 100, 17)
+           .File("C       DAT", 100, 16));
+  CKRVImageView& view = editor.View();
+  int runs = 0;
+  view.runModal = [&](QDialog& dialog) {
+    ++runs;
+    auto& information = dynamic_cast<CStatistics&>(dialog);
+    information.resize(520, 420);
+    information.Tabs()->setCurrentIndex(2);
+    information.show();
+    CBankMapWidget* map = information.BankMap();
+    QTest::mouseDClick(map, Qt::LeftButton, {}, map->CellRect(16).center());
+    EXPECT_FALSE(information.isVisible());
+    return information.result();
+  };
+  editor.Frame().OnCommand(cmd::kRomInfo);
+  EXPECT_EQ(runs, 1);
+  std::vector<std::string> selected;
+  for (const CCARFile* file : view.SelectedFiles()) selected.push_back(file->name);
+  EXPECT_EQ(selected, (std::vector<std::string>{"A       DAT", "C       DAT"}));
+
+  // OK closes it with nothing chosen: the selection stays.
+  view.runModal = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+  editor.Frame().OnCommand(cmd::kRomInfo);
+  EXPECT_EQ(view.SelectedFiles().size(), 2u);
+}
+
+TEST(FileViewer, F3OpensTheSelectedFileInTheViewChosenForIt) {
+  TempDir dir;
+  Editor editor;
+  TestFile binary;
+  binary.name = "CODE    BIN";
+  binary.data = {0x00, 0x01, 0x02, 'A', 'B', 0xFF, 0x9B, 0x7F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
+  Open(editor, dir, ImageBuilder().File("MENU    COM", 10).File(binary));
+  CKRVImageView& view = editor.View();
+  view.SelectOnly(editor.Doc().m_car.FindFile("CODE    BIN"));
+  EXPECT_TRUE(editor.Frame().IsCommandEnabled(cmd::kViewFile));
+
+  QString title, hexText;
+  FileView shown = FileView::Text;
+  QString textAfterSwitch;
+  view.runModal = [&](QDialog& dialog) {
+    auto& viewer = dynamic_cast<CViewFileDlg&>(dialog);
+    title = viewer.windowTitle();
+    shown = viewer.CurrentView();
+    hexText = viewer.Edit()->toPlainText();
+    EXPECT_TRUE(viewer.Edit()->isReadOnly());
+    EXPECT_TRUE(viewer.HexButton()->isChecked());
+    viewer.TextButton()->click();
+    textAfterSwitch = viewer.Edit()->toPlainText();
+    return static_cast<int>(QDialog::Accepted);
+  };
+  QAction* f3 = nullptr;
+  for (QAction* action : editor.Frame().actions()) {
+    if (action->shortcut() == QKeySequence(Qt::Key_F3)) f3 = action;
+  }
+  ASSERT_NE(f3, nullptr);
+  f3->trigger();
+  EXPECT_EQ(title, "View file - CODE    BIN");
+  EXPECT_EQ(shown, FileView::Hex);
+  EXPECT_EQ(hexText,
+            "0000  00 01 02 41 42 FF 9B 7F  10 11 12 13 14 15 16 17  ...AB...........\n"
+            "0010  18" + QString(48, u' ') + ".");
+  EXPECT_TRUE(textAfterSwitch.startsWith(QString(QChar(u'\u2400')) + QChar(1) + QChar(2) + "AB" + QChar(0xFF) + "\n"));
+
+  // CONFIG  SYS opens as text, its 0x9B line ends as lines.
+  view.DeselectAll();
+  EXPECT_FALSE(editor.Frame().IsCommandEnabled(cmd::kViewFile));
+  editor.Doc().m_car.AppendFile(std::make_unique<CCARFile>());
+  CCARFile& config = *editor.Doc().m_car.files.back();
+  config.name = kConfigSysName;
+  config.bank = 15;
+  config.data = {'D', 'E', 'V', 'I', 'C', 'E', 0x9B, 'X', 0x9B};
+  config.size = static_cast<std::uint32_t>(config.data.size());
+  CViewFileDlg viewer(&editor.Frame(), config);
+  EXPECT_EQ(viewer.CurrentView(), FileView::Text);
+  EXPECT_EQ(viewer.Edit()->toPlainText(), "DEVICE\nX\n");
+  EXPECT_TRUE(viewer.OkButton()->isDefault());
+}
+}  // namespace
