@@ -248,9 +248,19 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::UpdateCommandUI() {
-  for (const auto& [id, action] : m_actions) {
-    action->setEnabled(IsCommandEnabled(id));
-    if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
+  // A command's rules are asked once, however many menu items, buttons and keys it has, and the
+  // selection is read once for all of them.
+  const CKRVImageView::SelectionSnapshot selection(*m_view);
+  int id = 0;
+  bool enabled = false, checked = false;
+  for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+    if (it == m_actions.begin() || it->first != id) {
+      id = it->first;
+      enabled = IsCommandEnabled(id);
+      checked = IsCommandChecked(id);
+    }
+    it->second->setEnabled(enabled);
+    if (it->second->isCheckable()) it->second->setChecked(checked);
   }
 }
 

@@ -109,6 +109,8 @@ int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth) {
     return 0;   // a list that cannot be read is skipped without a word; the build goes on
   }
 
+  // The views are rebuilt once at the end of the run, and before any message of it.
+  const ViewUpdateBatch batch(doc);
   int failed = 0;
   for (const std::string& line : SplitListLines(text)) {
     const ListEntry entry = ParseListLine(line);

@@ -16,9 +16,10 @@ CBankSelectModel::CBankSelectModel(const CCAR& car, std::uint16_t requiredSize)
     : m_car(car), m_nRequiredSize(requiredSize) {
   m_items.push_back(kNoBankItem);
   int best = kNoLeftover;
+  const CCAR::BankBytes used = car.BankUsage();
   for (int bank = 0; bank <= car.GetLastBank(); ++bank) {
     const auto b = static_cast<std::uint8_t>(bank);
-    int leftover = car.BankFree(b) - requiredSize;
+    int leftover = car.BankFree(b, used) - requiredSize;
     // A new file in the directory bank also takes a directory entry there.
     if (b == kDirectoryBank) leftover -= kEntrySize;
     if (leftover < 0) continue;

@@ -9,17 +9,6 @@
 namespace {
 constexpr std::uint8_t kInsertedStatus = 8;   // the in-use bit
 
-// The first user bank, in ascending order, with at least `size` bytes free; an over-full bank
-// never qualifies.
-std::uint8_t FirstUserBankWithRoom(const CCAR& car, std::uint32_t size) {
-  const std::uint8_t last = car.GetLastBank();
-  for (int bank = 0; bank <= last; ++bank) {
-    const auto b = static_cast<std::uint8_t>(bank);
-    if (car.IsUserBank(b) && car.BankFree(b) >= static_cast<std::int64_t>(size)) return b;
-  }
-  return kNoBank;
-}
-
 std::string NoRoomInUserBank(const std::string& name) { return "No room for file " + name + " in user bank !"; }
 
 Message ReplaceQuestion(MsgId id, std::string text) {
@@ -128,7 +117,7 @@ ReplacedFile TakeOut(CCAR& car, CCARFile& existing) {
 // The placement: the first user bank with room. The replaced file's space is free again here,
 // so its own bank may take the new data; without room it goes back where it was.
 bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<ReplacedFile>& replaced) {
-  file.bank = FirstUserBankWithRoom(car, file.size);
+  file.bank = car.FirstUserBankWithRoom(file.size);
   if (file.bank != kNoBank) return true;
   if (replaced) car.files.insert(car.files.begin() + replaced->index, std::move(replaced->file));
   host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
@@ -161,10 +150,10 @@ InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool 
     SetModifiedFlag(true);
   }
 
-  CCARFile& inserted = m_car.AppendFile(std::move(file));
-  if (m_bAutoSort) m_car.Sort(CCAR::kSortByName);
+  CCARFile& inserted =
+      m_bAutoSort ? m_car.AppendFileSorted(std::move(file), CCAR::kSortByName) : m_car.AppendFile(std::move(file));
   UpdateAllViews();
-  for (View* view : GetViews()) view->SelectOnly(&inserted);
+  SelectInAllViews(&inserted);
   return {result, &inserted};
 }
 
@@ -176,7 +165,7 @@ std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {
   }
   const std::uint8_t previous = file.bank;
   file.bank = kNoBank;
-  const std::uint8_t bank = FirstUserBankWithRoom(m_car, newSize);
+  const std::uint8_t bank = m_car.FirstUserBankWithRoom(newSize);
   if (bank == kNoBank) {
     GetHost().Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
     file.bank = previous;
@@ -193,6 +182,7 @@ void CKRVImageDoc::OnInsertNewFile() {
   request.multiSelect = true;
   const std::vector<std::string> paths = GetHost().ChooseOpenFiles(request);
   if (paths.empty()) return;
+  const ViewUpdateBatch batch(*this);
   // The first file that does not go in ends the command; the user has seen why.
   for (const std::string& path : paths) {
     if (!InsertFile(RepairRootPath(path), false)) break;

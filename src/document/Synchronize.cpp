@@ -14,6 +14,7 @@ int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
   if (!entries) return -1;
 
   int updated = 0;
+  const ViewUpdateBatch batch(*this);   // one rebuild, before "Files updated"
   for (const files::FolderEntry& entry : *entries) {
     if (entry.isFolder) continue;
     if (!m_car.FindFile(MakeRomName(entry.name))) continue;

@@ -49,6 +49,23 @@ int CCAR::BankFree(std::uint8_t bank) const {
   return ClampToInt(BankCapacity(bank) - used);
 }
 
+int CCAR::BankFree(std::uint8_t bank, const BankBytes& used) const { return ClampToInt(BankCapacity(bank) - used[bank]); }
+
+CCAR::BankBytes CCAR::BankUsage() const {
+  BankBytes used{};
+  for (const auto& file : files) used[file->bank] += file->size;
+  return used;
+}
+
+std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size) const {
+  const BankBytes used = BankUsage();
+  for (int bank = 0; bank <= GetLastBank(); ++bank) {
+    const auto b = static_cast<std::uint8_t>(bank);
+    if (IsUserBank(b) && BankFree(b, used) >= static_cast<std::int64_t>(size)) return b;
+  }
+  return kNoBank;
+}
+
 bool CCAR::IsUserBank(std::uint8_t bank) const { return m_type != 0 && bank >= kFirstUserBank; }
 
 std::int64_t CCAR::TotalCapacity() const {
@@ -74,37 +91,79 @@ std::int64_t CCAR::UnallocatedBytes() const {
 }
 
 std::int64_t CCAR::UserAreaFree() const {
-  // One pass over the files instead of one per bank: the list may be long.
-  std::vector<std::int64_t> used(static_cast<std::size_t>(GetLastBank()) + 1, 0);
-  for (const auto& file : files) {
-    if (file->bank < used.size()) used[file->bank] += file->size;
-  }
+  const BankBytes used = BankUsage();
   std::int64_t total = 0;
-  for (std::size_t b = 0; b < used.size(); ++b) {
-    if (!IsUserBank(static_cast<std::uint8_t>(b))) continue;
-    total += std::max<std::int64_t>(0, BankCapacity(static_cast<std::uint8_t>(b)) - used[b]);
+  for (int bank = 0; bank <= GetLastBank(); ++bank) {
+    const auto b = static_cast<std::uint8_t>(bank);
+    if (!IsUserBank(b)) continue;
+    total += std::max<std::int64_t>(0, BankCapacity(b) - used[b]);
   }
   return total;
 }
 
-void CCAR::Sort(int key) {
-  using Ptr = std::unique_ptr<CCARFile>;
+namespace {
+using FilePtr = std::unique_ptr<CCARFile>;
+
+bool EntryNameBefore(const FilePtr& a, const FilePtr& b) { return NameBefore(a->name, b->name); }
+bool EntryBankBefore(const FilePtr& a, const FilePtr& b) { return a->bank < b->bank; }
+bool EntrySizeBefore(const FilePtr& a, const FilePtr& b) { return a->size > b->size; }
+
+bool IsMenuCom(const FilePtr& file) { return file->name == kMenuComName; }
+
+using EntryOrder = bool (*)(const FilePtr&, const FilePtr&);
+EntryOrder OrderOf(int key) {
   switch (key) {
-    case kSortByName: {
-      std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return NameBefore(a->name, b->name); });
-      auto menu = std::find_if(files.begin(), files.end(), [](const Ptr& f) { return f->name == kMenuComName; });
-      if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
-      break;
-    }
-    case kSortByBank:
-      std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return a->bank < b->bank; });
-      break;
-    case kSortBySize:
-      std::stable_sort(files.begin(), files.end(), [](const Ptr& a, const Ptr& b) { return a->size > b->size; });
-      break;
-    default:
-      break;
+    case CCAR::kSortByName: return EntryNameBefore;
+    case CCAR::kSortByBank: return EntryBankBefore;
+    case CCAR::kSortBySize: return EntrySizeBefore;
+    default: return nullptr;
   }
+}
+}  // namespace
+
+// The name order puts the first "MENU    COM" in front and sorts the others; a list already in
+// that order is exactly what Sort would make of it, so it is left as it is.
+bool CCAR::IsSorted(int key) const {
+  const EntryOrder before = OrderOf(key);
+  if (before == nullptr) return true;
+  if (key == kSortByName) {
+    const auto menu = std::find_if(files.begin(), files.end(), IsMenuCom);
+    if (menu != files.end()) return menu == files.begin() && std::is_sorted(files.begin() + 1, files.end(), before);
+  }
+  return std::is_sorted(files.begin(), files.end(), before);
+}
+
+void CCAR::Sort(int key) {
+  // A list in order needs no sort: a stable sort would leave it unchanged anyway.
+  if (IsSorted(key)) return;
+  std::stable_sort(files.begin(), files.end(), OrderOf(key));
+  if (key == kSortByName) {
+    const auto menu = std::find_if(files.begin(), files.end(), IsMenuCom);
+    if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
+  }
+}
+
+CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
+  CCARFile* added = file.get();
+  const EntryOrder before = OrderOf(key);
+  if (before == nullptr || !IsSorted(key)) {
+    AppendFile(std::move(file));
+    Sort(key);
+    return *added;
+  }
+  // In a sorted list the stable sort puts a file added last behind every file it does not sort
+  // before; the name order then brings the first "MENU    COM" to the front.
+  auto from = files.begin();
+  if (key == kSortByName) {
+    const bool menuInFront = !files.empty() && IsMenuCom(files.front());
+    if (!menuInFront && IsMenuCom(file)) {
+      files.insert(files.begin(), std::move(file));
+      return *added;
+    }
+    if (menuInFront) ++from;
+  }
+  files.insert(std::upper_bound(from, files.end(), file, before), std::move(file));
+  return *added;
 }
 
 void CCAR::AllocateBanks(std::uint8_t bank) {

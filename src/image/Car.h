@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory cartridge image: raw banks as last read, layout type and size, the free space
 // behind the kernel, and the directory as an ordered list of files that the image owns.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ class CCAR {
   int RemoveFile(CCARFile* file);                      // 0 removed and destroyed, 1 not in the list
   void RemoveAllFiles();
   CCARFile& AppendFile(std::unique_ptr<CCARFile> file);
+  // The same list as AppendFile followed by Sort(key), without a sort when the list was in
+  // order already: the file goes where the sort would put it.
+  CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
 
   static void ParseEntry(const std::uint8_t* entry, CCARFile& file);
   static void EncodeEntry(const CCARFile& file, std::uint8_t* entry);
@@ -79,6 +83,14 @@ class CCAR {
   int BankCapacity(std::uint8_t bank) const;
   int BankReserved(std::uint8_t bank) const;
   int BankFree(std::uint8_t bank) const;
+  // Bytes the files take in each bank, by bank number (kNoBank included), counted in one pass:
+  // what questions about every bank ask instead of BankFree per bank.
+  using BankBytes = std::array<std::int64_t, 256>;
+  BankBytes BankUsage() const;
+  int BankFree(std::uint8_t bank, const BankBytes& used) const;   // BankFree from a BankUsage
+  // The first user bank, in ascending order, with at least `size` bytes free; an over-full bank
+  // never qualifies. kNoBank when none has room.
+  std::uint8_t FirstUserBankWithRoom(std::uint32_t size) const;
   bool IsUserBank(std::uint8_t bank) const;
   std::int64_t TotalCapacity() const;
   std::int64_t TotalFileBytes() const;
@@ -90,6 +102,7 @@ class CCAR {
   // Keys of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
   static constexpr int kSortByName = 0, kSortByBank = 1, kSortBySize = 2;
   void Sort(int key);
+  bool IsSorted(int key) const;                        // Sort(key) would change nothing
   void AllocateBanks(std::uint8_t bank);
   std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"
 

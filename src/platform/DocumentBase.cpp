@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -70,11 +71,72 @@ void DocumentBase::AddView(View* view) {
 void DocumentBase::RemoveView(View* view) { std::erase(m_views, view); }
 
 void DocumentBase::UpdateAllViews(View* sender) {
+  if (ViewsHeldBack()) {
+    // Two held-back updates from different senders make one that leaves out nobody.
+    m_pendingSender = m_viewUpdatePending && m_pendingSender != sender ? nullptr : sender;
+    m_viewUpdatePending = true;
+    return;
+  }
   // A copy, so that a view may remove itself while it is being updated.
   const std::vector<View*> views = m_views;
   for (View* view : views) {
     if (view != sender) view->OnUpdate(sender);
   }
+}
+
+void DocumentBase::SelectInAllViews(const CCARFile* file) {
+  if (ViewsHeldBack()) {
+    m_selectionPending = true;
+    m_pendingSelection = file;
+    return;
+  }
+  const std::vector<View*> views = m_views;
+  for (View* view : views) view->SelectOnly(file);
+}
+
+void DocumentBase::FlushViewUpdates() {
+  const bool update = m_viewUpdatePending;
+  const bool select = m_selectionPending;
+  View* const sender = m_pendingSender;
+  const CCARFile* const file = m_pendingSelection;
+  m_viewUpdatePending = m_selectionPending = false;
+  m_pendingSender = nullptr;
+  m_pendingSelection = nullptr;
+  // Carried out as if nothing were held back, so that a view's rebuild cannot queue anew.
+  const int depth = std::exchange(m_viewBatchDepth, 0);
+  if (update) UpdateAllViews(sender);
+  if (select) SelectInAllViews(file);
+  m_viewBatchDepth = depth;
+}
+
+Answer DocumentBase::ViewFlushingHost::Ask(const Message& message) {
+  m_doc.FlushViewUpdates();
+  return m_host.Ask(message);
+}
+
+std::vector<std::string> DocumentBase::ViewFlushingHost::ChooseOpenFiles(const FileDialogRequest& request) {
+  m_doc.FlushViewUpdates();
+  return m_host.ChooseOpenFiles(request);
+}
+
+std::optional<std::string> DocumentBase::ViewFlushingHost::ChooseSaveFile(const FileDialogRequest& request) {
+  m_doc.FlushViewUpdates();
+  return m_host.ChooseSaveFile(request);
+}
+
+std::optional<std::string> DocumentBase::ViewFlushingHost::BrowseForFolder(const std::string& initialFolder) {
+  m_doc.FlushViewUpdates();
+  return m_host.BrowseForFolder(initialFolder);
+}
+
+std::optional<HardwareChoice> DocumentBase::ViewFlushingHost::ChooseHardware(int presetType) {
+  m_doc.FlushViewUpdates();
+  return m_host.ChooseHardware(presetType);
+}
+
+std::optional<std::uint8_t> DocumentBase::ViewFlushingHost::ChooseBank(const CCAR& car, std::uint16_t requiredSize) {
+  m_doc.FlushViewUpdates();
+  return m_host.ChooseBank(car, requiredSize);
 }
 
 bool DocumentBase::OnNewDocument() {
@@ -100,7 +162,7 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
   try {
     LoadDocument(*file);
   } catch (const ArchiveError&) {
-    ReportUnexpectedFormat(m_host);
+    ReportUnexpectedFormat(GetHost());
     return false;
   } catch (const FileError& error) {
     ReportFileError(NamingFile(error, path), false);
@@ -136,7 +198,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
     StoreDocument(sink);
     files::WriteAtomically(path, sink.Bytes());
   } catch (const ArchiveError&) {
-    ReportUnexpectedFormat(m_host);
+    ReportUnexpectedFormat(GetHost());
     return false;
   } catch (const FileError& error) {
     ReportFileError(NamingFile(error, path), true);
@@ -156,7 +218,7 @@ bool DocumentBase::DoSave(const std::string& path, bool replacePath) {
     request.initialName = m_title;
     request.filters = ImageFileFilters();
     request.overwritePrompt = true;
-    const std::optional<std::string> chosen = m_host.ChooseSaveFile(request);
+    const std::optional<std::string> chosen = GetHost().ChooseSaveFile(request);
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
@@ -176,7 +238,7 @@ bool DocumentBase::SaveModified() {
   std::string text = "Save changes to %1?";
   const std::string& name = m_pathName.empty() ? m_title : m_pathName;
   text.replace(text.find(kPathPlaceholder), std::char_traits<char>::length(kPathPlaceholder), name);
-  switch (m_host.Ask({MsgId::SaveChanges, text, Icon::Warning, Buttons::YesNoCancel, Answer::Yes})) {
+  switch (GetHost().Ask({MsgId::SaveChanges, text, Icon::Warning, Buttons::YesNoCancel, Answer::Yes})) {
     case Answer::Yes:
       return DoFileSave();
     case Answer::No:
@@ -187,5 +249,5 @@ bool DocumentBase::SaveModified() {
 }
 
 void DocumentBase::ReportFileError(const FileError& error, bool saving) {
-  m_host.Ask({MsgId::FileError, FileErrorText(error, saving), Icon::Error, Buttons::Ok, Answer::Ok});
+  GetHost().Ask({MsgId::FileError, FileErrorText(error, saving), Icon::Error, Buttons::Ok, Answer::Ok});
 }

@@ -37,7 +37,10 @@ class DocumentBase {
   DocumentBase(const DocumentBase&) = delete;
   DocumentBase& operator=(const DocumentBase&) = delete;
 
-  Host& GetHost() const { return m_host; }
+  // The Host as the document's operations use it: while views are held back (ViewUpdateBatch),
+  // it brings them up to date before it shows or asks anything, so that no message box ever
+  // stands over a list that still shows a file the run has already destroyed.
+  Host& GetHost() const { return m_viewFlushingHost; }
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true);
@@ -51,8 +54,16 @@ class DocumentBase {
 
   void AddView(View* view);
   void RemoveView(View* view);
+  // Rebuilds every view; while views are held back, only notes that they must be rebuilt.
   void UpdateAllViews(View* sender = nullptr);
+  // Every view's SelectOnly(file); while views are held back, done after their rebuild.
+  void SelectInAllViews(const CCARFile* file);
   const std::vector<View*>& GetViews() const { return m_views; }
+  // Held back by a ViewUpdateBatch: the views are rebuilt once, when the outermost batch ends
+  // or before the Host is next called, whichever comes first.
+  bool ViewsHeldBack() const { return m_viewBatchDepth > 0; }
+  // Carries out what was held back: one rebuild, then the last selection asked for.
+  void FlushViewUpdates();
 
   // --- the framework's steps ---
   // The single-document open: the save-modified question, then OnOpenDocument; on failure the
@@ -87,9 +98,49 @@ class DocumentBase {
   void ReportFileError(const FileError& error, bool saving);
 
  private:
+  friend class ViewUpdateBatch;
+
+  // Forwards every call to the real Host after FlushViewUpdates.
+  class ViewFlushingHost : public Host {
+   public:
+    ViewFlushingHost(DocumentBase& doc, Host& host) : m_doc(doc), m_host(host) {}
+    Answer Ask(const Message& message) override;
+    std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
+    std::optional<HardwareChoice> ChooseHardware(int presetType) override;
+    std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
+
+   private:
+    DocumentBase& m_doc;
+    Host& m_host;
+  };
+
   Host& m_host;
+  mutable ViewFlushingHost m_viewFlushingHost{*this, m_host};
+  int m_viewBatchDepth = 0;
+  bool m_viewUpdatePending = false;
+  View* m_pendingSender = nullptr;
+  bool m_selectionPending = false;
+  const CCARFile* m_pendingSelection = nullptr;
   bool m_modified = false;
   std::string m_pathName;
   std::string m_title = "Untitled";
   std::vector<View*> m_views;
+};
+
+// Holds the views back for a run of many changes (a batch build, a multi-file insertion): they
+// are rebuilt once at its end instead of after every change. Nested batches end with the
+// outermost.
+class ViewUpdateBatch {
+ public:
+  explicit ViewUpdateBatch(DocumentBase& doc) : m_doc(doc) { ++m_doc.m_viewBatchDepth; }
+  ~ViewUpdateBatch() {
+    if (--m_doc.m_viewBatchDepth == 0) m_doc.FlushViewUpdates();
+  }
+  ViewUpdateBatch(const ViewUpdateBatch&) = delete;
+  ViewUpdateBatch& operator=(const ViewUpdateBatch&) = delete;
+
+ private:
+  DocumentBase& m_doc;
 };

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 #include "document/KRVImageDoc.h"
 #include "image/Format.h"
@@ -118,11 +119,14 @@ QString CKRVImageView::CellText(int row, int column) const {
   return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString();
 }
 
-std::vector<int> CKRVImageView::SelectedRows() const {
+std::vector<int> CKRVImageView::SelectedRows() const { return m_heldRows ? *m_heldRows : ReadSelectedRows(); }
+
+std::vector<int> CKRVImageView::ReadSelectedRows() const {
+  // From the selection's ranges rather than row by row: the cost follows what is selected, not
+  // the length of the list.
   std::vector<int> rows;
-  for (int row = 0; row < m_model.rowCount(); ++row) {
-    if (selectionModel()->isRowSelected(row, QModelIndex())) rows.push_back(row);
-  }
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 

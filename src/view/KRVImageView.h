@@ -2,6 +2,7 @@
 // The one view of the open image: a row per file of the user area, six columns, the free bytes
 // of the user area in the status bar, and a display-only sort by column click.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ class CKRVImageView : public CListViewEx, public View {
   std::vector<int> SelectedRows() const;
   std::vector<CCARFile*> SelectedFiles() const;
   int FirstSelectedRow() const;   // -1 when none
+
+  // While one is alive, SelectedRows answers from a single reading of the selection: the enable
+  // rules of every command ask for it, and nothing can change the selection in between.
+  class SelectionSnapshot {
+   public:
+    explicit SelectionSnapshot(const CKRVImageView& view) : m_view(view), m_outer(view.m_heldRows.has_value()) {
+      if (!m_outer) m_view.m_heldRows = view.ReadSelectedRows();
+    }
+    ~SelectionSnapshot() {
+      if (!m_outer) m_view.m_heldRows.reset();
+    }
+    SelectionSnapshot(const SelectionSnapshot&) = delete;
+    SelectionSnapshot& operator=(const SelectionSnapshot&) = delete;
+
+   private:
+    const CKRVImageView& m_view;
+    bool m_outer;
+  };
 
   int m_nSortColumn = 0;
   // Where the view reports "%d bytes available" after each rebuild (the frame's SetStatusText).
@@ -89,9 +108,11 @@ class CKRVImageView : public CListViewEx, public View {
  private:
   void FillList();
   void SelectRow(int row);
+  std::vector<int> ReadSelectedRows() const;
 
   CKRVImageDoc& m_doc;
   FileListModel m_model;
+  mutable std::optional<std::vector<int>> m_heldRows;   // set by a SelectionSnapshot
 };
 
 // The local paths of dropped files, in the order they were dropped.

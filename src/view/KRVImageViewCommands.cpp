@@ -238,6 +238,7 @@ void CKRVImageView::OnDropFiles(const std::vector<std::string>& paths) {
   // InsertFile rebuilds the rows and selects each new file itself. A drop that brought a file
   // in marks the document modified, so that closing offers to save it instead of losing it.
   bool inserted = false;
+  const ViewUpdateBatch batch(m_doc);
   for (const std::string& path : paths) {
     if (!m_doc.InsertFile(path, false)) break;
     inserted = true;

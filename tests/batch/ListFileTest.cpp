@@ -56,13 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ListFile = BatchTest;
 
-// Sees each inserted file as it is selected, so the order of insertion survives the sort.
-struct InsertionOrder : View {
-  void OnUpdate(View*) override {}
-  void SelectOnly(const CCARFile* file) override { names.push_back(file->name); }
-  Lines names;
-};
-
 TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
   ImageBuilder().WriteTo(dir.File("base.rom"));
   WritePc("dos/CONFIG.SYS", 5);
@@ -78,24 +71,95 @@ TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
             "#include extra.lst\n"
             "notes/README.TXT,,5\n"
             "\n");
-  InsertionOrder inserted;
-  doc.AddView(&inserted);
+  // Without auto sort and without /O the list keeps the order the entries went in.
+  doc.m_bAutoSort = 0;
+  const BatchOutcome outcome = Run({"/I", "build.lst", "base.rom"});
 
-  const BatchOutcome outcome = Run({"base.rom", "/I", "build.lst", "/O", "new.rom", "/X"});
-
-  EXPECT_EQ(inserted.names, (Lines{"CONFIG  SYS", "COPY    COM", "JUMP    COM", "EXTRA   COM", "5          "}));
+  EXPECT_EQ(Names(), (Lines{"CONFIG  SYS", "COPY    COM", "JUMP    COM", "EXTRA   COM", "5          "}));
   EXPECT_EQ(doc.m_car.FindFile("CONFIG  SYS")->size, 6u);   // the end-of-line byte was added
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_FALSE(outcome.goOn);
-  EXPECT_TRUE(outcome.saved);
+  EXPECT_TRUE(outcome.goOn);
   EXPECT_EQ(outcome.exitStatus, 0);
 
+  ASSERT_TRUE(doc.OnSaveDocument(dir.File("new.rom")));
   RecordingHost readHost;
   CKRVImageDoc saved(readHost);
   ASSERT_TRUE(saved.OpenDocumentFile(dir.File("new.rom")));
-  std::vector<std::string> savedNames;
-  for (const auto& file : saved.m_car.files) savedNames.push_back(file->name);
-  EXPECT_EQ(savedNames, (Lines{"5          ", "CONFIG  SYS", "COPY    COM", "EXTRA   COM", "JUMP    COM"}));
+  EXPECT_EQ(::Names(saved.m_car), (Lines{"5          ", "CONFIG  SYS", "COPY    COM", "EXTRA   COM", "JUMP    COM"}));
+}
+
+// Remembers the files its last rebuild showed, and fails when a message comes while one of them
+// is no longer in the image.
+class ListView : public View {
+ public:
+  explicit ListView(const CKRVImageDoc& doc) : m_doc(doc) {}
+  void OnUpdate(View*) override {
+    ++updates;
+    rows.clear();
+    for (const auto& file : m_doc.m_car.files) rows.push_back(file.get());
+  }
+  void SelectOnly(const CCARFile* file) override {
+    ++selections;
+    selected = file ? file->name : "";
+  }
+  bool ShowsOnlyLiveFiles() const {
+    for (const CCARFile* row : rows) {
+      if (m_doc.m_car.IndexOf(row) < 0) return false;
+    }
+    return true;
+  }
+  int updates = 0, selections = 0;
+  std::string selected;
+  std::vector<const CCARFile*> rows;
+
+ private:
+  const CKRVImageDoc& m_doc;
+};
+
+class ViewCheckingHost : public RecordingHost {
+ public:
+  ::Answer Ask(const Message& message) override {
+    if (view) {
+      updatesAtMessage.push_back(view->updates);
+      EXPECT_TRUE(view->ShowsOnlyLiveFiles()) << message.text;
+    }
+    return RecordingHost::Ask(message);
+  }
+  const ListView* view = nullptr;
+  std::vector<int> updatesAtMessage;
+};
+
+TEST(ListFileViews, AreRebuiltOnceAtTheEndAndBeforeEveryMessage) {
+  TempDir dir;
+  ViewCheckingHost host;
+  CKRVImageDoc doc(host);
+  ListView view(doc);
+  doc.AddView(&view);
+  host.view = &view;
+  const std::vector<std::uint8_t> bytes = ImageBuilder().Build();
+  ASSERT_TRUE(doc.m_car.Load(MemorySource(bytes), true));
+
+  const std::string a = dir.Write("A.COM", std::vector<std::uint8_t>(10, 1));
+  const std::string b = dir.Write("B.COM", std::vector<std::uint8_t>(10, 2));
+  const std::string big = dir.Write("BIG.COM", std::vector<std::uint8_t>(kBankBody + 1, 3));
+  const std::string newerA = dir.Write("A2.COM", std::vector<std::uint8_t>(20, 4));
+  SetLastWriteTime(a, 2020, 1, 1, 0, 0, 0);
+  SetLastWriteTime(newerA, 2021, 1, 1, 0, 0, 0);
+  // A.COM goes in, B.COM goes in, BIG.COM is refused with a message, A.COM is replaced by a
+  // newer copy (the first A.COM destroyed), BIG.COM is refused again.
+  const std::string list =
+      dir.Write("build.lst", a + "\n" + b + "\n" + big + "\n" + newerA + ",A.COM\n" + big + "\n" + "C.COM\n");
+
+  EXPECT_EQ(ProcessListFile(doc, list), 3);
+
+  EXPECT_EQ(host.Texts(), (Lines{"File BIG     COM is too large !", "File BIG     COM is too large !"}));
+  EXPECT_EQ(host.updatesAtMessage, (std::vector<int>{1, 2}));   // rebuilt before each message, and only then
+  EXPECT_EQ(view.updates, 2);            // nothing changed after the last message
+  EXPECT_EQ(view.selected, "A       COM");   // the last file that went in
+  EXPECT_TRUE(view.ShowsOnlyLiveFiles());
+  EXPECT_EQ(Names(doc.m_car), (Lines{"A       COM", "B       COM"}));
+  EXPECT_EQ(doc.m_car.FindFile("A       COM")->size, 20u);
+  doc.RemoveView(&view);
 }
 
 TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {

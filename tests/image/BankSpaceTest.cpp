@@ -1,6 +1,9 @@
 // Space per bank, the totals, bank kinds and the three sorts of the directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "ImageFixture.h"
 
 TEST(BankSpace, CapacityAndReservedAreaOfEachBankRole) {
@@ -110,4 +113,89 @@ TEST(Sort, ByBankAndBySizeAreStable) {
   EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
   car.Sort(-1);
   EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
+}
+
+TEST(BankSpace, UsageInOnePassAgreesWithBankFree) {
+  CCAR car;
+  car.SetLastBank(20);
+  car.AppendFile(MakeFile("A", 8000, 15));
+  car.AppendFile(MakeFile("B", 500, 15));   // bank 15 over-full
+  car.AppendFile(MakeFile("C", 3000, 16));
+  car.AppendFile(MakeFile("D", 100, 2));
+  car.AppendFile(MakeFile("E", 700, kNoBank));
+  const CCAR::BankBytes used = car.BankUsage();
+  for (int bank = 0; bank <= 255; ++bank) {
+    const auto b = static_cast<std::uint8_t>(bank);
+    EXPECT_EQ(car.BankFree(b, used), car.BankFree(b)) << bank;
+  }
+  EXPECT_EQ(used[kNoBank], 700);
+}
+
+TEST(BankSpace, FirstUserBankWithRoomTakesTheLowestThatFits) {
+  CCAR car;
+  car.SetLastBank(18);
+  car.AppendFile(MakeFile("FULL", 9000, 15));   // over-full: never chosen, however small the file
+  car.AppendFile(MakeFile("HALF", 4176, 16));
+  car.AppendFile(MakeFile("SYS", 10, 4));       // system banks never take a file
+  struct Row { std::uint32_t size; std::uint8_t bank; };
+  for (const Row& row : {Row{0, 16}, Row{4000, 16}, Row{4001, 17}, Row{8176, 17}, Row{8177, kNoBank}}) {
+    EXPECT_EQ(car.FirstUserBankWithRoom(row.size), row.bank) << row.size;
+  }
+  car.SetType(0, false);
+  EXPECT_EQ(car.FirstUserBankWithRoom(1), kNoBank);
+}
+
+namespace {
+// What Sort made of a list before it looked at the order first: a stable sort every time, then
+// the first "MENU    COM" in front for the name order.
+void SortAlways(std::vector<std::string>& names, int key, const CCAR& sizesAndBanks) {
+  std::vector<std::unique_ptr<CCARFile>> files;
+  for (const auto& name : names) {
+    const CCARFile* model = sizesAndBanks.FindFile(name);
+    files.push_back(MakeFile(name, model->size, model->bank));
+  }
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::stable_sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
+    if (key == CCAR::kSortByBank) return a->bank < b->bank;
+    if (key == CCAR::kSortBySize) return a->size > b->size;
+    return lower(a->name) < lower(b->name);
+  });
+  if (key == CCAR::kSortByName) {
+    const auto menu = std::find_if(files.begin(), files.end(), [](const auto& f) { return f->name == kMenuComName; });
+    if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
+  }
+  names.clear();
+  for (const auto& file : files) names.push_back(file->name);
+}
+}  // namespace
+
+// Files added one by one in every order of a small set (names equal but for case, the menu,
+// equal sizes and banks) give the list that a full sort after each addition gave.
+TEST(Sort, AddingInOrderMatchesSortingAfterEachFile) {
+  CCAR model;
+  const std::vector<std::string> pool = {"MENU    COM", "b", "A", "a", "menu    com", "C"};
+  const std::uint32_t sizes[] = {10, 30, 10, 20, 30, 10};
+  const std::uint8_t banks[] = {15, kNoBank, 16, 15, 16, 17};
+  for (std::size_t i = 0; i < pool.size(); ++i) model.AppendFile(MakeFile(pool[i], sizes[i], banks[i]));
+
+  for (int key : {CCAR::kSortByName, CCAR::kSortByBank, CCAR::kSortBySize}) {
+    std::vector<std::string> order = pool;
+    std::sort(order.begin(), order.end());
+    do {
+      CCAR car;
+      std::vector<std::string> expected;
+      for (const auto& name : order) {
+        const CCARFile* file = model.FindFile(name);
+        car.AppendFileSorted(MakeFile(name, file->size, file->bank), key);
+        expected.push_back(name);
+        SortAlways(expected, key, model);
+        ASSERT_EQ(Names(car), expected) << "key " << key;
+      }
+      car.Sort(key);   // a sorted list stays as it is
+      ASSERT_EQ(Names(car), expected);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
