@@ -15,6 +15,8 @@ constexpr int kFirstHardwareType = 1, kLastHardwareType = 4;
 constexpr int kKilobytesPerBank = static_cast<int>(kBankSize / 1024);
 constexpr std::uint8_t kErasedByte = 0xFF;
 constexpr const char* kConfigSysPcName = "CONFIG.SYS";
+// 16 banks: the smallest image of type 1 or 2 whose length does not read as type 0.
+constexpr std::uint8_t kLeastLastBankOfTypes1And2 = 15;
 
 // Copies `count` bytes of `bank` from `from` to `to`, each at its own layout's offset; `to`
 // grows to receive the bank, and bytes `from` does not hold are left alone.
@@ -137,8 +139,11 @@ bool CKRVImageDoc::ChooseAndUpdateKernel() {
   request.filters = ImageFileFilters();
   const std::vector<std::string> paths = GetHost().ChooseOpenFiles(request);
   if (paths.empty()) return false;
-  // The open image keeps its size (the one Copy to a new image has just chosen, for instance).
-  if (UpdateKernel(paths.front(), m_car.GetLastBank()) == 0) return false;
+  // The open image keeps its size (the one Copy to a new image has just chosen, for instance),
+  // but never fewer than 16 banks: the kernel file makes it type 1 or 2, and 8 banks of those
+  // would be 65536 bytes on disk, which reads back as type 0 and no image at all.
+  const std::uint8_t lastBank = std::max(m_car.GetLastBank(), kLeastLastBankOfTypes1And2);
+  if (UpdateKernel(paths.front(), lastBank) == 0) return false;
   SetModifiedFlag(true);
   UpdateAllViews();
   return true;
@@ -167,6 +172,9 @@ void CKRVImageDoc::CopyToNewImage() {
   m_car.SetType(choice->type, false);
   m_car.SetLastBank(*newLast);
   PutKernelBanks(m_car, kernel);
+  // The copy exists only here, in memory: closing the window must ask before it is lost, even
+  // when no kernel is imported into it.
+  SetModifiedFlag(true);
 
   host.Inform(MsgId::ChooseKernel, "Choose apropriate kernel file.");
   // The copy is a new image: the next Save asks for its name, and the source file stays as it is.

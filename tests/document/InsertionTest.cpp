@@ -185,6 +185,7 @@ TEST_F(InsertionTest, QuietModeReplacesOnlyWithANewerPcFile) {
       {{1, 1, 24}, {12, 0, 0}, 2024, 1, 1, 12, 0, 0, false},     // identical
       {{1, 1, 24}, {12, 0, 0}, 2023, 12, 31, 23, 59, 59, false},
       {{1, 1, 69}, {0, 0, 0}, 1999, 12, 31, 0, 0, 0, false},     // 2069 after 1999
+      {{1, 1, 70}, {0, 0, 0}, 1971, 1, 1, 0, 0, 0, true},        // year 70 counts as 1970
   };
   for (const AgeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);

@@ -129,6 +129,35 @@ TEST_F(KernelTest, TheCommandKeepsTheImagesSizeAndMarksTheDocumentModified) {
   EXPECT_EQ(view.updates, 1);
 }
 
+// A type 0 image has eight banks; the kernel makes it type 1 or 2, which needs sixteen to be
+// read back: 65536 bytes on disk would be taken for type 0.
+TEST_F(KernelTest, TheCommandGivesATypeZeroImageSixteenBanksSoThatItReopens) {
+  for (int kernelType : {1, 2}) {
+    SCOPED_TRACE(kernelType);
+    Load(ImageBuilder(0).File("BANK7   DAT", 10, 7).File("BANK4   DAT", 20, 4));
+    doc.ClearPathName();
+    const std::string kernel = dir.File("kernel.rom");
+    ImageBuilder(kernelType).WriteTo(kernel);
+    host.OpenFiles({kernel});
+
+    doc.OnUpdateKernel();
+    EXPECT_EQ(doc.m_car.GetType(), kernelType);
+    EXPECT_EQ(doc.m_car.GetLastBank(), 15);
+    const std::string saved = dir.File("updated.rom");
+    host.SaveFile(saved);
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(ReadBytes(saved).size(), 16 * kBankSize);
+
+    host.ClearRecord();
+    ASSERT_TRUE(doc.OpenDocumentFile(saved));
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    EXPECT_EQ(doc.m_car.GetType(), kernelType);
+    ASSERT_EQ(doc.m_car.GetFileCount(), 2);
+    EXPECT_EQ(doc.m_car.FindFile("BANK7   DAT")->bank, 7);
+    EXPECT_EQ(doc.m_car.FindFile("BANK4   DAT")->bank, 4);
+  }
+}
+
 using CopyTest = DocumentTest;
 
 TEST_F(CopyTest, ACancelledSaveOrHardwareChoiceOrNoHardwareTypeChangesNothing) {
@@ -197,8 +226,13 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
   EXPECT_EQ(doc.m_car.GetFileCount(), 2);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   EXPECT_TRUE(doc.GetPathName().empty());
-  EXPECT_FALSE(doc.IsModified());
+  // Without a kernel the copy is still a new image, which closing must not lose without a question.
+  EXPECT_TRUE(doc.IsModified());
   EXPECT_GT(view.updates, updatesBefore);
+  host.ClearRecord();
+  host.Answer(MsgId::SaveChanges, Answer::Cancel);
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"Save changes to Untitled?"});
 
   const std::string copy = dir.File("copy.rom");
   host.SaveFile(copy);

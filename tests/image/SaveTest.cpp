@@ -258,3 +258,24 @@ TEST(Save, WriteErrorsReachTheCaller) {
   CCAR car;
   EXPECT_THROW(car.Save(sink), FileError);
 }
+
+// Bank 1 is all kernel, so a file of no bytes is the only one it can hold; its entry must still
+// name bank 1 when the image is read back, and no byte of the kernel bank may change.
+TEST(Save, AnEmptyFileInBank1KeepsItsBankAndTheKernel) {
+  auto loaded = LoadImage(ImageBuilder(1).File("MENU    COM", 10, 15));
+  CCAR& car = *loaded->car;
+  car.AppendFile(MakeFile("EMPTY   BIN", 0, 1));
+  const std::vector<std::uint8_t> before(car.image.begin() + car.BankOffset(1),
+                                         car.image.begin() + car.BankOffset(1) + kBankBody);
+  const std::vector<std::uint8_t> bytes = Saved(car);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), BankIn(bytes, car, 1)));
+
+  CCAR again;
+  ASSERT_TRUE(again.Load(MemorySource(bytes), true));
+  ASSERT_EQ(again.GetFileCount(), 2);
+  const CCARFile* empty = again.FindFile("EMPTY   BIN");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->bank, 1);
+  EXPECT_EQ(empty->size, 0u);
+  EXPECT_EQ(again.FindFile("MENU    COM")->bank, kFirstUserBank);
+}
