@@ -105,13 +105,11 @@ QIcon CommandIcon(int id) {
 }
 
 QIcon ApplicationIcon() {
+  // The icon files that the desktop shows, built into the program; each size is read only when
+  // it is first drawn.
   QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
-    QPixmap pixmap = Blank(size, size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    Cartridge(p, QRectF(size * 0.08, size * 0.12, size * 0.84, size * 0.76));
-    icon.addPixmap(pixmap);
+  for (const int size : {16, 24, 32, 48, 256}) {
+    icon.addFile(QStringLiteral(":/icons/krvimage-%1.png").arg(size), QSize(size, size));
   }
   return icon;
 }

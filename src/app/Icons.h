@@ -1,6 +1,6 @@
 #pragma once
-// The program's own pictures, painted in code: toolbar buttons (16 x 15), the application icon
-// and the About box picture (256 x 98).
+// The program's own pictures: toolbar buttons (16 x 15) and the About box picture (256 x 98),
+// painted in code, and the application icon, from the icon files installed for the desktop.
 #include <QIcon>
 #include <QPixmap>
 
@@ -11,5 +11,6 @@ inline constexpr int kAboutPictureHeight = 98;
 
 // The toolbar picture of a command; a null icon for commands without one.
 QIcon CommandIcon(int id);
+// The application icon at 16, 24, 32, 48 and 256 pixels, from resources/icons.
 QIcon ApplicationIcon();
 QPixmap AboutPicture();

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName(kSettingsOrganization);
   QApplication::setApplicationName(kAppTitle);
+  // Docks and task bars match the window to krvimage.desktop by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("krvimage"));
   QApplication::setWindowIcon(ApplicationIcon());
 
   QtHost host(UnattendedFromEnvironment());
