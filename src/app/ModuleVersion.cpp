@@ -7,26 +7,18 @@
 #error "the build gives the program its version numbers"
 #endif
 
-namespace {
-constexpr std::uint32_t kStructureVersion = 0x00010000;
-constexpr std::uint32_t Pack(std::uint32_t high, std::uint32_t low) { return (high << 16) | (low & 0xFFFF); }
-}  // namespace
-
 bool CModuleVersion::LoadVersionInfo(const std::string& modulePath) {
-  static_cast<FixedFileInfo&>(*this) = FixedFileInfo{};
+  m_numbers = {};
   if (!modulePath.empty() && !files::CanOpenForReading(modulePath)) return false;
-  dwSignature = kVersionSignature;
-  dwStrucVersion = kStructureVersion;
-  dwFileVersionMS = dwProductVersionMS = Pack(KRV_VERSION_MAJOR, KRV_VERSION_MINOR);
-  dwFileVersionLS = dwProductVersionLS = Pack(KRV_VERSION_PATCH, KRV_VERSION_TWEAK);
-  return dwSignature == kVersionSignature;
+  m_numbers = {KRV_VERSION_MAJOR, KRV_VERSION_MINOR, KRV_VERSION_PATCH, KRV_VERSION_TWEAK};
+  return true;
 }
 
 std::string AboutVersionLine(const CModuleVersion* version) {
   std::string line;
   if (version) {
-    line = Format("KRV Imager %u.%u.%u.%u", version->dwFileVersionMS >> 16, version->dwFileVersionMS & 0xFFFF,
-                  version->dwFileVersionLS >> 16, version->dwFileVersionLS & 0xFFFF);
+    const auto& n = version->m_numbers;
+    line = Format("KRV Imager %u.%u.%u.%u", n[0], n[1], n[2], n[3]);
   }
   return line + " (User)";
 }

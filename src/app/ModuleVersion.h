@@ -1,34 +1,17 @@
 #pragma once
-// The fixed version information of a program file. Linux programs carry no version resource,
-// so the numbers are those the build gave this program (the project version); reading them
-// for a file that cannot be opened fails as a missing resource would.
-#include <cstdint>
+// The version numbers of a program file, for the About box's version line. Program files here
+// carry no version resource, so the numbers are the project version the build gave this
+// program; reading them fails only when the named program file cannot be opened.
+#include <array>
 #include <string>
 
-inline constexpr std::uint32_t kVersionSignature = 0xFEEF04BD;
-
-struct FixedFileInfo {
-  std::uint32_t dwSignature = 0;
-  std::uint32_t dwStrucVersion = 0;
-  std::uint32_t dwFileVersionMS = 0;
-  std::uint32_t dwFileVersionLS = 0;
-  std::uint32_t dwProductVersionMS = 0;
-  std::uint32_t dwProductVersionLS = 0;
-  std::uint32_t dwFileFlagsMask = 0;
-  std::uint32_t dwFileFlags = 0;
-  std::uint32_t dwFileOS = 0;
-  std::uint32_t dwFileType = 0;
-  std::uint32_t dwFileSubtype = 0;
-  std::uint32_t dwFileDateMS = 0;
-  std::uint32_t dwFileDateLS = 0;
-};
-
-class CModuleVersion : public FixedFileInfo {
+class CModuleVersion {
  public:
-  virtual ~CModuleVersion() = default;
-  // Fills the fixed information for the program file at `modulePath` (empty: this program).
-  // True when it was found and carries the standard signature.
+  // Takes the numbers for the program file at `modulePath` (empty: this program). False, with
+  // every number 0, when that file cannot be opened.
   bool LoadVersionInfo(const std::string& modulePath);
+
+  std::array<unsigned, 4> m_numbers{};   // major, minor, patch, tweak
 };
 
 // The About box's version line: "KRV Imager a.b.c.d (User)", or " (User)" alone when the

@@ -68,7 +68,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       host.Fail(Quoted(file->name) + ": not extracted, the name makes no safe PC file name");
       continue;
     }
-    const std::string target = files::JoinPath(folder, pcName);
+    const std::string target = (std::filesystem::path(folder) / pcName).string();
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !force) {
       host.Fail(target + " exists; not overwritten without --force");

@@ -170,7 +170,7 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
     host.Fail("no scratch folder for the dry run");
     return false;
   }
-  const std::string scratchImage = files::JoinPath(scratch.Path(), "image.rom");
+  const std::string scratchImage = (std::filesystem::path(scratch.Path()) / "image.rom").string();
   if (!doc.OnSaveDocument(scratchImage)) return false;
   std::error_code error;
   const auto length = std::filesystem::file_size(scratchImage, error);

@@ -1,6 +1,7 @@
 #include "document/FileProperties.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "image/Ascii.h"
 
@@ -9,6 +10,7 @@ constexpr int kCenturyPivot = 80;     // stored years up to here are 20xx
 constexpr int kMaxStoredYear = 99;
 constexpr int kYearsPerCentury = 100;
 constexpr int kMonths = 12;
+constexpr int kLongestMonth = 31;
 constexpr int kHours = 24, kMinutes = 60, kSeconds = 60;
 
 // Bits 0-2 are the user's; the others describe the file's state on the machine and stay as
@@ -18,15 +20,12 @@ constexpr int kReservedBit = 6;
 constexpr std::array<const char*, kStatusBits> kStatusLabels = {
     "Protected", "Hidden", "Archive", "In use", "Deleted", "Subdirectory", "Reserved", "Open for writing"};
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  constexpr std::array<int, kMonths> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
+// A real day of the calendar. The ranges are checked first because std::chrono's month and day
+// keep only the low 8 bits of the number they are given.
 bool IsRealDay(const CalendarDate& date) {
-  return date.month >= 1 && date.month <= kMonths && date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
+  if (date.month < 1 || date.month > kMonths || date.day < 1 || date.day > kLongestMonth) return false;
+  using namespace std::chrono;
+  return year_month_day{year{date.year}, month{static_cast<unsigned>(date.month)}, day{static_cast<unsigned>(date.day)}}.ok();
 }
 
 // Trailing blanks are padding; leading blanks belong to the name.

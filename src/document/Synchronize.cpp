@@ -1,5 +1,7 @@
 // Synchronize directory: every file of a PC folder whose name the image already holds, and
 // whose PC copy is newer, replaces the image's file. Nothing new is added.
+#include <filesystem>
+
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
 
@@ -19,7 +21,7 @@ int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
     if (entry.isFolder) continue;
     if (!m_car.FindFile(MakeRomName(entry.name))) continue;
     // Quiet: an equal or older PC copy is skipped without a word; errors are still shown.
-    if (InsertFile(files::JoinPath(folder, entry.name), true)) ++updated;
+    if (InsertFile((std::filesystem::path(folder) / entry.name).string(), true)) ++updated;
   }
   GetHost().Inform(MsgId::FilesUpdated, "Files updated: " + std::to_string(updated) + ".");
   if (updated > 0) SetModifiedFlag(true);

@@ -3,6 +3,7 @@
 #include "platform/DocumentBase.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -12,12 +13,6 @@ namespace {
 constexpr const char* kSaveAsTitle = "Save As";
 constexpr const char* kImageExtension = "ROM";
 constexpr const char* kPathPlaceholder = "%1";
-
-// The file name part of a path: what the window title shows.
-std::string FileNamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void ReportUnexpectedFormat(Host& host) {
   host.Ask({MsgId::UnexpectedFormat, ArchiveError().what(), Icon::Error, Buttons::Ok, Answer::Ok});
@@ -49,7 +44,7 @@ void DocumentBase::SetModifiedFlag(bool modified) {
 
 void DocumentBase::SetPathName(const std::string& path, bool addToRecentFiles) {
   m_pathName = path;
-  m_title = FileNamePart(path);
+  m_title = std::filesystem::path(path).filename().string();   // the window title shows the name alone
   if (addToRecentFiles && onAddToRecentFiles) onAddToRecentFiles(path);
   if (onTitleChanged) onTitleChanged();
 }
@@ -208,7 +203,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   return true;
 }
 
-bool DocumentBase::DoSave(const std::string& path, bool replacePath) {
+bool DocumentBase::DoSave(const std::string& path) {
   std::string target = path;
   if (target.empty()) {
     FileDialogRequest request;
@@ -225,13 +220,13 @@ bool DocumentBase::DoSave(const std::string& path, bool replacePath) {
   // A failed save leaves whatever file was at the target as it was, so there is nothing to
   // clean up here.
   if (!OnSaveDocument(target)) return false;
-  if (replacePath) SetPathName(target);
+  SetPathName(target);
   return true;
 }
 
-bool DocumentBase::DoFileSave() { return DoSave(m_pathName, true); }
+bool DocumentBase::DoFileSave() { return DoSave(m_pathName); }
 
-bool DocumentBase::DoFileSaveAs() { return DoSave("", true); }
+bool DocumentBase::DoFileSaveAs() { return DoSave(""); }
 
 bool DocumentBase::SaveModified() {
   if (!IsModified()) return true;

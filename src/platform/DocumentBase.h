@@ -73,7 +73,8 @@ class DocumentBase {
   bool DoFileSave();
   // Save As (57604), or Save of a document without a path: asks the Host for a file name.
   bool DoFileSaveAs();
-  bool DoSave(const std::string& path, bool replacePath);
+  // Saves to `path` (empty: asks the Host for one first); a saved document takes that path.
+  bool DoSave(const std::string& path);
   // "Save changes to %1?" (Yes / No / Cancel) when modified; false means do not go on.
   bool SaveModified();
 

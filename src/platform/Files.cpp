@@ -2,7 +2,6 @@
 // local time, folder listings.
 #include "platform/Files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,18 +181,16 @@ void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error);
+  if (error) return std::nullopt;
   std::vector<FolderEntry> entries;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    // Links and file systems that give no type: ask for what the name leads to.
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) isFolder = IsFolder(JoinPath(folder, name));
-    entries.push_back({name, isFolder});
+  // An entry that cannot be read ends the listing, as the end of the folder would.
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code typeError;
+    // Links are followed: a link to a folder is a folder.
+    entries.push_back({entry->path().filename().string(), entry->is_directory(typeError)});
   }
-  ::closedir(dir);
   return entries;
 }
 
@@ -201,12 +198,6 @@ std::string CurrentDirectory() {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   return error ? std::string() : current.string();
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
 }
 
 }  // namespace files

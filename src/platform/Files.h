@@ -36,5 +36,4 @@ struct FolderEntry {
 // and ".." left out; none when the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
 std::string CurrentDirectory();
-std::string JoinPath(const std::string& folder, const std::string& name);
 }  // namespace files

@@ -9,7 +9,7 @@ using GeneralToolTest = ToolTest;
 TEST_F(GeneralToolTest, VersionAndHelp) {
   const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "krvtool 3.0.6.0\n");
+  EXPECT_EQ(version.out, std::string("krvtool ") + KRV_VERSION + "\n");
 
   const ToolResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

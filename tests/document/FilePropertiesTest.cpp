@@ -207,8 +207,9 @@ TEST_F(FilePropertiesTest, AValueTheUserSetsReplacesAnInvalidStoredOne) {
 TEST_F(FilePropertiesTest, DatesOutsideTheShownYearsOrTheCalendarAreRefused) {
   CCARFile& file = Dated("A       COM", {1, 1, 20}, {1, 2, 3});
   FileProperties props(doc.m_car, file);
-  const CalendarDate refused[] = {{1980, 12, 31}, {2081, 1, 1}, {2021, 2, 29}, {2020, 0, 1}};
-  for (const CalendarDate& date : refused) EXPECT_FALSE(props.SetDate(date)) << date.year;
+  // 257 and 260 would pass as January the 1st and 4th if only their low 8 bits were checked.
+  const CalendarDate refused[] = {{1980, 12, 31}, {2081, 1, 1}, {2021, 2, 29}, {2020, 0, 1}, {2020, 257, 1}, {2020, 1, 260}};
+  for (const CalendarDate& date : refused) EXPECT_FALSE(props.SetDate(date)) << date.year << "-" << date.month << "-" << date.day;
   EXPECT_FALSE(props.SetTime({24, 0, 0}));
   EXPECT_EQ(props.Date(), (CalendarDate{2020, 1, 1}));
   EXPECT_EQ(props.Time(), (ClockTime{1, 2, 3}));

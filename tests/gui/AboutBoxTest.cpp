@@ -13,7 +13,7 @@ TEST(AboutBox, VersionLineReadsTheProgramVersion) {
   EnsureApplication();
   CAboutDlg about;
   EXPECT_EQ(about.windowTitle(), "About KRV Imager");
-  EXPECT_EQ(about.m_versionLine->text(), "KRV Imager 3.0.6.0 (User)");
+  EXPECT_EQ(about.m_versionLine->text().toStdString(), std::string("KRV Imager ") + KRV_VERSION + " (User)");
   EXPECT_EQ(about.m_notice->text().toStdString(), kMakerNotice);
   EXPECT_EQ(about.m_upgradeLink->text(), "Upgrade project");
   EXPECT_EQ(about.m_upgradeLink->m_strTarget.toStdString(), kUpgradeUrl);
@@ -23,12 +23,12 @@ TEST(AboutBox, VersionLineReadsTheProgramVersion) {
 
 TEST(AboutBox, VersionInformationThatCannotBeReadLeavesOnlyTheSuffix) {
   CModuleVersion version;
-  EXPECT_FALSE(version.LoadVersionInfo("/nonexistent/krvimage"));
-  EXPECT_EQ(version.dwSignature, 0u);
   EXPECT_EQ(AboutVersionLine(nullptr), " (User)");
   ASSERT_TRUE(version.LoadVersionInfo(""));
-  EXPECT_EQ(version.dwSignature, kVersionSignature);
-  EXPECT_EQ(AboutVersionLine(&version), "KRV Imager 3.0.6.0 (User)");
+  EXPECT_EQ(AboutVersionLine(&version), std::string("KRV Imager ") + KRV_VERSION + " (User)");
+  // A failed read leaves no numbers of an earlier one behind.
+  EXPECT_FALSE(version.LoadVersionInfo("/nonexistent/krvimage"));
+  EXPECT_EQ(AboutVersionLine(&version), "KRV Imager 0.0.0.0 (User)");
 }
 
 TEST(StaticLink, SuccessTurnsPurpleFailureStaysBlue) {

@@ -92,9 +92,3 @@ TEST(Files, ListFolderShowsHiddenEntriesAndMarksFolders) {
   EXPECT_FALSE(files::ListFolder(dir.File("missing")).has_value());
 }
 
-TEST(Files, JoinPathPutsOneSlashBetween) {
-  EXPECT_EQ(files::JoinPath("/a/b", "c"), "/a/b/c");
-  EXPECT_EQ(files::JoinPath("/a/b/", "c"), "/a/b/c");
-  EXPECT_EQ(files::JoinPath("/", "c"), "/c");
-  EXPECT_EQ(files::JoinPath("", "c"), "c");
-}
