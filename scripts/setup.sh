@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what building and testing KRV Imager needs on Debian, when it is missing.
+# With --test (scripts/test.sh) also what the tests beyond the build need: the LLVM symboliser,
+# so that a sanitizer or fuzzing report names functions and lines, and the checkers of the
+# package, the manual pages, the completion and the desktop files.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev qt6-base-dev libgl-dev xvfb xauth)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(llvm-14 dpkg-dev lintian appstream desktop-file-utils shared-mime-info groff-base man-db
+             bash-completion)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
