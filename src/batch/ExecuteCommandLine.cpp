@@ -36,6 +36,6 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine) {
   // A run with /O always ends after the save, whether or not it succeeded.
   outcome.saved = doc.OnSaveDocument(cmdLine.m_strOutputFile);
   outcome.goOn = false;
-  if (!outcome.saved) outcome.exitStatus = kExitFailure;
+  if (!outcome.saved || !doc.LastSaveDurable()) outcome.exitStatus = kExitFailure;
   return outcome;
 }

@@ -89,8 +89,14 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
   if (const auto output = args.Value("output")) {
-    if (!doc.WriteListing(*output)) {
-      host.Fail("cannot create " + *output);
+    const std::string bytes = ListingBytes(doc.m_car);
+    try {
+      files::WriteAtomically(*output, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const NotDurableError& error) {
+      host.Fail(*output + ": " + error.what());
+      return kExitFailure;
+    } catch (const FileError& error) {
+      host.Fail("cannot create " + *output + ": " + error.what());
       return kExitFailure;
     }
     return kExitSuccess;

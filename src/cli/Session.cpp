@@ -193,5 +193,5 @@ int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, co
     host.Note("nothing written");
     return kExitFailure;
   }
-  return failed ? kExitFailure : kExitSuccess;
+  return failed || !doc.LastSaveDurable() ? kExitFailure : kExitSuccess;
 }

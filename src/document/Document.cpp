@@ -85,7 +85,9 @@ std::string ListingBytes(const CCAR& car) {
 bool CKRVImageDoc::WriteListing(const std::string& path) const {
   const std::string bytes = ListingBytes(m_car);
   try {
-    files::WriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    files::WriteAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  } catch (const NotDurableError&) {
+    return true;   // the listing is complete; only the folder's sync failed
   } catch (const FileError&) {
     return false;
   }

@@ -189,9 +189,15 @@ bool DocumentBase::OpenDocumentFile(const std::string& path) {
 
 bool DocumentBase::OnSaveDocument(const std::string& path) {
   MemorySink sink;
+  m_lastSaveDurable = true;
   try {
     StoreDocument(sink);
     files::WriteAtomically(path, sink.Bytes());
+  } catch (const NotDurableError& error) {
+    // The file is complete and in place, so the document is saved; the user is told what the
+    // disk could not promise.
+    m_lastSaveDurable = false;
+    m_host.Ask({MsgId::FileError, error.Path() + ": " + error.what(), Icon::Error, Buttons::Ok, Answer::Ok});
   } catch (const ArchiveError&) {
     ReportUnexpectedFormat(GetHost());
     return false;

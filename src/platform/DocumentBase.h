@@ -83,6 +83,9 @@ class DocumentBase {
   virtual bool OnOpenDocument(const std::string& path);
   // Writes the bytes of StoreDocument atomically; reports errors; clears the modified flag.
   virtual bool OnSaveDocument(const std::string& path);
+  // False after a save that wrote the whole file but could not sync its folder (reported as an
+  // error): a caller that promised a durable file reports failure.
+  bool LastSaveDurable() const { return m_lastSaveDurable; }
 
   // Front-end hooks: the recent-file list and the window title.
   std::function<void(const std::string& path)> onAddToRecentFiles;
@@ -125,6 +128,7 @@ class DocumentBase {
   bool m_selectionPending = false;
   const CCARFile* m_pendingSelection = nullptr;
   bool m_modified = false;
+  bool m_lastSaveDurable = true;
   std::string m_pathName;
   std::string m_title = "Untitled";
   std::vector<View*> m_views;

@@ -14,6 +14,19 @@
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch);
 LocalTime CurrentLocalTime();
 
+// The new file is complete and in place, but the folder that holds its name could not be synced:
+// it may not survive a power failure. The text says so; the old file is gone.
+class NotDurableError : public FileError {
+ public:
+  NotDurableError(std::string path, const std::string& reason) : FileError(std::move(path), reason) {}
+};
+
+// The temporary file could not be created next to the target: nothing at all was written.
+class NotCreatedError : public FileError {
+ public:
+  NotCreatedError(std::string path, const std::string& reason) : FileError(std::move(path), reason) {}
+};
+
 namespace files {
 // Whether `path` names a regular file (links followed) that this process can open for reading.
 bool CanOpenForReading(const std::string& path);
@@ -22,11 +35,19 @@ bool CanOpenForReading(const std::string& path);
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 std::optional<LocalTime> LastWriteTime(const std::string& path);             // local time
 // Writes to a temporary file beside `path` and renames it over `path` only after every byte is
-// written; the old file keeps its permissions, and its owner and group where the process may
-// set them. On failure the old file is untouched (throws).
+// written and synced; the old file keeps its permissions, and its owner and group where the
+// process may set them. A symbolic link is followed to the file it leads to, which is replaced
+// and the link kept. An existing target that is not a regular file (a device, a FIFO, a
+// dangling link) is refused. On failure the old file is untouched and no temporary is left
+// (throws FileError; NotDurableError when only the sync of the folder failed). Temporaries of
+// the same target left by a killed save, older than a minute and not in use, are removed first.
+// Every file the programs write goes through here.
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-// Creates or truncates `path` and writes the bytes (extracted files, CSV listings). Throws.
-void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Whether `path` names a temporary file of WriteAtomically (a dot, the target's name, a random
+// part and our suffix).
+bool IsTemporaryName(const std::string& name);
+// Whether both paths lead, through any links, to the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 struct FolderEntry {
   std::string name;

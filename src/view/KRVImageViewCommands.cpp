@@ -175,13 +175,13 @@ void CKRVImageView::OnExtract() {
     const std::optional<std::string> path = host.ChooseSaveFile(request);
     if (!path) return;   // Cancel ends the whole command
     // A file that cannot be created ends the command without a message; a write that fails
-    // after that is a file error like any other and reaches the user.
+    // after that is a file error like any other and reaches the user. The file is replaced only
+    // once the new bytes are all written, so a failure leaves an existing file as it was.
     try {
-      files::WriteFile(*path, {});
-    } catch (const FileError&) {
+      files::WriteAtomically(*path, StoredBytes(*file));
+    } catch (const NotCreatedError&) {
       return;
     }
-    files::WriteFile(*path, StoredBytes(*file));
   }
 }
 

@@ -40,14 +40,6 @@ TEST(InputFile, MissingFilesAndFoldersCannotBeRead) {
   EXPECT_TRUE(files::ReadAll(dir.File("there")).empty());
 }
 
-TEST(Files, WriteFileReplacesTheWholeFile) {
-  ScratchFolder dir;
-  dir.Write("out.csv", "a much longer old content");
-  files::WriteFile(dir.File("out.csv"), BytesOf("new"));
-  EXPECT_EQ(files::ReadAll(dir.File("out.csv")), BytesOf("new"));
-  EXPECT_THROW(files::WriteFile(dir.File("no-folder/out.csv"), BytesOf("x")), FileError);
-}
-
 TEST(Files, LastWriteTimeIsTheLocalTimeTheFileWasStampedWith) {
   ScratchFolder dir;
   const std::string path = dir.Write("dated", "x");

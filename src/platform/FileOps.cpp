@@ -1,0 +1,112 @@
+// The system's file operations, the fault injector, and the switch between them.
+#include "platform/FileOps.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+class PosixFileOps : public FileOps {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags | O_CLOEXEC, mode); }
+  int MakeTemporary(char* pattern, int suffixLength) override { return ::mkostemps(pattern, suffixLength, O_CLOEXEC); }
+  ssize_t Read(int fd, void* buffer, std::size_t count) override { return ::read(fd, buffer, count); }
+  ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override {
+    return ::pread(fd, buffer, count, offset);
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override { return ::write(fd, buffer, count); }
+  int Sync(int fd) override { return ::fsync(fd); }
+  int Close(int fd) override { return ::close(fd); }
+  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int Unlink(const char* path) override { return ::unlink(path); }
+  int Status(const char* path, struct stat* info) override { return ::stat(path, info); }
+  int LinkStatus(const char* path, struct stat* info) override { return ::lstat(path, info); }
+  int DescriptorStatus(int fd, struct stat* info) override { return ::fstat(fd, info); }
+  int ChangeMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
+  int Lock(int fd, int operation) override { return ::flock(fd, operation); }
+};
+
+FileOps* g_ops = nullptr;
+FaultInjector* g_injector = nullptr;
+
+void ReportInjection() {
+  std::fprintf(stderr, "fault injection: %ld file operations%s\n", g_injector->Count(),
+               g_injector->Injected() ? ", one failed" : "");
+}
+
+// The injector asked for by the environment, or none.
+FileOps* FromEnvironment() {
+  const char* at = std::getenv("KRV_FAULT_AT");
+  if (at == nullptr || *at == '\0') return nullptr;
+  const char* name = std::getenv("KRV_FAULT_ERRNO");
+  const int error = name != nullptr && std::strcmp(name, "ENOSPC") == 0 ? ENOSPC : EIO;
+  static FaultInjector injector(SystemFileOps(), std::strtol(at, nullptr, 10), error);
+  g_injector = &injector;
+  std::atexit(ReportInjection);
+  return &injector;
+}
+}  // namespace
+
+FileOps& SystemFileOps() {
+  static PosixFileOps ops;
+  return ops;
+}
+
+FileOps& Ops() {
+  static FileOps* const fromEnvironment = FromEnvironment();
+  if (g_ops != nullptr) return *g_ops;
+  return fromEnvironment != nullptr ? *fromEnvironment : SystemFileOps();
+}
+
+void SetFileOps(FileOps* ops) { g_ops = ops; }
+
+bool FaultInjector::Fails() {
+  if (++m_count != m_failAt) return false;
+  m_injected = true;
+  errno = m_error;
+  return true;
+}
+
+int FaultInjector::Open(const char* path, int flags, mode_t mode) {
+  return Fails() ? -1 : m_inner.Open(path, flags, mode);
+}
+int FaultInjector::MakeTemporary(char* pattern, int suffixLength) {
+  return Fails() ? -1 : m_inner.MakeTemporary(pattern, suffixLength);
+}
+ssize_t FaultInjector::Read(int fd, void* buffer, std::size_t count) {
+  return Fails() ? -1 : m_inner.Read(fd, buffer, count);
+}
+ssize_t FaultInjector::ReadAt(int fd, void* buffer, std::size_t count, off_t offset) {
+  return Fails() ? -1 : m_inner.ReadAt(fd, buffer, count, offset);
+}
+ssize_t FaultInjector::Write(int fd, const void* buffer, std::size_t count) {
+  return Fails() ? -1 : m_inner.Write(fd, buffer, count);
+}
+int FaultInjector::Sync(int fd) { return Fails() ? -1 : m_inner.Sync(fd); }
+int FaultInjector::Close(int fd) {
+  if (!Fails()) return m_inner.Close(fd);
+  // A failing close still releases the descriptor, as the system's does.
+  const int error = errno;
+  m_inner.Close(fd);
+  errno = error;
+  return -1;
+}
+int FaultInjector::Rename(const char* from, const char* to) { return Fails() ? -1 : m_inner.Rename(from, to); }
+int FaultInjector::Unlink(const char* path) { return Fails() ? -1 : m_inner.Unlink(path); }
+int FaultInjector::Status(const char* path, struct stat* info) { return Fails() ? -1 : m_inner.Status(path, info); }
+int FaultInjector::LinkStatus(const char* path, struct stat* info) {
+  return Fails() ? -1 : m_inner.LinkStatus(path, info);
+}
+int FaultInjector::DescriptorStatus(int fd, struct stat* info) {
+  return Fails() ? -1 : m_inner.DescriptorStatus(fd, info);
+}
+int FaultInjector::ChangeMode(int fd, mode_t mode) { return Fails() ? -1 : m_inner.ChangeMode(fd, mode); }
+int FaultInjector::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  return Fails() ? -1 : m_inner.ChangeOwner(fd, owner, group);
+}
+int FaultInjector::Lock(int fd, int operation) { return Fails() ? -1 : m_inner.Lock(fd, operation); }
