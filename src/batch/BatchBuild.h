@@ -7,14 +7,43 @@
 #include "batch/CmdLine.h"
 
 class CKRVImageDoc;
+enum class InsertResult;
 
 // Deepest "#include" nesting that is read; a deeper one reports "List file nesting too deep: %s".
 inline constexpr int kMaxListNesting = 16;
 
+// What reading a list file, its includes and their entries came to. Each list is read once, and
+// this record of that one read decides the messages and the exit status.
+struct ListRun {
+  bool listRead = true;                        // the named list itself could be read
+  std::string listError;                       // why not
+  std::vector<std::string> unreadableIncludes;   // "#include" paths that could not be read
+  bool tooDeep = false;                        // "List file nesting too deep: %s" was reported
+  int failedEntries = 0;                       // entries with a path neither inserted nor skipped by age
+  bool refusedOutput = false;                  // an entry was the output itself (see ListObserver)
+
+  bool Succeeded() const {
+    return listRead && unreadableIncludes.empty() && !tooDeep && failedEntries == 0 && !refusedOutput;
+  }
+};
+
+// Told what the reading of a list came across, for a front end that names it (krvtool). The
+// editor's batch passes none and stays silent, as the batch build always was.
+class ListObserver {
+ public:
+  virtual ~ListObserver() = default;
+  virtual void ListUnreadable(const std::string& /*path*/, int /*depth*/, const std::string& /*reason*/) {}
+  // True refuses the path (a list to include or a PC file to insert) before it is read.
+  virtual bool Refuse(const std::string& /*path*/) { return false; }
+  // An entry with a path that did not go in, and how its insertion ended.
+  virtual void EntryFailed(const std::string& /*list*/, const std::string& /*pcPath*/, InsertResult /*result*/) {}
+};
+
 struct BatchOutcome {
   bool goOn = true;        // ExecuteCommandLine's result: false ends the program
-  int exitStatus = 0;      // 0 when the image was saved and every entry was inserted or skipped by age
+  int exitStatus = 0;      // 0 when the image was saved and the list run succeeded
   bool saved = false;      // /O given and the save succeeded
+  ListRun list;            // what the list file came to
 };
 
 // One line of a list file, cut into its fields.
@@ -33,11 +62,11 @@ std::vector<std::string> SplitListLines(const std::string& text);
 // Fields are the non-empty runs between commas, blanks kept as they are.
 ListEntry ParseListLine(const std::string& line);
 
-// Reads one list file and inserts its entries (quiet) into `doc`. Returns the number of entries
-// with a non-empty path that were neither inserted nor skipped by the age rule.
-int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth = 0);
+// Reads one list file and inserts its entries (quiet) into `doc`, "#include" lists at their
+// place. An "#include" with nothing after it is no list and does nothing.
+ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer = nullptr);
 
 // Carries out the start-up command: new image, or open the image, process the list file and,
 // with /O, save and end. Without /O the exit status still tells whether every entry went in
 // (or was skipped by age), for a front end that saves by itself.
-BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine);
+BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, ListObserver* observer = nullptr);

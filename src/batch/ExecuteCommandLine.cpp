@@ -2,14 +2,13 @@
 // with /O, saved under the output name before the program ends.
 #include "batch/BatchBuild.h"
 #include "document/KRVImageDoc.h"
-#include "platform/Files.h"
 
 namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 }  // namespace
 
-BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine) {
+BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, ListObserver* observer) {
   BatchOutcome outcome;
   // The framework's print, DDE and registration commands mean nothing here: such a start-up
   // begins with a new image like one without parameters.
@@ -26,11 +25,11 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine) {
     return outcome;
   }
 
-  const int failedEntries = cmdLine.m_strListFile.empty() ? 0 : ProcessListFile(doc, cmdLine.m_strListFile);
-  // A named list that cannot be read is passed over without a word, as a list always is, but a
-  // build that took none of its files is no success for the script that ran it.
-  const bool listMissing = !cmdLine.m_strListFile.empty() && !files::CanOpenForReading(cmdLine.m_strListFile);
-  outcome.exitStatus = failedEntries == 0 && !listMissing ? kExitSuccess : kExitFailure;
+  // A list that cannot be read is passed over without a word, as a list always is, but a build
+  // that took none of its files, or not those of an included list, is no success for the script
+  // that ran it; neither is one cut short by too deep nesting.
+  if (!cmdLine.m_strListFile.empty()) outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer);
+  outcome.exitStatus = outcome.list.Succeeded() ? kExitSuccess : kExitFailure;
   if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result
 
   // A run with /O always ends after the save, whether or not it succeeded.

@@ -95,34 +95,62 @@ ListEntry ParseListLine(const std::string& line) {
   return entry;
 }
 
-int ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, int depth) {
+namespace {
+void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, ListObserver* observer, ListRun& run) {
   // A list that includes itself, directly or through others, would never end.
   if (depth > kMaxListNesting) {
     doc.GetHost().Error(MsgId::ListNestingTooDeep, FormatNestingTooDeep(listPath));
-    return 0;
+    run.tooDeep = true;
+    return;
   }
-  if (listPath.empty()) return 0;
+  if (listPath.empty()) return;
+  const auto unreadable = [&](const std::string& reason) {
+    if (depth == 0) {
+      run.listRead = false;
+      run.listError = reason;
+    } else {
+      run.unreadableIncludes.push_back(listPath);
+    }
+    if (observer) observer->ListUnreadable(listPath, depth, reason);
+  };
+  if (observer && observer->Refuse(listPath)) {
+    run.refusedOutput = true;
+    return;
+  }
   std::string text;
   try {
     text = ReadListText(listPath);
-  } catch (const FileError&) {
-    return 0;   // a list that cannot be read is skipped without a word; the build goes on
+  } catch (const FileError& error) {
+    unreadable(error.what());   // the build goes on without its entries
+    return;
   }
 
   // The views are rebuilt once at the end of the run, and before any message of it.
   const ViewUpdateBatch batch(doc);
-  int failed = 0;
   for (const std::string& line : SplitListLines(text)) {
     const ListEntry entry = ParseListLine(line);
     // The included entries go in before the rest of this line is looked at.
-    if (entry.includePath && !entry.includePath->empty()) failed += ProcessListFile(doc, *entry.includePath, depth + 1);
+    if (entry.includePath && !entry.includePath->empty()) ProcessList(doc, *entry.includePath, depth + 1, observer, run);
+    if (!entry.pcPath.empty() && observer && observer->Refuse(entry.pcPath)) {
+      run.refusedOutput = true;
+      continue;
+    }
     // Every line reaches InsertFile, even one with an empty path: a full directory then says so
     // for each line, as it does for a file.
     const InsertOutcome outcome = doc.InsertFileWithOutcome(entry.pcPath, true, entry.romName);
     // A run without /O leaves the result to the user, who must be asked before it is lost.
     if (outcome.file) doc.SetModifiedFlag(true);
     // The image already holding the file, as new or newer, is what a rebuild expects: no failure.
-    if (!outcome.file && !entry.pcPath.empty() && outcome.result != InsertResult::SkippedNotNewer) ++failed;
+    if (!outcome.file && !entry.pcPath.empty() && outcome.result != InsertResult::SkippedNotNewer) {
+      ++run.failedEntries;
+      if (observer) observer->EntryFailed(listPath, entry.pcPath, outcome.result);
+    }
   }
-  return failed;
+}
+}  // namespace
+
+ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer) {
+  ListRun run;
+  ProcessList(doc, listPath, 0, observer, run);
+  return run;
 }

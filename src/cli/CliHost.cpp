@@ -6,6 +6,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "cli/Names.h"
 #include "document/BankSelect.h"
 #include "image/Ascii.h"
 #include "image/Format.h"
@@ -35,7 +36,20 @@ void CliHost::SetAnswer(MsgId id, Answer answer, std::string reason) { m_policy[
 
 void CliHost::AskOnInput(MsgId id) { m_askOnInput.insert(id); }
 
-void CliHost::Print(const std::string& text) { m_err << kPrefix << text << '\n' << std::flush; }
+void CliHost::Print(const std::string& text) {
+  // Names in the texts come from images: their control bytes are shown, not obeyed, and only the
+  // message's own line breaks stay.
+  std::string shown;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    shown += Printable(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    shown += '\n';
+    start = end + 1;
+  }
+  m_err << kPrefix << shown << '\n' << std::flush;
+}
 
 void CliHost::Note(const std::string& text) { Print(text); }
 

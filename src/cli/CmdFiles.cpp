@@ -70,13 +70,23 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
     }
     const std::string target = (std::filesystem::path(folder) / pcName).string();
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !force) {
+    const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
+    // A link planted in DIR would lead the write outside it, --force or not.
+    if (std::filesystem::is_symlink(status)) {
+      host.Fail(target + " is a symbolic link");
+      continue;
+    }
+    if (std::filesystem::exists(status) && !force) {
       host.Fail(target + " exists; not overwritten without --force");
+      continue;
+    }
+    if (files::SameFile(target, positional[0])) {
+      host.Fail(target + " is also an input of this command");
       continue;
     }
     try {
       files::WriteAtomically(target, file->data);
-      std::cout << target << '\n';
+      std::cout << Printable(target) << '\n';
     } catch (const FileError& writeError) {
       host.Fail("cannot write " + target + ": " + writeError.what());
     }
@@ -119,10 +129,13 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   const std::vector<std::string> pcFiles(args.positional.begin() + 1, args.positional.end());
   std::optional<std::string> romName = args.Value("as");
   if (romName && pcFiles.size() != 1) throw UsageError("--as names one file only");
+  // An empty name would make an all-blank directory name that no command can name again.
+  if (romName && romName->empty()) throw UsageError("--as needs a name");
   if (romName) romName = InsertionName(*romName);
   const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
   const bool keepGoing = args.Has("keep-going");
 
+  if (OutputIsInput(host, args.Value("output"), pcFiles)) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -218,6 +231,9 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
 
 int RunEdit(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
+  if (const auto from = args.Value("from"); from && OutputIsInput(host, args.Value("output"), {*from})) {
+    return kExitFailure;
+  }
   ImageLocks locks(host, args);
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);

@@ -46,41 +46,43 @@ void ReportUnplaced(CliHost& host, const CCAR& car) {
 }
 
 // --- build ---
-// The batch build reads list files and PC files without a word about those it cannot read.
-// Walked first, the list tells which entries will not go in, so that a log names them; the list
-// named on the command line itself must be readable, or there is nothing to build.
-bool WalkListFile(CliHost& host, const std::string& list, int depth) {
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = files::ReadAll(list);
-  } catch (const FileError& error) {
+// The batch build reads list files and PC files without a word about those it cannot read;
+// krvtool names them as the one reading of the list comes across them, so that a log shows
+// what did not go in. A file that is also the output is refused before it is read.
+class BuildReport : public ListObserver {
+ public:
+  BuildReport(CliHost& host, std::string output) : m_host(host), m_output(std::move(output)) {}
+  void ListUnreadable(const std::string& path, int depth, const std::string& reason) override {
     if (depth == 0) {
-      host.Fail("cannot read the list file " + list + ": " + error.what());
-      return false;
-    }
-    host.Note("cannot read the included list file " + list + ": its entries are skipped");
-    return true;
-  }
-  if (depth > kMaxListNesting) return true;   // the build itself reports the nesting
-  for (const std::string& line : SplitListLines(std::string(bytes.begin(), bytes.end()))) {
-    const ListEntry entry = ParseListLine(line);
-    if (entry.includePath && !entry.includePath->empty()) WalkListFile(host, *entry.includePath, depth + 1);
-    if (!entry.pcPath.empty() && !files::CanOpenForReading(entry.pcPath)) {
-      host.Note(list + ": cannot read " + entry.pcPath + ": not inserted");
+      m_host.Fail("cannot read the list file " + path + ": " + reason);
+    } else {
+      m_host.Fail("cannot read the included list file " + path + ": its entries are skipped");
     }
   }
-  return true;
-}
+  bool Refuse(const std::string& path) override { return OutputIsInput(m_host, m_output, {path}); }
+  void EntryFailed(const std::string& list, const std::string& pcPath, InsertResult result) override {
+    // A refusal has shown its message; a file the insertion could not read it passes over silently.
+    if (result == InsertResult::Unreadable) m_host.Note(list + ": cannot read " + pcPath + ": not inserted");
+  }
+
+ private:
+  CliHost& m_host;
+  std::string m_output;
+};
 
 int RunBuild(const ParsedArgs& args, CliHost& host) {
   const std::optional<std::string> output = args.Value("output");
   if (!output) throw UsageError("build needs -o OUT");
   const std::string& base = args.positional[0];
   const std::string& list = args.positional[1];
+  if (OutputIsInput(host, output, {list})) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
   ImageLocks locks(host, args);
   if (!locks.ForChange(base, output, args.Has("dry-run"))) return kExitFailure;
   CCAR probe;
-  if (!ProbeImage(probe, host, base) || !WalkListFile(host, list, 0)) {
+  if (!ProbeImage(probe, host, base)) {
     host.Note("nothing written");
     return kExitFailure;
   }
@@ -90,23 +92,25 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   cmdLine.m_nShellCommand = CKRVCmdLine::Command::FileOpen;
   cmdLine.m_strFileName = base;
   cmdLine.m_strListFile = list;
-  // The dry run builds into nothing: the image is assembled and checked, and then dropped.
-  const bool dryRun = args.Has("dry-run");
-  cmdLine.m_strOutputFile = dryRun ? std::string() : *output;
+  // The save is krvtool's own, after the list run has told whether there is anything to write.
+  cmdLine.m_strOutputFile.clear();
 
   CKRVImageDoc doc(host);
-  BatchOutcome outcome = ExecuteCommandLine(doc, cmdLine);
-  if (dryRun && outcome.goOn) {   // the image opened
-    outcome.saved = SaveTo(doc, host, *output, true, TakeSnapshot(probe));
-    if (!outcome.saved) outcome.exitStatus = kExitFailure;
-  }
-  const bool failed = outcome.exitStatus != kExitSuccess || host.ErrorCount() > 0;
-  if (!outcome.saved) {
+  BuildReport report(host, *output);
+  const BatchOutcome outcome = ExecuteCommandLine(doc, cmdLine, &report);
+  // Without the image, without its list, or with the output among the inputs, nothing is built.
+  if (!outcome.goOn || !outcome.list.listRead || outcome.list.refusedOutput) {
     host.Note("nothing written");
-  } else if (failed && !dryRun) {
-    // The batch build saves whatever went in; the exit status tells that something did not.
-    host.Note(*output + " written without the entries that did not go in");
+    return kExitFailure;
   }
+  const bool dryRun = args.Has("dry-run");
+  if (!SaveTo(doc, host, *output, dryRun, TakeSnapshot(probe))) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+  const bool failed = outcome.exitStatus != kExitSuccess || host.ErrorCount() > 0 || !doc.LastSaveDurable();
+  // The batch build saves whatever went in; the exit status tells that something did not.
+  if (failed && !dryRun) host.Note(*output + " written without the entries that did not go in");
   return failed ? kExitFailure : kExitSuccess;
 }
 
@@ -133,6 +137,7 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
     lastBank = static_cast<std::uint8_t>(*value);
   }
   const std::string& image = args.positional[0];
+  if (OutputIsInput(host, args.Value("output"), {args.positional[1]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   if (!locks.Share(args.positional[1])) return kExitFailure;
@@ -164,6 +169,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   // The copy's CONFIG.SYS step passes over a file it cannot read without a word; asked for by
   // name, it must not be dropped unseen.
   const std::optional<std::string> config = args.Value("config");
+  if (OutputIsInput(host, output, {*kernel, config.value_or("")})) return kExitFailure;
   if (config && !files::CanOpenForReading(*config)) {
     host.Fail("cannot read " + *config);
     host.Note("nothing written");
@@ -241,6 +247,7 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
     lastBank = static_cast<std::uint8_t>(*kb / kKilobytesPerBank - 1);
   }
 
+  if (OutputIsInput(host, output, {*kernel})) return kExitFailure;
   ImageLocks locks(host, args);
   // OUT first: a lock this process holds exclusively covers a KERNEL that is the same file.
   if ((!args.Has("dry-run") && !locks.Lock(*output, FileLock::Mode::Exclusive)) || !locks.Share(*kernel)) {

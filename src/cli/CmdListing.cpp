@@ -76,7 +76,9 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   std::cout << ListRow({"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset") << '\n';
   for (const auto& file : car.files) {
     if (!all && !car.IsUserBank(file->bank)) continue;
-    std::cout << ListRow(ListColumns(car, *file), all, BankNumberText(file->bank), std::to_string(file->offset)) << '\n';
+    std::array<std::string, 6> columns = ListColumns(car, *file);
+    for (std::string& column : columns) column = Printable(column);
+    std::cout << ListRow(columns, all, BankNumberText(file->bank), std::to_string(file->offset)) << '\n';
   }
   std::cout << available << " bytes available\n";
   return kExitSuccess;
@@ -84,6 +86,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
 // --- csv ---
 int RunCsv(const ParsedArgs& args, CliHost& host) {
+  if (OutputIsInput(host, args.Value("output"), {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -190,7 +193,7 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
     std::cout << json.Text();
   } else {
     for (const ImageProblem& problem : report.problems) {
-      std::cout << SeverityName(problem.severity) << ": " << problem.text << '\n';
+      std::cout << SeverityName(problem.severity) << ": " << Printable(problem.text) << '\n';
     }
     std::cout << (report.problems.empty() ? "no problems found"
                                           : Counted(errors, "error") + ", " + Counted(warnings, "warning"))

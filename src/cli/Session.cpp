@@ -179,6 +179,17 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
   return true;
 }
 
+bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs) {
+  if (!output) return false;
+  for (const std::string& input : inputs) {
+    if (!input.empty() && files::SameFile(*output, input)) {
+      host.Fail(*output + " is also an input of this command");
+      return true;
+    }
+  }
+  return false;
+}
+
 int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed) {
   failed = failed || host.ErrorCount() > 0;
   if (failed && !target.keepGoing) {

@@ -56,6 +56,11 @@ WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath);
 // with --yes, so that no file is dropped unless the caller said so.
 void ApplySavePolicy(CliHost& host, const ParsedArgs& args);
 
+// True, after reporting "OUT is also an input of this command", when `output` leads to the same
+// file as one of `inputs` (a file the command only reads): the write would destroy what it
+// reads. Checked before anything is read.
+bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs);
+
 // Ends a changing command: nothing is written after a failure (unless --keep-going) or when
 // nothing changed and no -o was given; otherwise the document is saved. Returns the exit status.
 int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed);
