@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileOps.h"
 #include "platform/Files.h"
 
 namespace {
@@ -61,18 +62,28 @@ InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), 
     if (fd < 0) throw FileError(path, ErrnoText(errno));
   } else {
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) throw FileError(path, ErrnoText(errno));
+    if (Ops().Status(path.c_str(), &before) != 0) throw FileError(path, ErrnoText(errno));
     CheckKind(path, before, rules.streams);
     // Non-blocking, so that a FIFO whose writer is gone, or never came, cannot hang the open.
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = Ops().Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) throw FileError(path, ErrnoText(errno));
   }
   m_fd = fd;
+  // A constructor that throws runs no destructor: the descriptor is closed here instead.
+  try {
+    TakeFacts();
+  } catch (...) {
+    if (m_fd >= 0) Ops().Close(m_fd);
+    m_fd = -1;
+    throw;
+  }
+}
 
+void InputFile::TakeFacts() {
   // The descriptor's own facts: the path may have been replaced between the stat and the open.
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw FileError(path, ErrnoText(errno));
-  CheckKind(path, info, rules.streams);
+  if (Ops().DescriptorStatus(m_fd, &info) != 0) throw FileError(m_path, ErrnoText(errno));
+  CheckKind(m_path, info, m_rules.streams);
   if (S_ISREG(info.st_mode)) {
     m_length = static_cast<std::uint64_t>(info.st_size);
     m_written = LocalTimeAt(static_cast<std::int64_t>(info.st_mtim.tv_sec));
@@ -80,11 +91,11 @@ InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), 
     return;
   }
   m_stream = true;
-  ReadStream(fd);
+  ReadStream(m_fd);
 }
 
 InputFile::~InputFile() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0) Ops().Close(m_fd);
 }
 
 void InputFile::ReadStream(int fd) {
@@ -93,7 +104,7 @@ void InputFile::ReadStream(int fd) {
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamChunk, most - m_streamBytes.size()));
     const std::size_t had = m_streamBytes.size();
     m_streamBytes.resize(had + room);
-    const ssize_t got = ::read(fd, m_streamBytes.data() + had, room);
+    const ssize_t got = Ops().Read(fd, m_streamBytes.data() + had, room);
     m_streamBytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got > 0) continue;
     if (got == 0) break;
@@ -107,7 +118,7 @@ void InputFile::ReadStream(int fd) {
   // A FIFO without a writer reads as an immediate end; so does a pipe whose writer wrote nothing.
   if (m_streamBytes.empty()) throw InputRefused(m_path, InputRefused::Reason::NothingToRead);
   m_length = m_streamBytes.size();
-  ::close(m_fd);
+  Ops().Close(m_fd);
   m_fd = -1;
 }
 
@@ -120,7 +131,7 @@ void InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t coun
   }
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t got = Ops().ReadAt(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FileError(m_path, ErrnoText(errno));
     // The file became shorter after it was opened.
@@ -151,7 +162,7 @@ InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allow
 
 std::optional<FileStamp> StampOf(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (Ops().Status(path.c_str(), &info) != 0) return std::nullopt;
   return StampFrom(info);
 }
 

@@ -78,6 +78,8 @@ class InputFile : public ByteSource {
   std::vector<std::uint8_t> ReadAll() const;
 
  private:
+  // Length, time and stamp from the open descriptor; a stream is read whole.
+  void TakeFacts();
   void ReadStream(int fd);
 
   std::string m_path;

@@ -146,7 +146,10 @@ TEST_P(ExitStatus, IsZeroOnlyWhenSavedWithEveryEntryInsertedOrSkippedByAge) {
 INSTANTIATE_TEST_SUITE_P(
     Builds, ExitStatus,
     ::testing::Values(
-        ExitCase{"AllInserted", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n\n#include gone.lst\n", "out.rom", 0, true, {}},
+        ExitCase{"AllInserted", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n\n#include\n", "out.rom", 0, true, {}},
+        // Its entries are passed over without a word, but they are missing from the result.
+        ExitCase{"UnreadableInclude", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n#include gone.lst\n", "out.rom", 1, true,
+                 {}},
         ExitCase{"MissingPcFile", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\npc/GONE.COM\n", "out.rom", 1, true, {}},
         ExitCase{"OlderPcFileSkipped", {ImageFile("OLD     COM", 30)}, {{"pc/OLD.COM", 10, 2025}}, "pc/OLD.COM\n",
                  "out.rom", 0, true, {}},

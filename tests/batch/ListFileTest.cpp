@@ -174,13 +174,15 @@ TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
   WriteText("sub/outer.lst", "#include inner.lst\n#include  blank.lst\n#INCLUDE x.lst\n#include\n");
 
   // "#INCLUDE x.lst" is not a directive but a PC path, and no such PC file exists.
-  EXPECT_EQ(ProcessListFile(doc, "sub/outer.lst"), 1);
+  const ListRun run = ProcessListFile(doc, "sub/outer.lst");
+  EXPECT_EQ(run.failedEntries, 1);
+  EXPECT_TRUE(run.unreadableIncludes.empty());   // "#include" alone is no list, and no failure
 
   EXPECT_EQ(Names(), (Lines{"BLANK   COM", "TOP     COM"}));
   EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(ListFile, UnreadableListsAreSkippedSilently) {
+TEST_F(ListFile, UnreadableListsAreSkippedSilentlyButFailTheRun) {
   WritePc("pc/A.COM");
   WriteText("main.lst", "#include gone.lst\n#include fifo.lst\npc/A.COM\npc/FIFO.COM\n");
   std::filesystem::create_directory(dir.File("folder.lst"));
@@ -188,10 +190,16 @@ TEST_F(ListFile, UnreadableListsAreSkippedSilently) {
   ASSERT_EQ(::mkfifo(dir.File("fifo.lst").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(dir.File("pc/FIFO.COM").c_str(), 0600), 0);
 
-  EXPECT_EQ(ProcessListFile(doc, "gone.lst"), 0);
-  EXPECT_EQ(ProcessListFile(doc, "folder.lst"), 0);
-  EXPECT_EQ(ProcessListFile(doc, "fifo.lst"), 0);
-  EXPECT_EQ(ProcessListFile(doc, "main.lst"), 1);   // the FIFO entry did not go in
+  for (const char* list : {"gone.lst", "folder.lst", "fifo.lst"}) {
+    const ListRun run = ProcessListFile(doc, list);
+    EXPECT_FALSE(run.listRead) << list;
+    EXPECT_FALSE(run.Succeeded()) << list;
+  }
+  const ListRun run = ProcessListFile(doc, "main.lst");
+  EXPECT_TRUE(run.listRead);
+  EXPECT_EQ(run.unreadableIncludes, (Lines{"gone.lst", "fifo.lst"}));
+  EXPECT_EQ(run.failedEntries, 1);   // the FIFO entry did not go in
+  EXPECT_FALSE(run.Succeeded());
   EXPECT_EQ(Names(), (Lines{"A       COM"}));
   EXPECT_TRUE(host.messages.empty());
 }
@@ -202,7 +210,10 @@ TEST_F(ListFile, SelfIncludingListStopsAtTheNestingBoundAndGoesOn) {
   WriteText("self.lst", "pc/A.COM\n#include self.lst\npc/B.COM\n");
 
   // Every level inserts A and B again; the repeats are skipped by age, not failures.
-  EXPECT_EQ(ProcessListFile(doc, "self.lst"), 0);
+  const ListRun run = ProcessListFile(doc, "self.lst");
+  EXPECT_EQ(run.failedEntries, 0);
+  EXPECT_TRUE(run.tooDeep);
+  EXPECT_FALSE(run.Succeeded());
 
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].id, MsgId::ListNestingTooDeep);
@@ -221,9 +232,10 @@ TEST_P(ListNesting, IsReadUpToTheBound) {
   }
   WriteText("l" + std::to_string(levels) + ".lst", "pc/DEEP.COM\n");
 
-  ProcessListFile(doc, "l0.lst");
+  const ListRun run = ProcessListFile(doc, "l0.lst");
 
   const bool withinBound = levels <= kMaxListNesting;
+  EXPECT_EQ(run.Succeeded(), withinBound);
   EXPECT_EQ(doc.m_car.FindFile("DEEP    COM") != nullptr, withinBound);
   if (withinBound) {
     EXPECT_TRUE(host.messages.empty());
@@ -249,7 +261,7 @@ TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
   WriteText("other.lst", "pc/A.COM\n");
   WriteText("full.lst", "pc/A.COM\n\n#include other.lst\n");
 
-  EXPECT_EQ(ProcessListFile(doc, "full.lst"), 2);
+  EXPECT_EQ(ProcessListFile(doc, "full.lst").failedEntries, 2);
 
   EXPECT_EQ(host.Texts(), Lines(4, "No room for directory entry !"));
 }

@@ -1,0 +1,102 @@
+// What krvtool writes, and where: an output that is also an input, targets that are not regular
+// files, links planted in an extract folder, names that would drive the terminal.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ToolFixture.h"
+
+namespace {
+using OutputSafety = ToolTest;
+
+TEST_F(OutputSafety, AnOutputThatIsAlsoAnInputIsRefusedBeforeAnythingIsRead) {
+  const std::string image = Image("a.rom", StandardImage());
+  Image("base.rom", StandardImage());
+  Image("k.rom", StandardImage());
+  PcFile("new.com", "NEW");
+  PcFile("a.lst", "new.com\n");
+  std::filesystem::create_symlink("a.rom", dir.File("link.rom"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;   // the file that must stay as it was
+  };
+  const Case cases[] = {
+      {{"csv", image, "-o", image}, image},
+      {{"csv", image, "-o", "link.rom"}, image},   // the same file through a link
+      {{"insert", image, "new.com", "-o", "new.com"}, "new.com"},
+      {{"build", "base.rom", "a.lst", "-o", "a.lst"}, "a.lst"},
+      {{"kernel", image, "k.rom", "-o", "k.rom"}, "k.rom"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> before = Bytes(c.output);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0] << " -o " << c.args.back();
+    EXPECT_NE(result.err.find(c.args.back() + " is also an input of this command"), std::string::npos) << result.err;
+    EXPECT_EQ(Bytes(c.output), before) << c.args[0] << " -o " << c.args.back();
+  }
+  // Writing onto the image the command changes is changing it in place.
+  EXPECT_EQ(Run({"insert", image, "new.com", "-o", image}).status, 0);
+  EXPECT_NE(Load(image)->FindFile("NEW     COM"), nullptr);
+}
+
+TEST_F(OutputSafety, ATargetThatIsNotARegularFileIsRefusedAndStays) {
+  const std::string image = Image("a.rom", StandardImage());
+  PcFile("new.com", "NEW");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("nowhere", dir.File("dangling"));
+  std::vector<std::string> targets{"fifo", "dangling"};
+  // A character device of our own, where the test may make one.
+  if (::mknod(dir.File("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) targets.push_back("null");
+  for (const std::string& target : targets) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"insert", image, "new.com", "-o", target}, {"csv", image, "-o", target}}) {
+      const ToolResult result = Run(args);
+      EXPECT_EQ(result.status, 1) << args[0] << " -o " << target;
+      EXPECT_NE(result.err.find(target + " is not a regular file"), std::string::npos) << result.err;
+      struct stat info {};
+      ASSERT_EQ(::lstat(dir.File(target).c_str(), &info), 0) << target;
+      EXPECT_FALSE(S_ISREG(info.st_mode)) << target << " was replaced by a file";
+    }
+  }
+}
+
+TEST_F(OutputSafety, ExtractNeverWritesThroughALinkInItsFolder) {
+  const std::string image = Image("a.rom", StandardImage());
+  std::filesystem::create_directories(dir.File("outside"));
+  std::filesystem::create_directories(dir.File("out"));
+  dir.Write("outside/victim", "KEEP");
+  std::filesystem::create_symlink("../outside/victim", dir.File("out/MENU.COM"));
+
+  const ToolResult result = Run({"extract", image, "menu.com", "-d", "out", "--force"});
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("out/MENU.COM is a symbolic link"), std::string::npos) << result.err;
+  EXPECT_EQ(Bytes("outside/victim"), (std::vector<std::uint8_t>{'K', 'E', 'E', 'P'}));
+}
+
+TEST_F(OutputSafety, ControlBytesOfNamesAreShownNotObeyed) {
+  ImageBuilder builder;
+  builder.File(std::string("\x1B[2J    ") + "C\x9B" + "M", 4);
+  const std::string image = Image("a.rom", builder);
+
+  const ToolResult result = Run({"ls", image});
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
+  EXPECT_NE(result.out.find("\\x1B[2J"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("C\\x9BM"), std::string::npos) << result.out;
+}
+
+TEST_F(OutputSafety, AnEmptyNameIsRefused) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("new.com", "NEW");
+
+  const ToolResult result = Run({"insert", image, "new.com", "--as", ""});
+
+  EXPECT_NE(result.status, 0);
+  EXPECT_EQ(Bytes(image), before);
+}
+}  // namespace
