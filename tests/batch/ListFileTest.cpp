@@ -150,7 +150,7 @@ TEST(ListFileViews, AreRebuiltOnceAtTheEndAndBeforeEveryMessage) {
   const std::string list =
       dir.Write("build.lst", a + "\n" + b + "\n" + big + "\n" + newerA + ",A.COM\n" + big + "\n" + "C.COM\n");
 
-  EXPECT_EQ(ProcessListFile(doc, list), 3);
+  EXPECT_EQ(ProcessListFile(doc, list).failedEntries, 3);
 
   EXPECT_EQ(host.Texts(), (Lines{"File BIG     COM is too large !", "File BIG     COM is too large !"}));
   EXPECT_EQ(host.updatesAtMessage, (std::vector<int>{1, 2}));   // rebuilt before each message, and only then
