@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev qt6-base-dev libgl-dev xvfb xauth)
+          clang libclang-rt-14-dev qt6-base-dev libgl-dev xvfb xauth
+          zlib1g-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(llvm-14 dpkg-dev lintian appstream desktop-file-utils shared-mime-info groff-base man-db
              bash-completion)

@@ -1,6 +1,7 @@
 // Commands that only read an image: ls, csv, info and check.
 #include <iostream>
 
+#include "cli/BankMapText.h"
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Json.h"
@@ -110,6 +111,7 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
 
 // --- info ---
 int RunInfo(const ParsedArgs& args, CliHost& host) {
+  if (args.Has("map") && args.Has("json")) throw UsageError("--map and --json do not go together");
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -133,9 +135,15 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
     for (const BankUsage& bank : info.banks) {
       json.BeginObject()
           .Member("bank", static_cast<int>(bank.bank))
-          .Member("free", bank.free)
+          .Member("kind", BankRoleKey(bank.kind))
           .Member("capacity", bank.capacity)
-          .EndObject();
+          .Member("reserved", bank.reserved)
+          .Member("used", bank.used)
+          .Member("free", bank.free)
+          .Key("files")
+          .BeginArray();
+      for (const std::string& name : bank.files) json.String(name);
+      json.EndArray().EndObject();
     }
     json.EndArray().EndObject();
     std::cout << json.Text();
@@ -147,6 +155,7 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
     std::cout << Padded(label, kLabelWidth) << value << '\n';
   }
   for (const BankUsage& bank : info.banks) std::cout << BankUsageText(bank);
+  if (args.Has("map")) std::cout << '\n' << BankMapText(info.banks);
   return kExitSuccess;
 }
 
@@ -234,14 +243,21 @@ Command CsvCommand() {
 }
 
 Command InfoCommand() {
-  return {{"info", "IMAGE [--json]", "show the ROM information summary, statistics and bank usage",
+  return {{"info", "IMAGE [--map] [--json]", "show the ROM information summary, statistics and bank usage",
            "Shows the ROM information: ROM file, image type and size, creation date,\n"
            "free directory entries and free bytes in the user area; the number of files,\n"
            "total capacity, total free and unallocated bytes; then one line\n"
            "\"Bank %X: %d of %d\" per bank (its free bytes of its capacity, the bank\n"
-           "number in hexadecimal). --json prints the same values as one object, the\n"
-           "banks as an array of {\"bank\", \"free\", \"capacity\"}.",
-           {JsonOption(), WaitOption()},
+           "number in hexadecimal).\n"
+           "--map adds the bank map: 32 banks a row, each bank a column of two\n"
+           "characters, its role (K kernel, D directory, S system, U user) above its\n"
+           "use (. empty, 1-9 tenths used, # full, ! over-full).\n"
+           "--json (not with --map) prints the same values as one object, the banks as\n"
+           "an array of {\"bank\", \"kind\", \"capacity\", \"reserved\", \"used\", \"free\",\n"
+           "\"files\"}: kind is kernel, directory, system or user; reserved the bytes\n"
+           "the kernel or the directory keeps; used the bytes of the bank's files,\n"
+           "named in files.",
+           {{"map", 0, false, "", "add the bank map after the bank usage"}, JsonOption(), WaitOption()},
            1, 1},
           RunInfo};
 }

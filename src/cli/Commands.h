@@ -24,6 +24,8 @@ Command LsCommand();
 Command CsvCommand();
 Command InfoCommand();
 Command CheckCommand();
+// The bank map as a picture (CmdMap.cpp).
+Command MapCommand();
 // Files of an image (CmdFiles.cpp).
 Command ExtractCommand();
 Command InsertCommand();

@@ -37,7 +37,7 @@ std::string OptionName(const OptionDef& option) {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      LsCommand(),     CsvCommand(),    InfoCommand(),    CheckCommand(),   ExtractCommand(),
+      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   ExtractCommand(),
       InsertCommand(), RmCommand(),     EditCommand(),    BuildCommand(),   SyncCommand(),
       KernelCommand(), RetargetCommand(), AllocateCommand(), NewCommand()};
   return commands;

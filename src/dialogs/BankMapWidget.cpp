@@ -98,7 +98,7 @@ void CBankMapWidget::paintEvent(QPaintEvent*) {
     if (usage.Overfull()) {
       painter.fillRect(cell, ToQColor(kOverfullColour));
     } else {
-      const int filled = static_cast<int>(FillFraction(usage) * cell.width() + 0.5);
+      const int filled = FilledWidth(usage, cell.width());
       painter.fillRect(QRect(cell.left(), cell.top(), filled, cell.height()), ToQColor(RoleColour(usage.kind)));
     }
     painter.setPen(ToQColor(kCellBorderColour));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "image/Format.h"
 
@@ -70,6 +71,15 @@ double FillFraction(const BankUsage& usage) {
   if (whole <= 0) return 1.0;
   const double taken = static_cast<double>(usage.reserved + usage.used) / static_cast<double>(whole);
   return std::clamp(taken, 0.0, 1.0);
+}
+
+int FilledWidth(const BankUsage& usage, int width) {
+  if (width <= 0) return 0;
+  if (usage.free <= 0) return width;
+  const double fraction = FillFraction(usage);
+  if (fraction <= 0.0) return 0;
+  const int filled = static_cast<int>(std::lround(fraction * width));
+  return std::clamp(filled, 1, std::max(1, width - 1));
 }
 
 std::string BankDescription(const BankUsage& usage) {

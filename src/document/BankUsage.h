@@ -39,6 +39,10 @@ std::vector<BankUsage> CollectBankUsage(const CCAR& car);
 // data, of the whole of the bank that either may occupy. Bank 1 is always full; an over-full
 // bank gives 1.
 double FillFraction(const BankUsage& usage);
+// The filled part of a map cell `width` wide: the fraction rounded, but at least one pixel for
+// any use and short of the whole while a byte is free, so that neither an almost empty nor an
+// almost full bank is mistaken for the other state.
+int FilledWidth(const BankUsage& usage, int width);
 
 // The map's tooltip for a bank: its number and kind, used, free and capacity bytes, its files.
 std::string BankDescription(const BankUsage& usage);

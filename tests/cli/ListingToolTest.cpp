@@ -103,7 +103,8 @@ TEST_F(ListingToolTest, InfoShowsSummaryStatisticsAndBankUsage) {
   EXPECT_EQ(json.status, 0);
   for (const char* field : {"\"imageType\":\"KorvanDOS X / intKRV 128kB\"", "\"created\":\" 5-09-10 01:03:07\"",
                             "\"freeDirectoryEntries\":349", "\"freeUserBytes\":4622", "\"numberOfFiles\":5",
-                            "\"unallocatedBytes\":0", "{\"bank\":15,\"free\":4622,\"capacity\":8176}]}"}) {
+                            "\"unallocatedBytes\":0",
+                            "{\"bank\":15,\"kind\":\"user\",\"capacity\":8176,\"reserved\":0,\"used\":3554,\"free\":4622,"}) {
     EXPECT_NE(json.out.find(field), std::string::npos) << field << json.out;
   }
 }

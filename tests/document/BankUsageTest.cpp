@@ -86,6 +86,15 @@ TEST(BankUsageTest, FillFractionCountsTheKernelAndDirectoryParts) {
   EXPECT_DOUBLE_EQ(FillFraction(banks[15]), 0.5);
   EXPECT_DOUBLE_EQ(FillFraction(banks[16]), 1.0);                 // over-full
   EXPECT_DOUBLE_EQ(FillFraction(banks[4]), 0.0);
+
+  // A cell shows any use and any free byte: a few directory entries, a bank one byte short.
+  struct Cell {
+    BankUsage usage;
+    int filled;
+  };
+  const Cell cells[] = {{banks[2], 1}, {banks[4], 0}, {banks[15], 12}, {banks[16], 24}, {banks[1], 24},
+                        {BankUsage{20, BankRole::User, 8176, 0, 8175, 1, {}, {}}, 23}};
+  for (const Cell& cell : cells) EXPECT_EQ(FilledWidth(cell.usage, 24), cell.filled) << "bank " << int{cell.usage.bank};
 }
 
 TEST(BankUsageTest, DescriptionNamesTheKindTheBytesAndTheFiles) {

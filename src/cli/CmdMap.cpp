@@ -1,0 +1,63 @@
+// krvtool map: the bank map of an image as a PNG picture, without a display.
+#include <charconv>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/ImageLocks.h"
+#include "cli/MapPicture.h"
+#include "cli/Session.h"
+#include "document/BankUsage.h"
+#include "platform/Files.h"
+
+namespace {
+int ScaleFrom(const ParsedArgs& args) {
+  const std::optional<std::string> text = args.Value("scale");
+  if (!text) return kDefaultMapScale;
+  int scale = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), scale);
+  if (error != std::errc() || end != text->data() + text->size() || scale < kMinMapScale || scale > kMaxMapScale) {
+    throw UsageError("--scale takes a whole number from 1 to 8");
+  }
+  return scale;
+}
+
+int RunMap(const ParsedArgs& args, CliHost& host) {
+  const std::optional<std::string> output = args.Value("output");
+  if (!output) throw UsageError("map needs -o FILE");
+  const int scale = ScaleFrom(args);
+  const std::string& image = args.positional[0];
+  // A picture written over the image would lose every file of it.
+  if (SameFile(image, *output)) {
+    host.Fail(*output + " is the image itself: nothing written");
+    return kExitFailure;
+  }
+  ImageLocks locks(host, args);
+  if (!locks.Share(image)) return kExitFailure;
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, image)) return kExitFailure;
+  const std::vector<std::uint8_t> png = EncodePng(RenderBankMap(CollectBankUsage(doc.m_car), scale));
+  try {
+    files::WriteAtomically(*output, png);
+  } catch (const FileError& error) {
+    host.Fail("cannot write " + *output + ": " + error.what());
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+}  // namespace
+
+Command MapCommand() {
+  return {{"map", "IMAGE -o FILE [--scale N]", "draw the bank map of an image as a PNG picture",
+           "Draws the bank map as the editor's ROM information shows it: one cell per\n"
+           "bank, 16 a row, labelled with its bank number in hexadecimal and filled in\n"
+           "proportion to its use (the kernel's and the directory's part included) in\n"
+           "the colour of its role: kernel (banks 0, 1, 3), directory (bank 2), system\n"
+           "or user bank; the rest of the cell is free space, an over-full bank is red.\n"
+           "A legend follows. The picture is written to FILE as PNG (replaced when it\n"
+           "exists, never over the image); no display is needed.",
+           {{"output", 'o', true, "FILE", "write the picture to FILE"},
+            {"scale", 0, true, "N", "draw at N times the size, 1 to 8 (default 2)"},
+            WaitOption()},
+           1, 1},
+          RunMap};
+}
