@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "document/CartridgeTypeModel.h"
 
@@ -35,8 +36,19 @@ CCartridgeTypeDlg::CCartridgeTypeDlg(QWidget* parent, int presetType) : QDialog(
   m_set = new QPushButton("Set", this);
   bottom->addWidget(m_set, 0, 2);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  m_ok = buttons->button(QDialogButtonBox::Ok);
+  m_cancel = buttons->button(QDialogButtonBox::Cancel);
   bottom->addWidget(buttons, 0, 3);
   layout->addLayout(bottom);
+
+  // Tab goes through the controls in the dialog's creation order: the radio buttons by index,
+  // OK, Cancel, the size list, Set.
+  std::vector<QWidget*> tabOrder;
+  for (std::size_t index = 0; index < CCartridgeTypeModel::kHardwareNames.size(); ++index) {
+    tabOrder.push_back(m_radios->button(static_cast<int>(index)));
+  }
+  tabOrder.insert(tabOrder.end(), {m_ok, m_cancel, m_size, m_set});
+  for (std::size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   connect(m_radios, &QButtonGroup::idClicked, this, [this](int index) {
     m_model.OnRadio(index);
@@ -60,6 +72,7 @@ CCartridgeTypeDlg::CCartridgeTypeDlg(QWidget* parent, int presetType) : QDialog(
 void CCartridgeTypeDlg::Show() {
   m_size->setCurrentText(QString::fromStdString(m_model.m_strSize));
   m_size->setEnabled(m_model.m_bSizeEnabled);
+  m_ok->setEnabled(m_model.CanAccept());
 }
 
 std::optional<HardwareChoice> RunCartridgeTypeDialog(QWidget* parent, int presetType) {

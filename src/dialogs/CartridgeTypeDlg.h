@@ -21,9 +21,11 @@ class CCartridgeTypeDlg : public QDialog {
   QButtonGroup* m_radios;
   QComboBox* m_size;
   QPushButton* m_set;
+  QPushButton* m_ok;
+  QPushButton* m_cancel;
 
  private:
-  void Show();   // the size list as the model has it
+  void Show();   // the size list and OK as the model has them
 };
 
 // None when cancelled.

@@ -1,6 +1,10 @@
-// The two modal choices of the document's operations: hardware type and bank.
+// The modal choices of the document's operations that take a dialog of their own: hardware type,
+// bank, and the folder to synchronise from.
+#include <cstdio>
+
 #include "dialogs/BankSelectDlg.h"
 #include "dialogs/CartridgeTypeDlg.h"
+#include "dialogs/FolderDialog.h"
 #include "qt/QtHost.h"
 
 std::optional<HardwareChoice> QtHost::ChooseHardware(int presetType) {
@@ -11,4 +15,12 @@ std::optional<HardwareChoice> QtHost::ChooseHardware(int presetType) {
 std::optional<std::uint8_t> QtHost::ChooseBank(const CCAR& car, std::uint16_t requiredSize) {
   if (m_unattended) return std::nullopt;
   return RunBankSelectDialog(m_parent, *this, car, requiredSize);
+}
+
+std::optional<std::string> QtHost::BrowseForFolder(const std::string& initialFolder) {
+  if (m_unattended) {
+    std::fprintf(stderr, "folder browser cancelled: %s\n", initialFolder.c_str());
+    return std::nullopt;
+  }
+  return RunFolderDialog(m_parent, initialFolder);
 }

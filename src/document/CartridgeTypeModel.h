@@ -26,6 +26,9 @@ class CCartridgeTypeModel {
   void OnSet() { m_bSizeEnabled = true; }   // "Set": the size list may be changed
   void OnSizeChosen(const std::string& size);
 
+  // OK needs a hardware type: an image of type 0 has eight banks that no size of the list gives,
+  // so a dialog opened for one keeps OK disabled until a radio button is clicked.
+  bool CanAccept() const { return m_nHardware >= 0 && m_nHardware < static_cast<int>(kHardwareNames.size()); }
   int GetHardwareType() const { return m_nHardware + 1; }
   HardwareChoice Result() const { return {GetHardwareType(), m_strSize}; }
 

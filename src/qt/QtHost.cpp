@@ -150,13 +150,3 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& reque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToPath(dialog.selectedFiles().front());
 }
-
-std::optional<std::string> QtHost::BrowseForFolder(const std::string& initialFolder) {
-  if (m_unattended) {
-    Report("folder browser cancelled", initialFolder);
-    return std::nullopt;
-  }
-  const QString folder = QFileDialog::getExistingDirectory(m_parent, "Current Selection", FromPath(initialFolder));
-  if (folder.isEmpty()) return std::nullopt;
-  return ToPath(folder);
-}

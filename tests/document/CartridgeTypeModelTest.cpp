@@ -1,4 +1,5 @@
-// The hardware type dialog's rules without a window: the radio presets and the Set button.
+// The hardware type dialog's rules without a window: the radio presets, the Set button and when
+// OK may be pressed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@ TEST(CartridgeType, RadioPresetsAndTheSetButton) {
     int type;
     const char* size;
     bool sizeEnabled;
+    bool canAccept = true;
   };
   const std::vector<std::pair<int, std::vector<Step>>> runs{
       {1, {{"opened for type 1", [](auto&) {}, 1, "128", false},
@@ -23,8 +25,9 @@ TEST(CartridgeType, RadioPresetsAndTheSetButton) {
            {"Set", [](auto& m) { m.OnSet(); }, 4, "256", true},
            {"512 chosen", [](auto& m) { m.OnSizeChosen("512"); }, 4, "512", true},
            {"another button resets", [](auto& m) { m.OnRadio(1); }, 2, "128", false}}},
-      {0, {{"opened for type 0", [](auto&) {}, 0, "128", false},
-           {"size without Set is ignored", [](auto& m) { m.OnSizeChosen("512"); }, 0, "128", false}}},
+      {0, {{"opened for type 0: OK waits for a type", [](auto&) {}, 0, "128", false, false},
+           {"size without Set is ignored", [](auto& m) { m.OnSizeChosen("512"); }, 0, "128", false, false},
+           {"a type chosen: OK may be pressed", [](auto& m) { m.OnRadio(0); }, 1, "128", false, true}}},
   };
   for (const auto& [preset, steps] : runs) {
     CCartridgeTypeModel model;
@@ -35,6 +38,7 @@ TEST(CartridgeType, RadioPresetsAndTheSetButton) {
       EXPECT_EQ(model.Result().type, step.type) << step.what;
       EXPECT_EQ(model.Result().size, step.size) << step.what;
       EXPECT_EQ(model.m_bSizeEnabled, step.sizeEnabled) << step.what;
+      EXPECT_EQ(model.CanAccept(), step.canAccept) << step.what;
     }
   }
 }

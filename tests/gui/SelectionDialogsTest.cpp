@@ -1,15 +1,22 @@
-// The hardware type and bank selection dialogs bound to their rules.
+// The hardware type, bank selection and folder dialogs bound to their rules.
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "dialogs/BankSelectDlg.h"
 #include "dialogs/CartridgeTypeDlg.h"
+#include "dialogs/FolderDialog.h"
+#include "qt/Latin1.h"
 
 namespace {
 CCAR& Load(CCAR& car, const ImageBuilder& builder) {
@@ -27,9 +34,26 @@ TEST(CartridgeType, DialogShowsThePresetAndFollowsClicks) {
   dialog.m_radios->button(2)->click();
   EXPECT_EQ(dialog.m_size->currentText(), "1024");
   EXPECT_EQ(dialog.m_model.Result().type, 3);
-  // None selected for a type 0 image.
+  EXPECT_TRUE(dialog.m_ok->isEnabled());
+  // None selected for a type 0 image, and OK disabled until a type is clicked.
   CCartridgeTypeDlg none(nullptr, 0);
   EXPECT_EQ(none.m_radios->checkedId(), -1);
+  EXPECT_FALSE(none.m_ok->isEnabled());
+  none.m_radios->button(3)->click();
+  EXPECT_TRUE(none.m_ok->isEnabled());
+  EXPECT_EQ(none.m_model.Result().type, 4);
+}
+
+TEST(CartridgeType, TabFollowsTheCreationOrder) {
+  EnsureApplication();
+  CCartridgeTypeDlg dialog(nullptr, 1);
+  const std::vector<QWidget*> expected{dialog.m_radios->button(0), dialog.m_radios->button(1), dialog.m_radios->button(2),
+                                       dialog.m_radios->button(3), dialog.m_ok, dialog.m_cancel, dialog.m_size, dialog.m_set};
+  std::vector<QWidget*> chain{expected.front()};
+  for (QWidget* next = chain.back()->nextInFocusChain(); next != expected.front(); next = next->nextInFocusChain()) {
+    if (next->focusPolicy() & Qt::TabFocus) chain.push_back(next);
+  }
+  EXPECT_EQ(chain, expected);
 }
 
 TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
@@ -63,5 +87,21 @@ TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
   EXPECT_EQ(host.messages[0].id, MsgId::NoBankToFit);
   EXPECT_EQ(host.messages[0].text, "No bank to fit the file !");
   EXPECT_EQ(host.messages[0].icon, Icon::Error);
+}
+TEST(FolderDialog, TheStatusLineShowsTheSelectedFolderCutTo35Characters) {
+  EnsureApplication();
+  TempDir dir;
+  const std::string nested = dir.File("a folder whose name runs past the status line");
+  std::filesystem::create_directory(nested);
+
+  CFolderDialog dialog(nullptr, dir.Path());
+  EXPECT_EQ(dialog.windowTitle(), "Current Selection");
+  EXPECT_EQ(dialog.GetFolderPath(), dir.Path());
+  EXPECT_EQ(ToPath(dialog.m_status->text()), ShortenPath(dir.Path()));
+
+  dialog.m_tree->setCurrentIndex(dialog.m_folders->index(FromPath(nested)));
+  EXPECT_EQ(dialog.GetFolderPath(), nested);
+  ASSERT_GT(nested.size(), 35u);
+  EXPECT_EQ(ToPath(dialog.m_status->text()), nested.substr(0, 35) + "...");
 }
 }  // namespace
