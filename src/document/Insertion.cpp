@@ -33,22 +33,21 @@ Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
   }
 
   // A PC file that cannot be opened or read (a folder among them) is passed over without a word.
-  if (!files::CanOpenForReading(path)) return Failed(InsertResult::Unreadable);
-  std::uint64_t length = 0;
-  std::optional<LocalTime> written;
+  // One open gives its length, its time and its bytes, so they are all of the same file.
+  std::optional<InputFile> input;
   try {
-    length = InputFile(path).Length();
-    written = files::LastWriteTime(path);
+    if (!path.empty()) input.emplace(path);
   } catch (const FileError&) {
-    return Failed(InsertResult::Unreadable);
   }
-  if (!written) return Failed(InsertResult::Unreadable);
+  if (!input || !input->LastWrite()) return Failed(InsertResult::Unreadable);
+  const std::uint64_t length = input->Length();
+  const LocalTime written = *input->LastWrite();
 
   auto file = std::make_unique<CCARFile>();
   file->status = kInsertedStatus;
   file->name = MakeRomName(romName ? std::string_view(*romName) : std::string_view(path));
   file->offset = 0;
-  StampEntry(*file, *written);
+  StampEntry(*file, written);
 
   const std::string tooLarge = "File " + file->name + " is too large !";
   // No bank takes more than its body, so a longer file is refused before it is read at all.
@@ -57,7 +56,7 @@ Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
     return Failed(InsertResult::Refused);
   }
   try {
-    file->data = files::ReadAll(path);
+    file->data = input->ReadAll();
   } catch (const FileError&) {
     return Failed(InsertResult::Unreadable);
   }

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Side-by-side timings of the two front ends against plain tools on the same machine: a full
+# 255-bank image built from 354 PC files (1.96 MB, every user bank filled), run in pairs so that
+# both sides of a ratio see the same load, medians of ROUNDS pairs.
+#
+# Usage: bench/compare.sh [BUILD_DIR] [ROUNDS]
+#   BUILD_DIR  a build with krvtool, krvimage, make_demo_image and bench_qt_table (default: build)
+#   ROUNDS     pairs per ratio (default: 21)
+# Needs bash 5 (EPOCHREALTIME), coreutils, and mkfs.cramfs (Debian: util-linux or
+# util-linux-extra; the cramfs ratio is left out without it). The work folder is made inside
+# BUILD_DIR, on the build's own file system, because the sync anchor means nothing on tmpfs.
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+rounds=${2:-21}
+krvtool="$build/krvtool"
+krvimage="$build/krvimage"
+for program in "$krvtool" "$krvimage" "$build/make_demo_image"; do
+  [[ -x $program ]] || { echo "missing $program: build with -DKRV_BUILD_BENCH=ON first" >&2; exit 1; }
+done
+
+work="$build/bench-compare"
+rm -rf "$work"
+mkdir -p "$work/files" "$work/config"
+cd "$work"
+# The editor keeps its settings (recent files) here, not in the user's own.
+export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
+
+# --- the case ---
+demo="$work/demo.rom"
+"$build/make_demo_image" "$demo" >/dev/null
+"$krvtool" new --kernel "$demo" --size 2040 -o base.rom >/dev/null
+readonly kFiles=354 kPairs=114 kHalf=4088 kWhole=8176
+# 228 files of half a bank body, two to a bank, then 126 of a whole body: 240 banks, all full.
+: >all.lst
+for ((i = 0; i < kFiles; ++i)); do
+  name=$(printf 'files/F%04d.BIN' "$i")
+  size=$((i < 2 * kPairs ? kHalf : kWhole))
+  head -c "$size" /dev/urandom >"$name"
+  echo "$name" >>all.lst
+done
+: >empty.lst
+mapfile -t pcFiles <all.lst
+for n in 10 50 100 200 354; do head -n "$n" all.lst >"list-$n.lst"; done
+"$krvtool" build base.rom all.lst -o full.rom >/dev/null
+
+# --- timing ---
+# Microseconds of one run, output thrown away.
+run_us() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  local end=$EPOCHREALTIME
+  echo $(((${end/./} - ${start/./})))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%d..%d", v[int(NR / 4) + 1], v[int(3 * NR / 4) + 1] }'; }
+
+# pair NAME -- A... -- B...: ROUNDS alternating runs of A and B; sets A_US and B_US (medians)
+pair() {
+  local -a a=() b=()
+  shift   # the name
+  shift   # --
+  while [[ $1 != -- ]]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  local ta=() tb=()
+  # Once each to warm the caches, and to stop at a command that fails: its time would mean nothing.
+  "${a[@]}" >/dev/null 2>&1 || { echo "failed: ${a[*]}" >&2; exit 1; }
+  "${b[@]}" >/dev/null 2>&1 || { echo "failed: ${b[*]}" >&2; exit 1; }
+  for ((r = 0; r < rounds; ++r)); do
+    ta+=("$(run_us "${a[@]}")")
+    tb+=("$(run_us "${b[@]}")")
+  done
+  A_US=$(printf '%s\n' "${ta[@]}" | median)
+  B_US=$(printf '%s\n' "${tb[@]}" | median)
+  A_SPREAD=$(printf '%s\n' "${ta[@]}" | spread)
+  B_SPREAD=$(printf '%s\n' "${tb[@]}" | spread)
+}
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }'; }
+report() {   # NAME NOW_US ANCHOR_NAME ANCHOR_US GOAL
+  printf '%-44s %10s   %-36s %10s   %7s   (goal %s)\n' "$1" "$(ms "$2")" "$3" "$(ms "$4")" "$(ratio "$2" "$4")" "$5"
+}
+
+build_with() { "$krvtool" build base.rom "$1" -o out.rom --wait 0; }
+editor_with() { "$krvimage" base.rom /I "$1" /O out-editor.rom /X; }
+cat_and_sync() { cat "${pcFiles[@]}" >cat.out && sync cat.out; }
+cramfs() { mkfs.cramfs files cramfs.img; }
+version() { "$krvtool" --version; }
+
+echo "354 PC files, $(du -cb "${pcFiles[@]}" | tail -n 1 | cut -f1) bytes; medians of $rounds pairs (quartiles in us)"
+echo
+
+pair build -- build_with all.lst -- cat_and_sync
+report "krvtool build" "$A_US" "cat + sync" "$B_US" "<= 1.5x"
+echo "    quartiles: build $A_SPREAD, cat+sync $B_SPREAD"
+
+if command -v mkfs.cramfs >/dev/null; then
+  pair build -- build_with all.lst -- cramfs
+  report "krvtool build" "$A_US" "mkfs.cramfs" "$B_US" "<= 0.25x"
+  echo "    quartiles: build $A_SPREAD, mkfs.cramfs $B_SPREAD"
+else
+  echo "mkfs.cramfs not found: install util-linux (or util-linux-extra) for that ratio"
+fi
+
+# The editor's batch less its run with an empty list, against krvtool build less process start.
+pair editor -- editor_with all.lst -- editor_with empty.lst
+editorNet=$((A_US - B_US))
+editorEmpty=$B_US
+pair tool -- build_with all.lst -- version
+toolNet=$((A_US - B_US))
+report "editor batch - its empty-list run" "$editorNet" "krvtool build - --version" "$toolNet" "<= 1.3x"
+echo "    editor's empty-list run $(ms "$editorEmpty")"
+
+pair ls -- "$krvtool" ls full.rom -- version
+report "krvtool ls" "$A_US" "krvtool --version" "$B_US" "<= 2x"
+pair info -- "$krvtool" info full.rom -- version
+report "krvtool info" "$A_US" "krvtool --version" "$B_US" "<= 2x"
+
+if [[ -x $build/bench_qt_table ]]; then
+  startup() { KRV_EXIT_AFTER_STARTUP=1 "$krvimage" "$demo"; }
+  table() { "$build/bench_qt_table"; }
+  pair startup -- startup -- table
+  report "editor start-up (demo image)" "$A_US" "a bare QTableView window" "$B_US" "<= 1.15x"
+fi
+
+# --- scaling: the cost of each further file, from the empty list up ---
+echo
+echo "scaling (median of $rounds runs each; per file = extra time over the previous size / extra files)"
+printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
+prevN=0
+pair tool0 -- build_with empty.lst -- editor_with empty.lst
+prevTool=$A_US tool0=$A_US
+prevEditor=$B_US editor0=$B_US
+printf '%6d  %14s %14s  %14s %14s\n' 0 "$(ms "$prevTool")" "" "$(ms "$prevEditor")" ""
+for n in 10 50 100 200 354; do
+  pair "scale$n" -- build_with "list-$n.lst" -- editor_with "list-$n.lst"
+  perTool=$(((A_US - prevTool) / (n - prevN)))
+  perEditor=$(((B_US - prevEditor) / (n - prevN)))
+  printf '%6d  %14s %11d us  %14s %11d us\n' "$n" "$(ms "$A_US")" "$perTool" "$(ms "$B_US")" "$perEditor"
+  prevN=$n prevTool=$A_US prevEditor=$B_US
+  declare "tool_$n=$A_US" "editor_$n=$B_US"
+done
+# Linear when a file costs the same at the end as at the start: per file from 50 to 354 files
+# against per file from 0 to 50.
+linearity() {   # NAME T0 T50 T354
+  awk -v name="$1" -v t0="$2" -v t50="$3" -v t354="$4" 'BEGIN {
+    early = (t50 - t0) / 50; late = (t354 - t50) / 304
+    printf "%-14s per file 0..50: %.0f us, 50..354: %.0f us, ratio %.2fx (goal <= 1.3x)\n", name, early, late,
+           (early > 0 ? late / early : 0) }'
+}
+linearity "krvtool build" "$tool0" "$tool_50" "$tool_354"
+linearity "editor batch" "$editor0" "$editor_50" "$editor_354"
