@@ -16,6 +16,7 @@ constexpr const char* kEditorHelp =
     "  /O OUT     save the result as OUT and end, without a window\n"
     "  /X         end the line: the image is opened only when the last argument is the\n"
     "             image or a switch other than /I, /K and /O\n"
+    "  /K FILE    accepted and passed over\n"
     "\n"
     "krvtool offers the same operations without a display; see krvimage(1) and krvtool(1).\n";
 }  // namespace
