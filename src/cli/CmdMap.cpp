@@ -27,10 +27,7 @@ int RunMap(const ParsedArgs& args, CliHost& host) {
   const int scale = ScaleFrom(args);
   const std::string& image = args.positional[0];
   // A picture written over the image would lose every file of it.
-  if (SameFile(image, *output)) {
-    host.Fail(*output + " is the image itself: nothing written");
-    return kExitFailure;
-  }
+  if (OutputIsInput(host, output, {image})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(image)) return kExitFailure;
   CKRVImageDoc doc(host);

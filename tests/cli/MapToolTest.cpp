@@ -166,8 +166,8 @@ TEST_F(MapToolTest, MapRefusesBadArgumentsAndNeverWritesOverTheImage) {
       {{"map", image, "-o", "m.png", "--scale", "0"}, 2, "--scale takes a whole number from 1 to 8"},
       {{"map", image, "-o", "m.png", "--scale", "9"}, 2, "--scale takes a whole number from 1 to 8"},
       {{"map", image, "-o", "m.png", "--scale", "2x"}, 2, "--scale takes a whole number from 1 to 8"},
-      {{"map", image, "-o", image}, 1, "a.rom is the image itself: nothing written"},
-      {{"map", image, "-o", "./" + image}, 1, "is the image itself: nothing written"},
+      {{"map", image, "-o", image}, 1, "a.rom is also an input of this command"},
+      {{"map", image, "-o", "./" + image}, 1, "./a.rom is also an input of this command"},
       {{"map", image, "-o", "missing/m.png"}, 1, "cannot write missing/m.png"},
       {{"map", PcFile("not.rom", "hello"), "-o", "m.png"}, 1, "not.rom"},
   };
