@@ -48,7 +48,7 @@ void CKRVImageDoc::StoreDocument(ByteSink& sink) {
   if (!m_car.Save(sink) || sink.Length() != m_car.GetImageSize()) throw ArchiveError();
 }
 
-bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
+bool CKRVImageDoc::ConfirmSave() {
   if (m_car.UnallocatedBytes() > 0) {
     const Answer answer = GetHost().Ask({MsgId::UnallocatedWillBeLost,
                                          "Unallocated files will be lost. Do you want to continue?", Icon::Question,
@@ -57,7 +57,7 @@ bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
   }
   // The directory is always stored in name order, whatever the sort mode.
   m_car.Sort(CCAR::kSortByName);
-  return DocumentBase::OnSaveDocument(path);
+  return true;
 }
 
 void CKRVImageDoc::OnSaveListing() {

@@ -39,7 +39,6 @@ class CKRVImageDoc : public DocumentBase {
 
   // --- open, save, listing, auto sort (Document.cpp) ---
   bool OnNewDocument() override;
-  bool OnSaveDocument(const std::string& path) override;
   void OnFileNew() {}                       // 57600: accepted, does nothing
   void OnSaveListing();                     // 32773
   bool WriteListing(const std::string& path) const;   // the CSV bytes, CR LF; false when not created
@@ -77,6 +76,9 @@ class CKRVImageDoc : public DocumentBase {
   void DeleteContents() override {}
   void LoadDocument(const ByteSource& file) override;
   void StoreDocument(ByteSink& sink) override;
+  // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
+  // the directory in name order, as it is always stored.
+  bool ConfirmSave() override;
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

@@ -13,6 +13,8 @@ enum class MsgId {
   UnexpectedFormat,       // "Unexpected file format."
   FileError,              // a file could not be read or written
   SaveChanges,            // "Save changes to %1?"
+  ChangedOnDisk,          // "%1 was changed by another program after it was opened.\nOverwrite it?"
+  BeingChanged,           // "%1 is being changed by another program."
   // document
   UnallocatedWillBeLost,  // "Unallocated files will be lost. Do you want to continue?"
   NoRoomForDirectoryEntry,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 
 namespace {
@@ -23,6 +24,19 @@ void ReportUnexpectedFormat(Host& host) {
 FileError NamingFile(const FileError& error, const std::string& path) {
   return error.Path().empty() ? FileError(path, error.what()) : error;
 }
+
+std::string WithPath(std::string text, const std::string& path) {
+  return text.replace(text.find(kPathPlaceholder), std::char_traits<char>::length(kPathPlaceholder), path);
+}
+
+// Whether two paths name the same place, however they are written.
+bool SamePlace(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+  if (error) return a == b;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+  return error ? a == b : first == second;
+}
 }  // namespace
 
 std::string FileErrorText(const FileError& error, bool saving) {
@@ -34,7 +48,8 @@ std::string FileErrorText(const FileError& error, bool saving) {
   return text;
 }
 
-DocumentBase::DocumentBase(Host& host) : m_host(host) {}
+DocumentBase::DocumentBase(Host& host)
+    : m_host(host), m_lockWait(std::chrono::duration_cast<std::chrono::milliseconds>(kDefaultLockWait)) {}
 
 void DocumentBase::SetModifiedFlag(bool modified) {
   if (m_modified == modified) return;
@@ -164,6 +179,8 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
     return false;
   }
   SetModifiedFlag(false);
+  m_diskPath = path;
+  m_diskStamp = file->Stamp();
   return true;
 }
 
@@ -188,6 +205,36 @@ bool DocumentBase::OpenDocumentFile(const std::string& path) {
 }
 
 bool DocumentBase::OnSaveDocument(const std::string& path) {
+  // One writer at a time: a script that rebuilds the image waits for this save, and this save
+  // for it. The wait is shown only when there is one.
+  FileLock lock;
+  FileLock::Result locked = lock.Acquire(path, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
+  if (locked == FileLock::Result::Busy && m_lockWait.count() > 0) {
+    GetHost().ShowBusy(true);
+    locked = lock.Acquire(path, FileLock::Mode::Exclusive, m_lockWait);
+    GetHost().ShowBusy(false);
+  }
+  if (locked == FileLock::Result::Busy) {
+    GetHost().Error(MsgId::BeingChanged, WithPath("%1 is being changed by another program.", path));
+    return false;
+  }
+  if (locked == FileLock::Result::Failed) {
+    ReportFileError(FileError(path, lock.ErrorText()), true);
+    return false;
+  }
+
+  // Whatever another program wrote since the contents were read would be lost without a word.
+  if (m_diskStamp && SamePlace(path, m_diskPath)) {
+    const std::optional<FileStamp> now = files::StampOf(path);
+    if (now && *now != *m_diskStamp &&
+        GetHost().Ask({MsgId::ChangedOnDisk,
+                    WithPath("%1 was changed by another program after it was opened.\nOverwrite it?", path),
+                    Icon::Warning, Buttons::YesNo, Answer::No}) != Answer::Yes) {
+      return false;
+    }
+  }
+  if (!ConfirmSave()) return false;
+
   MemorySink sink;
   m_lastSaveDurable = true;
   try {
@@ -205,6 +252,9 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
     ReportFileError(NamingFile(error, path), true);
     return false;
   }
+  // The next save compares with the file just written.
+  m_diskPath = path;
+  m_diskStamp = files::StampOf(path);
   SetModifiedFlag(false);
   return true;
 }
@@ -236,9 +286,8 @@ bool DocumentBase::DoFileSaveAs() { return DoSave(""); }
 
 bool DocumentBase::SaveModified() {
   if (!IsModified()) return true;
-  std::string text = "Save changes to %1?";
   const std::string& name = m_pathName.empty() ? m_title : m_pathName;
-  text.replace(text.find(kPathPlaceholder), std::char_traits<char>::length(kPathPlaceholder), name);
+  const std::string text = WithPath("Save changes to %1?", name);
   switch (GetHost().Ask({MsgId::SaveChanges, text, Icon::Warning, Buttons::YesNoCancel, Answer::Yes})) {
     case Answer::Yes:
       return DoFileSave();

@@ -1,13 +1,16 @@
 #pragma once
 // Our stand-in for the framework's document: modified flag, path and title, registered views,
 // and the open, save and save-modified steps with their messages.
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "image/ByteIo.h"
 #include "platform/Host.h"
+#include "platform/InputFile.h"
 
 struct CCARFile;
 
@@ -81,11 +84,16 @@ class DocumentBase {
   virtual bool OnNewDocument();
   // Reads the file through LoadDocument; reports errors; the document is modified while loading.
   virtual bool OnOpenDocument(const std::string& path);
-  // Writes the bytes of StoreDocument atomically; reports errors; clears the modified flag.
+  // Writes the bytes of StoreDocument atomically while holding the file's exclusive lock;
+  // reports errors; clears the modified flag. Saving over the file the contents were read from
+  // (or last saved to) first asks whether to overwrite it when another program changed it since.
   virtual bool OnSaveDocument(const std::string& path);
   // False after a save that wrote the whole file but could not sync its folder (reported as an
   // error): a caller that promised a durable file reports failure.
   bool LastSaveDurable() const { return m_lastSaveDurable; }
+
+  // How long a save waits for another program's lock on its target (30 seconds).
+  void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
 
   // Front-end hooks: the recent-file list and the window title.
   std::function<void(const std::string& path)> onAddToRecentFiles;
@@ -94,6 +102,9 @@ class DocumentBase {
 
  protected:
   virtual void DeleteContents() {}
+  // The document's own questions before its bytes are stored, asked after the target is locked
+  // and found unchanged; false: nothing is written.
+  virtual bool ConfirmSave() { return true; }
   // Load step; throws ArchiveError to refuse the file, FileError on a read error.
   virtual void LoadDocument(const ByteSource& file) = 0;
   // Store step: writes the whole document into `sink`; throws ArchiveError on failure.
@@ -114,6 +125,7 @@ class DocumentBase {
     std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
     std::optional<HardwareChoice> ChooseHardware(int presetType) override;
     std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
+    void ShowBusy(bool busy) override { m_host.ShowBusy(busy); }
 
    private:
     DocumentBase& m_doc;
@@ -132,6 +144,10 @@ class DocumentBase {
   std::string m_pathName;
   std::string m_title = "Untitled";
   std::vector<View*> m_views;
+  // The file the contents were read from or last written to, as it was then.
+  std::string m_diskPath;
+  std::optional<FileStamp> m_diskStamp;
+  std::chrono::milliseconds m_lockWait;
 };
 
 // Holds the views back for a run of many changes (a batch build, a multi-file insertion): they

@@ -76,4 +76,7 @@ class Host : public MessageSink {
   // Bank selection dialog for `car` and a required size; a bank number, 255 for "None", or
   // none when cancelled. The dialog's own message ("No bank to fit the file !") goes through Ask.
   virtual std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) = 0;
+  // Called with true before a wait the user cannot shorten (another program's lock on the file
+  // being saved) and with false after it: a front end with a display shows a busy cursor.
+  virtual void ShowBusy(bool busy) { (void)busy; }
 };

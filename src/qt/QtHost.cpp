@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -149,4 +150,13 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& reque
   Prepare(dialog, request, InitialSelection(request, documentPath ? documentPath() : std::string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToPath(dialog.selectedFiles().front());
+}
+
+void QtHost::ShowBusy(bool busy) {
+  if (m_unattended) return;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
 }

@@ -27,6 +27,8 @@ class QtHost : public Host {
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
   std::optional<HardwareChoice> ChooseHardware(int presetType) override;
   std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
+  // The wait cursor while a save waits for another program's lock.
+  void ShowBusy(bool busy) override;
 
   // The answer given when nobody can be asked: the button that changes nothing.
   // The name filters of a file dialog. Each keeps its label as the user sees it, but matches

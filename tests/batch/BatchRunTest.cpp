@@ -172,3 +172,49 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SaveFails", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n", "no/such/folder/out.rom", 1, false, {}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.what; });
 }  // namespace
+
+namespace {
+// The script's image is larger, so that its change shows even within one tick of the file
+// system's clock.
+ImageBuilder ScriptsImage() { return ImageBuilder().File("SCRIPT  DAT", 30).TotalLength(32 * kBankSize); }
+
+// A view that, the first time the run shows the image, lets a script rebuild the image the run
+// opened, as another program may do while a batch build runs.
+class ScriptMidRunView : public View {
+ public:
+  std::string image;
+  void OnUpdate(View*) override {
+    if (image.empty()) return;
+    ScriptsImage().WriteTo(image);
+    image.clear();
+  }
+};
+
+TEST_F(BatchRun, SavingOverTheOpenedImageThatChangedDuringTheRunAsksAndNoWritesNothing) {
+  for (const ::Answer answer : {Answer::No, Answer::Yes}) {
+    ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+    WritePc("a.com");
+    WriteText("a.lst", "a.com\n");
+    RecordingHost scripted;
+    scripted.Answer(MsgId::ChangedOnDisk, answer);
+    CKRVImageDoc runDoc(scripted);
+    ScriptMidRunView script;
+    script.image = dir.File("base.rom");
+    runDoc.AddView(&script);
+    CKRVCmdLine cmdLine;
+    cmdLine.ParseArguments(SplitArgs("/I a.lst /O base.rom base.rom"));
+    const std::vector<std::uint8_t> scripts = ScriptsImage().Build();
+
+    const BatchOutcome outcome = ExecuteCommandLine(runDoc, cmdLine);
+    runDoc.RemoveView(&script);
+
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].id, MsgId::ChangedOnDisk);
+    EXPECT_EQ(scripted.messages[0].text,
+              runDoc.GetPathName() + " was changed by another program after it was opened.\nOverwrite it?");
+    EXPECT_EQ(outcome.exitStatus, answer == Answer::Yes ? 0 : 1);
+    EXPECT_EQ(outcome.saved, answer == Answer::Yes);
+    EXPECT_EQ(ReadBytes(dir.File("base.rom")) == scripts, answer == Answer::No);
+  }
+}
+}  // namespace

@@ -1,0 +1,105 @@
+// Saving over an image that another program changed or is changing: the save asks before it
+// overwrites a change, waits for another program's lock and then gives up, and in both cases
+// leaves the file alone and the document modified.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "DocumentTestFixture.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+class ChangedOnDiskTest : public DocumentTest {
+ protected:
+  // An image opened from the folder, with one file that has no bank, so that the save also
+  // asks its own question.
+  std::string OpenWithALooseFile() {
+    const std::string path = dir.File("a.rom");
+    ImageBuilder().File("MENU    COM", 100).WriteTo(path);
+    EXPECT_TRUE(doc.OpenDocumentFile(path));
+    AddFile("LOOSE   DAT", 10, kNoBank);
+    doc.SetModifiedFlag(true);
+    host.ClearRecord();
+    return path;
+  }
+  // What a script does while the editor has the image open: a rebuilt image in its place
+  // (larger, so that the change shows even within one tick of the file system's clock).
+  void ChangeBehindItsBack(const std::string& path) {
+    ImageBuilder().File("MENU    COM", 100).File("SCRIPT  DAT", 20).TotalLength(32 * kBankSize).WriteTo(path);
+  }
+};
+
+TEST_F(ChangedOnDiskTest, SavingOverAChangedFileAsksFirstAndNoKeepsTheChange) {
+  const std::string path = OpenWithALooseFile();
+  ChangeBehindItsBack(path);
+  const std::vector<std::uint8_t> scripts = ReadBytes(path);
+
+  host.Answer(MsgId::ChangedOnDisk, Answer::No);
+  EXPECT_FALSE(doc.DoFileSave());
+  ASSERT_EQ(host.messages.size(), 1u);   // the unallocated question is not reached
+  const Message& question = host.messages[0];
+  EXPECT_EQ(question.text, path + " was changed by another program after it was opened.\nOverwrite it?");
+  EXPECT_EQ(question.icon, Icon::Warning);
+  EXPECT_EQ(question.buttons, Buttons::YesNo);
+  EXPECT_EQ(question.defaultButton, Answer::No);
+  EXPECT_EQ(ReadBytes(path), scripts);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ChangedOnDiskTest, YesGoesOnToTheSavesOwnQuestionAndTheNextSaveComparesWithItsOwnFile) {
+  const std::string path = OpenWithALooseFile();
+  ChangeBehindItsBack(path);
+
+  host.Answer(MsgId::ChangedOnDisk, Answer::Yes).Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  ASSERT_TRUE(doc.DoFileSave());
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].id, MsgId::ChangedOnDisk);
+  EXPECT_EQ(host.messages[1].id, MsgId::UnallocatedWillBeLost);
+  EXPECT_EQ(ReadBytes(path).size(), doc.m_car.GetImageSize());
+
+  // Its own save is no change by another program.
+  host.ClearRecord();
+  doc.SetModifiedFlag(true);
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  EXPECT_TRUE(doc.DoFileSave());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::UnallocatedWillBeLost);
+}
+
+TEST_F(ChangedOnDiskTest, SavingElsewhereOrOverAnUnchangedFileDoesNotAsk) {
+  const std::string path = OpenWithALooseFile();
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes).Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  EXPECT_TRUE(doc.DoFileSave());
+
+  ChangeBehindItsBack(path);
+  doc.SetModifiedFlag(true);
+  EXPECT_TRUE(doc.OnSaveDocument(dir.File("other.rom")));
+  for (const Message& message : host.messages) EXPECT_EQ(message.id, MsgId::UnallocatedWillBeLost) << message.text;
+}
+
+TEST_F(ChangedOnDiskTest, AnotherProgramsLockIsWaitedForThenTheSaveGivesUp) {
+  const std::string path = OpenWithALooseFile();
+  const std::vector<std::uint8_t> before = ReadBytes(path);
+  const int other = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  doc.SetLockWait(50ms);
+
+  EXPECT_FALSE(doc.DoFileSave());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].id, MsgId::BeingChanged);
+  EXPECT_EQ(host.messages[0].text, path + " is being changed by another program.");
+  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(host.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(doc.IsModified());
+
+  // Once the other program is done, the save goes through.
+  close(other);
+  host.ClearRecord();
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  EXPECT_TRUE(doc.DoFileSave());
+}
+}  // namespace
