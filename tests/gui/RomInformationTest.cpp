@@ -15,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "dialogs/BankMapWidget.h"
 #include "dialogs/StatisticsDlg.h"
+#include "document/BankMapColours.h"
 #include "view/ViewFileDlg.h"
 
 namespace {
@@ -84,6 +85,31 @@ TEST(RomInformation, MapHasACellPerBankWithItsDescriptionAndFollowsTheDialogSize
   for (int bank = 0; bank < 32; ++bank) EXPECT_EQ(map->BankAt(map->CellRect(bank).center()), bank);
   EXPECT_EQ(map->CellRect(17).top(), map->CellRect(1).bottom() + 1);   // bank 11 starts the second row
   EXPECT_TRUE(map->Banks()[20].Overfull());
+
+  // The cells as drawn, sampled at the ends of their middle row: the used part in the role's
+  // colour from the left, the free part after it, an over-full bank all red.
+  const QImage picture = map->grab().toImage();
+  auto colourAt = [&](int bank, bool left) {
+    const QRect cell = map->CellRect(bank).adjusted(2, 2, -2, -2);
+    const QColor colour = picture.pixelColor(left ? cell.left() : cell.right(), cell.center().y());
+    return MapColour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                     static_cast<std::uint8_t>(colour.blue())};
+  };
+  struct Sample {
+    int bank;
+    MapColour left, right;
+  };
+  const Sample samples[] = {{0, kKernelColour, kFreeColour},   {1, kKernelColour, kKernelColour},
+                            {15, kUserColour, kFreeColour},    {16, kFreeColour, kFreeColour},
+                            {20, kOverfullColour, kOverfullColour}};
+  for (const Sample& sample : samples) {
+    for (const bool left : {true, false}) {
+      const MapColour colour = colourAt(sample.bank, left);
+      const MapColour expected = left ? sample.left : sample.right;
+      EXPECT_TRUE(colour.red == expected.red && colour.green == expected.green && colour.blue == expected.blue)
+          << "bank " << sample.bank << (left ? " left" : " right");
+    }
+  }
 
   // Hovering shows the bank's numbers and files.
   QHelpEvent hover(QEvent::ToolTip, map->CellRect(20).center(), map->mapToGlobal(map->CellRect(20).center()));
