@@ -1,7 +1,9 @@
 #include "app/Icons.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
+#include <map>
 
 #include "app/CommandIds.h"
 #include "platform/Host.h"
@@ -97,6 +99,46 @@ QPixmap ButtonPicture(int id) {
   }
   return pixmap;
 }
+
+// An icon of square PNG files, one a size, each read when it is first drawn: Qt's own file icons
+// decode every file as they are added, which the start-up would pay for icons it never shows.
+class FileIconEngine : public QIconEngine {
+ public:
+  // `pattern` holds "%1" for the size in pixels.
+  FileIconEngine(QString pattern, std::vector<int> sizes) : m_pattern(std::move(pattern)), m_sizes(std::move(sizes)) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    // The smallest file that covers the size, else the largest, scaled to the size asked for.
+    int chosen = m_sizes.back();
+    for (const int candidate : m_sizes) {
+      if (candidate >= std::max(size.width(), size.height())) {
+        chosen = candidate;
+        break;
+      }
+    }
+    QPixmap& file = m_loaded[chosen];
+    if (file.isNull()) file.load(m_pattern.arg(chosen));
+    if (file.isNull() || file.size() == size) return file;
+    return file.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const int size : m_sizes) sizes.append(QSize(size, size));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new FileIconEngine(*this); }
+
+ private:
+  QString m_pattern;
+  std::vector<int> m_sizes;   // ascending
+  std::map<int, QPixmap> m_loaded;
+};
 }  // namespace
 
 QIcon CommandIcon(int id) {
@@ -105,13 +147,10 @@ QIcon CommandIcon(int id) {
 }
 
 QIcon ApplicationIcon() {
-  // The icon files that the desktop shows, built into the program; each size is read only when
-  // it is first drawn.
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/icons/krvimage-%1.png").arg(size), QSize(size, size));
-  }
-  return icon;
+  // Made once: the start-up sets it on the application and on the main frame.
+  static const QIcon* const icon = new QIcon(new FileIconEngine(
+      QStringLiteral(":/icons/krvimage-%1.png"), {16, 24, 32, 48, 256}));   // never destroyed: it
+  return *icon;                                                              // outlives QApplication
 }
 
 QPixmap AboutPicture() {
