@@ -50,6 +50,7 @@ struct Message {
   Icon icon = Icon::Error;
   Buttons buttons = Buttons::Ok;
   Answer defaultButton = Answer::Ok;
+  bool operator==(const Message&) const = default;
 };
 
 class MessageSink {

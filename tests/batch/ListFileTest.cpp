@@ -216,9 +216,8 @@ TEST_F(ListFile, SelfIncludingListStopsAtTheNestingBoundAndGoesOn) {
   EXPECT_FALSE(run.Succeeded());
 
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::ListNestingTooDeep);
-  EXPECT_EQ(host.messages[0].text, "List file nesting too deep: self.lst");
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(host.messages[0],
+            (Message{MsgId::ListNestingTooDeep, "List file nesting too deep: self.lst", Icon::Error, Buttons::Ok, Answer::Ok}));
   EXPECT_EQ(Names(), (Lines{"A       COM", "B       COM"}));
 }
 

@@ -96,11 +96,8 @@ TEST_F(SaveTest, UnplacedFilesAskFirstWithNoAsTheDefault) {
   host.Answer(MsgId::UnallocatedWillBeLost, Answer::No);
   EXPECT_FALSE(doc.OnSaveDocument(target));
   ASSERT_EQ(host.messages.size(), 1u);
-  const Message& question = host.messages[0];
-  EXPECT_EQ(question.text, "Unallocated files will be lost. Do you want to continue?");
-  EXPECT_EQ(question.icon, Icon::Question);
-  EXPECT_EQ(question.buttons, Buttons::YesNo);
-  EXPECT_EQ(question.defaultButton, Answer::No);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::UnallocatedWillBeLost, "Unallocated files will be lost. Do you want to continue?",
+                                       Icon::Question, Buttons::YesNo, Answer::No}));
   EXPECT_FALSE(files::CanOpenForReading(target));
   EXPECT_TRUE(doc.IsModified());
 

@@ -70,10 +70,8 @@ TEST_F(FilePropertiesTest, ATakenNameIsRefusedAndChangesNothing) {
 
   EXPECT_EQ(props.Accept(host), FileProperties::OkResult::NameTaken);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::NameAlreadyExists);
-  EXPECT_EQ(host.messages[0].text, "A file with the same name already exists !");
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
-  EXPECT_EQ(host.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::NameAlreadyExists, "A file with the same name already exists !", Icon::Error,
+                                       Buttons::Ok, Answer::Ok}));
   EXPECT_EQ(file.name, "DOS     SYS");
   EXPECT_EQ(file.status, 0x41);
   EXPECT_EQ(file.date, (std::array<std::uint8_t, 3>{1, 2, 20}));

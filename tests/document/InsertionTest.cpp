@@ -139,9 +139,8 @@ TEST_F(InsertionTest, AFileMayFillOneBankBodyAndNoMore) {
     EXPECT_EQ(file != nullptr, c.fits);
     if (!c.fits) {
       ASSERT_EQ(host.messages.size(), 1u);
-      EXPECT_EQ(host.messages[0].id, MsgId::FileTooLarge);
-      EXPECT_EQ(host.messages[0].text, "File " + MakeRomName(c.pcName) + " is too large !");
-      EXPECT_EQ(host.messages[0].icon, Icon::Error);
+      EXPECT_EQ(host.messages[0], (Message{MsgId::FileTooLarge, "File " + MakeRomName(c.pcName) + " is too large !",
+                                           Icon::Error, Buttons::Ok, Answer::Ok}));
       EXPECT_EQ(doc.m_car.GetFileCount(), 0);
     }
   }
@@ -210,21 +209,16 @@ TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceO
   host.Answer(MsgId::ReplaceExisting, Answer::Yes);
   ASSERT_NE(doc.InsertFile(newer, false), nullptr);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::ReplaceExisting);
-  EXPECT_EQ(host.messages[0].text, "File MENU    COM already exists !\nDo you want to replace it ?");
-  EXPECT_EQ(host.messages[0].icon, Icon::Warning);
-  EXPECT_EQ(host.messages[0].buttons, Buttons::YesNo);
-  EXPECT_EQ(host.messages[0].defaultButton, Answer::Yes);
+  const Message replace{MsgId::ReplaceExisting, "File MENU    COM already exists !\nDo you want to replace it ?", Icon::Warning,
+                        Buttons::YesNo, Answer::Yes};
+  EXPECT_EQ(host.messages[0], replace);
 
   host.ClearRecord();
   const std::string same = PcFile("menu.com", 20, 2025, 1, 1);
   host.Answer(MsgId::ReplaceExisting, Answer::Yes).Answer(MsgId::ReplaceNewer, Answer::Yes);
   ASSERT_NE(doc.InsertFile(same, false), nullptr);
-  EXPECT_EQ(host.Texts(), (std::vector<std::string>{"File MENU    COM already exists !\nDo you want to replace it ?",
-                                                     "Do you want to replace the newer file MENU    COM ?"}));
-  EXPECT_EQ(host.messages[1].icon, Icon::Warning);
-  EXPECT_EQ(host.messages[1].buttons, Buttons::YesNo);
-  EXPECT_EQ(host.messages[1].defaultButton, Answer::Yes);
+  EXPECT_EQ(host.messages, (std::vector<Message>{replace, {MsgId::ReplaceNewer, "Do you want to replace the newer file MENU    COM ?",
+                                                            Icon::Warning, Buttons::YesNo, Answer::Yes}}));
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
   EXPECT_EQ(doc.m_car.GetFile(0)->size, 20u);
 }

@@ -188,10 +188,8 @@ TEST_F(CopyTest, ASmallerSizeAsksAndYesDropsTheFilesBeyondIt) {
     if (answer == Answer::Yes) host.OpenFiles({}).Answer(MsgId::SelectNewConfigSys, Answer::No);
 
     doc.CopyToNewImage();
-    EXPECT_EQ(host.messages.front().text, "Some files may be lost. Do you want to proceed ?");
-    EXPECT_EQ(host.messages.front().icon, Icon::Question);
-    EXPECT_EQ(host.messages.front().buttons, Buttons::YesNo);
-    EXPECT_EQ(host.messages.front().defaultButton, Answer::Yes);
+    EXPECT_EQ(host.messages.front(), (Message{MsgId::SomeFilesMayBeLost, "Some files may be lost. Do you want to proceed ?",
+                                              Icon::Question, Buttons::YesNo, Answer::Yes}));
     if (answer == Answer::No) {
       EXPECT_EQ(doc.m_car.GetLastBank(), 63);
       EXPECT_EQ(doc.m_car.GetFileCount(), 4);
@@ -215,12 +213,10 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
 
   host.Hardware(HardwareChoice{3, "1024"}).OpenFiles({}).Answer(MsgId::SelectNewConfigSys, Answer::No);
   doc.CopyToNewImage();
-  EXPECT_EQ(host.Texts(), (std::vector<std::string>{"Choose apropriate kernel file.", "Do you want to select a new CONFIG.SYS ?"}));
-  EXPECT_EQ(host.messages[0].id, MsgId::ChooseKernel);
-  EXPECT_EQ(host.messages[0].icon, Icon::Information);
-  EXPECT_EQ(host.messages[1].icon, Icon::Question);
-  EXPECT_EQ(host.messages[1].buttons, Buttons::YesNo);
-  EXPECT_EQ(host.messages[1].defaultButton, Answer::Yes);
+  EXPECT_EQ(host.messages,
+            (std::vector<Message>{
+                {MsgId::ChooseKernel, "Choose apropriate kernel file.", Icon::Information, Buttons::Ok, Answer::Ok},
+                {MsgId::SelectNewConfigSys, "Do you want to select a new CONFIG.SYS ?", Icon::Question, Buttons::YesNo, Answer::Yes}}));
   EXPECT_EQ(doc.m_car.GetType(), 3);
   EXPECT_EQ(doc.m_car.GetLastBank(), 127);
   EXPECT_EQ(doc.m_car.GetFileCount(), 2);

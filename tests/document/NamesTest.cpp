@@ -1,6 +1,10 @@
 // Directory names from PC paths, root-path repair, the status-line path and the image date key.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 #include "document/KRVImageDoc.h"
 
 namespace {
@@ -45,12 +49,21 @@ TEST(ShortenPath, KeepsThirtyFiveCharactersThenAddsDots) {
   EXPECT_EQ(ShortenPath(""), "");
 }
 
-TEST(ImageDateKey, CombinesTheStoredYearMonthAndDayUnchanged) {
-  CCARFile header;
-  header.date = {5, 9, 10};
-  EXPECT_EQ(ImageDateKey(header), kImageDateGate);
-  header.date = {31, 12, 99};
-  EXPECT_EQ(ImageDateKey(header), 99 * 65536 + 12 * 256 + 31);
+TEST(ImageDateKey, OrdersByYearThenMonthThenDayAndTheGateFallsOn5September2010) {
+  const auto key = [](std::array<std::uint8_t, 3> date) {   // day, month, two-digit year
+    CCARFile header;
+    header.date = date;
+    return ImageDateKey(header);
+  };
+  // Each date is later than the one before it. The stored year counts as it is: 99 comes after
+  // 10, as the gate has always compared it.
+  const std::array<std::uint8_t, 3> ascending[] = {{31, 12, 9}, {4, 9, 10}, {5, 9, 10}, {31, 9, 10},
+                                                   {1, 10, 10}, {31, 12, 10}, {1, 1, 11}, {31, 12, 99}};
+  for (std::size_t i = 1; i < std::size(ascending); ++i) {
+    EXPECT_LT(key(ascending[i - 1]), key(ascending[i])) << "date " << i;
+  }
+  EXPECT_LT(key({4, 9, 10}), kImageDateGate);
+  EXPECT_GE(key({5, 9, 10}), kImageDateGate);
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ TEST_F(SyncTest, OnlyNewerCopiesOfFilesTheImageHoldsAreTaken) {
 
   EXPECT_EQ(doc.SyncFromFolder(dir.Path()), 1);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::FilesUpdated);
-  EXPECT_EQ(host.messages[0].text, "Files updated: 1.");
-  EXPECT_EQ(host.messages[0].icon, Icon::Information);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::FilesUpdated, "Files updated: 1.", Icon::Information, Buttons::Ok, Answer::Ok}));
   EXPECT_EQ(doc.m_car.GetFileCount(), 3);
   EXPECT_EQ(doc.m_car.FindFile("MENU    COM")->size, 80u);
   EXPECT_EQ(doc.m_car.FindFile("DATA    BIN")->size, 60u);

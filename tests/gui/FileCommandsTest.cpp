@@ -121,15 +121,10 @@ TEST(FileCommands, RemoveAsksOnceAndRefusesConfigSysFurtherDown) {
   s.Run(cmd::kRemove);
 
   ASSERT_EQ(s.Host().messages.size(), 2u);
-  const Message& question = s.Host().messages[0];
-  EXPECT_EQ(question.text, "Do you really want to remove the file(s)?");
-  EXPECT_EQ(question.icon, Icon::Warning);
-  EXPECT_EQ(question.buttons, Buttons::YesNo);
-  EXPECT_EQ(question.defaultButton, Answer::Yes);
-  const Message& refusal = s.Host().messages[1];
-  EXPECT_EQ(refusal.id, MsgId::CannotRemove);
-  EXPECT_EQ(refusal.text, "This file cannot be removed !");
-  EXPECT_EQ(refusal.icon, Icon::Error);
+  EXPECT_EQ(s.Host().messages[0], (Message{MsgId::RemoveFiles, "Do you really want to remove the file(s)?", Icon::Warning,
+                                            Buttons::YesNo, Answer::Yes}));
+  EXPECT_EQ(s.Host().messages[1],
+            (Message{MsgId::CannotRemove, "This file cannot be removed !", Icon::Error, Buttons::Ok, Answer::Ok}));
 
   EXPECT_EQ(s.ListNames(), (std::vector<std::string>{kConfig, "LAST    COM"}));
   EXPECT_EQ(s.RowNames(), s.ListNames());

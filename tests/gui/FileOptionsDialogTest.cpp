@@ -87,8 +87,8 @@ TEST_F(FileOptionsDialogTest, ATakenNameKeepsTheDialogOpenAndAFreeOneIsStored) {
 
   dialog.OkButton()->click();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::NameAlreadyExists);
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::NameAlreadyExists, "A file with the same name already exists !", Icon::Error,
+                                       Buttons::Ok, Answer::Ok}));
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.NameEdit()->text(), "MENU");
   EXPECT_EQ(file->name, "DOS     SYS");

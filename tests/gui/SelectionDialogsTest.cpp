@@ -84,9 +84,7 @@ TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
   EXPECT_EQ(RunBankSelectDialog(nullptr, host, car, 9000), std::optional<std::uint8_t>(kNoBank));
   EXPECT_EQ(messagesWhileOpen, 1u);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::NoBankToFit);
-  EXPECT_EQ(host.messages[0].text, "No bank to fit the file !");
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::NoBankToFit, "No bank to fit the file !", Icon::Error, Buttons::Ok, Answer::Ok}));
 }
 TEST(FolderDialog, TheStatusLineShowsTheSelectedFolderCutTo35Characters) {
   EnsureApplication();

@@ -6,6 +6,7 @@
 
 #include "image/Car.h"
 #include "support/ImageBuilder.h"
+#include "support/MessagePrint.h"
 
 class RecordingSink : public MessageSink {
  public:

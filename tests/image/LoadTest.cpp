@@ -292,11 +292,8 @@ TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
     MemorySource source(bytes);
     EXPECT_FALSE(car.Load(source, true));
     ASSERT_EQ(loaded->sink.messages.size(), 1u);
-    const Message& message = loaded->sink.messages[0];
-    EXPECT_EQ(message.id, MsgId::NoDirectory);
-    EXPECT_EQ(message.text, "No directory found! (not an KRV image?)");
-    EXPECT_EQ(message.icon, Icon::Error);
-    EXPECT_EQ(message.buttons, Buttons::Ok);
+    EXPECT_EQ(loaded->sink.messages[0],
+              (Message{MsgId::NoDirectory, "No directory found! (not an KRV image?)", Icon::Error, Buttons::Ok, Answer::Ok}));
     EXPECT_EQ(car.GetFileCount(), 0);
     EXPECT_EQ(car.GetType(), 2);
     EXPECT_EQ(car.GetLastBank(), 20);
@@ -314,11 +311,8 @@ TEST(Load, HeaderOfNoEntriesIsReportedAndReplacesTheHeader) {
   auto loaded = LoadBytes(bytes);
   EXPECT_FALSE(loaded->ok);
   ASSERT_EQ(loaded->sink.messages.size(), 1u);
-  const Message& message = loaded->sink.messages[0];
-  EXPECT_EQ(message.id, MsgId::NoFilesInImage);
-  EXPECT_EQ(message.text, "No files in the image!");
-  EXPECT_EQ(message.icon, Icon::Error);
-  EXPECT_EQ(message.buttons, Buttons::OkCancel);
+  EXPECT_EQ(loaded->sink.messages[0],
+            (Message{MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok}));
   EXPECT_EQ(loaded->car->header.date, (std::array<std::uint8_t, 3>{7, 8, 9}));
   EXPECT_EQ(loaded->car->GetFileCount(), 0);
 }

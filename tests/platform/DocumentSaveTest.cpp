@@ -79,11 +79,8 @@ TEST_P(SaveModifiedTest, AsksWithThePathOrTheTitle) {
   EXPECT_EQ(doc.SaveModified(), c.goesOn);
 
   ASSERT_FALSE(host.messages.empty());
-  const Message& question = host.messages[0];
-  EXPECT_EQ(question.text, "Save changes to " + name + "?");
-  EXPECT_EQ(question.icon, Icon::Warning);
-  EXPECT_EQ(question.buttons, Buttons::YesNoCancel);
-  EXPECT_EQ(question.defaultButton, Answer::Yes);
+  EXPECT_EQ(host.messages[0],
+            (Message{MsgId::SaveChanges, "Save changes to " + name + "?", Icon::Warning, Buttons::YesNoCancel, Answer::Yes}));
   EXPECT_EQ(dir.Read("work.rom") == BytesOf("DOCnew"), c.writes);
   EXPECT_EQ(doc.IsModified(), !c.writes);
 }
@@ -120,9 +117,7 @@ TEST_F(DocumentTest, AStoreThatFailsHalfWayLeavesTheOldFileAndTheModifiedFlag) {
   EXPECT_FALSE(doc.DoFileSave());
 
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::UnexpectedFormat);
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
-  EXPECT_EQ(host.messages[0].text, "Unexpected file format.");
+  EXPECT_EQ(host.messages[0], (Message{MsgId::UnexpectedFormat, "Unexpected file format.", Icon::Error, Buttons::Ok, Answer::Ok}));
   EXPECT_EQ(dir.Read("old.rom"), BytesOf("DOCold"));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.rom"});
   EXPECT_TRUE(doc.IsModified());

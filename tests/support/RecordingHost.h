@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "support/MessagePrint.h"
 
 class RecordingHost : public Host {
  public:
