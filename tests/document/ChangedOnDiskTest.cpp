@@ -40,11 +40,8 @@ TEST_F(ChangedOnDiskTest, SavingOverAChangedFileAsksFirstAndNoKeepsTheChange) {
   host.Answer(MsgId::ChangedOnDisk, Answer::No);
   EXPECT_FALSE(doc.DoFileSave());
   ASSERT_EQ(host.messages.size(), 1u);   // the unallocated question is not reached
-  const Message& question = host.messages[0];
-  EXPECT_EQ(question.text, path + " was changed by another program after it was opened.\nOverwrite it?");
-  EXPECT_EQ(question.icon, Icon::Warning);
-  EXPECT_EQ(question.buttons, Buttons::YesNo);
-  EXPECT_EQ(question.defaultButton, Answer::No);
+  EXPECT_EQ(host.messages[0], (Message{MsgId::ChangedOnDisk, path + " was changed by another program after it was opened.\nOverwrite it?",
+                                       Icon::Warning, Buttons::YesNo, Answer::No}));
   EXPECT_EQ(ReadBytes(path), scripts);
   EXPECT_TRUE(doc.IsModified());
 }
@@ -89,10 +86,8 @@ TEST_F(ChangedOnDiskTest, AnotherProgramsLockIsWaitedForThenTheSaveGivesUp) {
 
   EXPECT_FALSE(doc.DoFileSave());
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].id, MsgId::BeingChanged);
-  EXPECT_EQ(host.messages[0].text, path + " is being changed by another program.");
-  EXPECT_EQ(host.messages[0].icon, Icon::Error);
-  EXPECT_EQ(host.messages[0].buttons, Buttons::Ok);
+  EXPECT_EQ(host.messages[0],
+            (Message{MsgId::BeingChanged, path + " is being changed by another program.", Icon::Error, Buttons::Ok, Answer::Ok}));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_TRUE(doc.IsModified());
 

@@ -152,9 +152,9 @@ TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
     MemorySource source(bytes);
     EXPECT_FALSE(car.Load(source, true));
     ASSERT_EQ(loaded->sink.messages.size(), 1u);
-    EXPECT_EQ(loaded->sink.messages[0].id, MsgId::ImageTooLarge);
-    EXPECT_EQ(loaded->sink.messages[0].icon, Icon::Error);
-    EXPECT_FALSE(loaded->sink.messages[0].text.empty());
+    EXPECT_EQ(loaded->sink.messages[0],
+              (Message{MsgId::ImageTooLarge, "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).",
+                       Icon::Error, Buttons::Ok, Answer::Ok}));
     // Nothing of the open image changed.
     EXPECT_EQ(car.GetFileCount(), 1);
     EXPECT_EQ(car.GetType(), 1);

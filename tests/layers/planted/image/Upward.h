@@ -2,3 +2,4 @@
 #include <vector>
 #include "image/Car.h"
 #include "document/KRVImageDoc.h"
+#include "../document/KRVImageDoc.h"
