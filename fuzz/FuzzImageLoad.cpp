@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!car.HasBank(before.bank)) continue;   // files without a bank are not written
     const CCARFile* after = again.GetFile(reread++);
     if (!after) Fail("an entry", i);
-    if (after->name != before.name.substr(0, 11)) Fail("the name", i);
+    if (after->name != before.name.substr(0, kDirectoryNameWidth)) Fail("the name", i);
     if (after->size != (before.size & 0xFFFF)) Fail("the size", i);
     if (after->bank != before.bank) Fail("the bank", i);
     if (after->date != before.date || after->time != before.time) Fail("the date", i);

@@ -13,6 +13,7 @@
 #include "cli/Session.h"
 #include "document/FileCommands.h"
 #include "document/TextConversion.h"
+#include "image/DirectoryName.h"
 #include "platform/Files.h"
 
 namespace {

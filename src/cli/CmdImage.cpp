@@ -7,6 +7,7 @@
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
+#include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
 

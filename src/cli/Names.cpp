@@ -1,20 +1,15 @@
 // Finding a file of the image by the name a user typed.
 #include "cli/Names.h"
 
+#include <utility>
+
 #include "document/KRVImageDoc.h"
+#include "image/DirectoryName.h"
 
 namespace {
-constexpr std::size_t kDirectoryNameLength = 11;
-constexpr std::size_t kNamePartLength = 8;
-
 // Eleven characters without a dot or a folder separator are a directory name as it stands.
 bool IsDirectoryForm(const std::string& argument) {
-  return argument.size() == kDirectoryNameLength && argument.find_first_of("./\\") == std::string::npos;
-}
-
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return argument.size() == kDirectoryNameWidth && argument.find_first_of("./\\") == std::string::npos;
 }
 }  // namespace
 
@@ -22,25 +17,26 @@ std::string InsertionName(const std::string& argument) {
   if (!IsDirectoryForm(argument)) return argument;
   // "MENU    COM" gives "MENU.COM", "MAIN       " gives "MAIN.": the naming rule pads both
   // parts back to 8 and 3 characters.
-  return TrimRight(argument.substr(0, kNamePartLength)) + "." + TrimRight(argument.substr(kNamePartLength));
+  return DirectoryName(argument).WithDot();
 }
 
-CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
-  if (argument.size() == kDirectoryNameLength) {
-    if (CCARFile* exact = car.FindFile(argument)) return exact;
+const CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
+  if (argument.size() == kDirectoryNameWidth) {
+    if (const CCARFile* exact = car.FindFile(argument)) return exact;
   }
   return car.FindFile(MakeRomName(InsertionName(argument)));
 }
 
+CCARFile* FindByArgument(CCAR& car, const std::string& argument) {
+  return const_cast<CCARFile*>(FindByArgument(std::as_const(car), argument));
+}
+
 std::string CommandLineName(const CCAR& car, const CCARFile& file) {
-  std::string stored = file.name;
-  stored.resize(kDirectoryNameLength, ' ');   // a shorter stored name reads as blank padded
-  const std::string pcForm = InsertionName(stored);
+  // A shorter stored name reads as blank padded, a longer one as the entry will hold it.
+  const std::string pcForm = InsertionName(DirectoryName(file.name).EntryForm());
   if (pcForm.find(' ') == std::string::npos && FindByArgument(car, pcForm) == &file) return pcForm;
   return file.name;
 }
-
-std::string Quoted(const std::string& name) { return "\"" + Printable(name) + "\""; }
 
 std::string Printable(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

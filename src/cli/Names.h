@@ -5,15 +5,14 @@
 
 #include "image/Car.h"
 
-CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
+const CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
+CCARFile* FindByArgument(CCAR& car, const std::string& argument);
 // The name to hand insertion (whose naming rule reads PC names): the argument itself in PC
 // form, and for the exact 11 characters the PC name that the rule turns back into them.
 std::string InsertionName(const std::string& argument);
 // The shortest name that finds `file` again on the command line: its PC form (MENU.COM) when
 // that leads back to this file, else the exact 11 characters.
 std::string CommandLineName(const CCAR& car, const CCARFile& file);
-// The name as the messages show it, quoted so that its blanks can be seen, and Printable.
-std::string Quoted(const std::string& name);
 // The text with every control byte (0x00-0x1F, 0x7F-0x9F, which terminals obey) shown as \xNN,
 // so that a name from an image cannot drive the terminal. For human output only.
 std::string Printable(const std::string& text);

@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Names.h"
+#include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
 
@@ -69,14 +70,14 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
   for (const auto& [name, file] : now) {
     const auto it = old.find(name);
     if (it == old.end()) {
-      lines.push_back("+ " + Quoted(name) + ": " + std::to_string(file->size) + " bytes, bank " +
+      lines.push_back("+ " + Quoted(Printable(name)) + ": " + std::to_string(file->size) + " bytes, bank " +
                       BankNumberText(file->bank));
     } else if (const std::string differences = Differences(*it->second, *file); !differences.empty()) {
-      lines.push_back("~ " + Quoted(name) + ": " + differences);
+      lines.push_back("~ " + Quoted(Printable(name)) + ": " + differences);
     }
   }
   for (const auto& [name, file] : old) {
-    if (!now.count(name)) lines.push_back("- " + Quoted(name));
+    if (!now.count(name)) lines.push_back("- " + Quoted(Printable(name)));
   }
   return lines;
 }

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "document/KRVImageDoc.h"
+#include "image/DirectoryName.h"
 
 namespace {
-constexpr std::size_t kNamePart = 8;
-constexpr std::size_t kExtensionPart = 3;
-constexpr std::size_t kStoredName = kNamePart + kExtensionPart;
-
 std::string Trim(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -29,10 +26,8 @@ bool CanRemoveFile(const CCAR& car, const CCARFile& file) { return !IsConfigSys(
 
 std::string DefaultExtractName(const CCARFile& file) {
   // A stored name shorter than 8 + 3 characters is read as if blank padded.
-  std::string name = file.name;
-  if (name.size() < kStoredName) name.resize(kStoredName, ' ');
-  std::string result = Trim(std::string_view(name).substr(0, kNamePart)) + "." +
-                       Trim(std::string_view(name).substr(name.size() - kExtensionPart));
+  const DirectoryName name = DirectoryName(file.name).Padded();
+  std::string result = Trim(name.Base()) + "." + Trim(name.Extension());
   ReplacePathSeparators(result);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "image/Ascii.h"
+#include "image/DirectoryName.h"
 
 namespace {
 constexpr int kCenturyPivot = 80;     // stored years up to here are 20xx
@@ -37,11 +38,6 @@ std::string WithoutTrailingBlanks(std::string text) {
 std::string AsTyped(std::string text, std::size_t length) {
   if (text.size() > length) text.resize(length);
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
-  return text;
-}
-
-std::string Padded(std::string text, std::size_t length) {
-  if (text.size() < length) text.resize(length, ' ');
   return text;
 }
 }  // namespace
@@ -78,9 +74,9 @@ FileProperties::FileProperties(const CCAR& image, CCARFile& file)
     : m_image(image), m_file(file), m_nBank(file.bank) {
   // The first 8 and the last 3 characters: a name longer than 11 (as insertion may leave it)
   // shows its two ends, and OK then stores the 11-character form.
-  const std::string stored = Padded(file.name, kNameLength + kExtensionLength);
-  m_name = WithoutTrailingBlanks(stored.substr(0, kNameLength));
-  m_extension = WithoutTrailingBlanks(stored.substr(stored.size() - kExtensionLength));
+  const DirectoryName stored = DirectoryName(file.name).Padded();
+  m_name = WithoutTrailingBlanks(std::string(stored.Base()));
+  m_extension = WithoutTrailingBlanks(std::string(stored.Extension()));
   for (int bit = 0; bit < kStatusBits; ++bit) {
     StatusBox& box = m_boxes[static_cast<std::size_t>(bit)];
     box.bit = bit;
@@ -97,10 +93,10 @@ std::string FileProperties::BankText() const { return m_image.BankKind(m_nBank);
 
 std::string FileProperties::SizeText() const { return std::to_string(m_file.size); }
 
-void FileProperties::SetName(std::string name) { m_name = AsTyped(std::move(name), kNameLength); }
+void FileProperties::SetName(std::string name) { m_name = AsTyped(std::move(name), kNameBaseWidth); }
 
 void FileProperties::SetExtension(std::string extension) {
-  m_extension = AsTyped(std::move(extension), kExtensionLength);
+  m_extension = AsTyped(std::move(extension), kNameExtensionWidth);
 }
 
 void FileProperties::SetStatusBit(int bit, bool checked) {
@@ -127,7 +123,7 @@ void FileProperties::SetCurrent(const LocalTime& now) {
 }
 
 std::string FileProperties::StoredName() const {
-  return Padded(m_name, kNameLength) + Padded(m_extension, kExtensionLength);
+  return DirectoryName::FromParts(m_name, m_extension).Text();
 }
 
 FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {

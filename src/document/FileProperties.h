@@ -48,8 +48,6 @@ inline constexpr int kStatusBits = 8;
 
 class FileProperties {
  public:
-  static constexpr std::size_t kNameLength = 8;
-  static constexpr std::size_t kExtensionLength = 3;
   static constexpr int kFirstStatusControl = 1016;
 
   // `image` holds `file`; both must outlive this object.

@@ -6,15 +6,12 @@
 #include <map>
 
 #include "document/KRVImageDoc.h"
+#include "image/DirectoryName.h"
 #include "image/Format.h"
 
 namespace {
-constexpr std::size_t kNamePartLength = 8;
-constexpr std::size_t kDirectoryNameLength = 11;
 constexpr std::uint8_t kKernelBank1 = 1;
 constexpr std::uint8_t kLastKernelBank = 3;
-
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // Collects the two messages Load may show, so that a check reports them as findings.
 class CollectingSink : public MessageSink {
@@ -174,9 +171,9 @@ class Checker {
     return true;
   }
   static bool IsDosName(const std::string& name) {
-    if (name.size() != kDirectoryNameLength) return false;
-    const std::string_view view(name);
-    return IsDosPart(view.substr(0, kNamePartLength), false) && IsDosPart(view.substr(kNamePartLength), true);
+    if (name.size() != kDirectoryNameWidth) return false;
+    const DirectoryName parts(name);
+    return IsDosPart(parts.Base(), false) && IsDosPart(parts.Extension(), true);
   }
 
   void CheckTrailers() {

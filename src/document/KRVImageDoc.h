@@ -85,11 +85,8 @@ class CKRVImageDoc : public DocumentBase {
 std::string ListingBytes(const CCAR& car);
 // Image date key of a header date: year * 65536 + month * 256 + day, the stored year unchanged.
 int ImageDateKey(const CCARFile& header);
-// Age keys of a directory entry's date and time. Two-digit years 00-69 count as later than
-// 70-99 (2000-2069 after 1970-1999).
-int DateKey(const std::array<std::uint8_t, 3>& date);
-int TimeKey(const std::array<std::uint8_t, 3>& time);
 // Whether `candidate` is newer than `existing`: a later date, or the same date and a later time.
+// Two-digit years 00-69 count as later than 70-99 (2000-2069 after 1970-1999).
 bool IsNewerEntry(const CCARFile& candidate, const CCARFile& existing);
 // Dates and times an entry as a PC file's last write (the year modulo 100).
 void StampEntry(CCARFile& file, const LocalTime& written);

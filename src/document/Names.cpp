@@ -5,11 +5,10 @@
 
 #include "document/KRVImageDoc.h"
 #include "image/Ascii.h"
+#include "image/DirectoryName.h"
 #include "platform/Files.h"
 
 namespace {
-constexpr std::size_t kNamePartWidth = 8;
-constexpr std::size_t kExtensionWidth = 3;
 constexpr std::size_t kStatusPathLength = 35;
 constexpr const char* kRootDoubleSeparator = ":\\\\";   // colon and two backslashes
 constexpr std::size_t kRootDoubleSeparatorIndex = 1;
@@ -19,10 +18,15 @@ constexpr int kCenturyPivot = 70;     // two-digit years below it are 20xx
 constexpr int kCenturyRaise = 8192;   // lifts a 20xx date key by 0x20000000
 constexpr int kYearsPerCentury = 100;
 
-std::string PadRight(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+// The keys of the newer-file rule, which knows the century: 2000-2069 come after 1970-1999.
+// The file list sorts its date column by other keys on purpose (ColumnDateKey, without the
+// century); the two must not be merged.
+int NewerRuleDateKey(const std::array<std::uint8_t, 3>& date) {
+  const int year = date[2] < kCenturyPivot ? date[2] + kCenturyRaise : date[2];
+  return year * 65536 + date[1] * 256 + date[0];
 }
+
+int NewerRuleTimeKey(const std::array<std::uint8_t, 3>& time) { return time[0] * 65536 + time[1] * 256 + time[2]; }
 }  // namespace
 
 int ImageDateKey(const CCARFile& header) {
@@ -30,16 +34,10 @@ int ImageDateKey(const CCARFile& header) {
   return year * 65536 + month * 256 + day;
 }
 
-int DateKey(const std::array<std::uint8_t, 3>& date) {
-  const int year = date[2] < kCenturyPivot ? date[2] + kCenturyRaise : date[2];
-  return year * 65536 + date[1] * 256 + date[0];
-}
-
-int TimeKey(const std::array<std::uint8_t, 3>& time) { return time[0] * 65536 + time[1] * 256 + time[2]; }
-
 bool IsNewerEntry(const CCARFile& candidate, const CCARFile& existing) {
-  const int newDate = DateKey(candidate.date), oldDate = DateKey(existing.date);
-  return newDate > oldDate || (newDate == oldDate && TimeKey(candidate.time) > TimeKey(existing.time));
+  const int newDate = NewerRuleDateKey(candidate.date), oldDate = NewerRuleDateKey(existing.date);
+  return newDate > oldDate ||
+         (newDate == oldDate && NewerRuleTimeKey(candidate.time) > NewerRuleTimeKey(existing.time));
 }
 
 void StampEntry(CCARFile& file, const LocalTime& written) {
@@ -61,7 +59,7 @@ std::string MakeRomName(std::string_view text) {
 
   // Padded but never shortened: a long PC name stays long here and is cut to 11 characters
   // only when the directory entry is written.
-  std::string name = PadRight(std::string(namePart), kNamePartWidth) + PadRight(std::string(extension), kExtensionWidth);
+  std::string name = DirectoryName::FromParts(namePart, extension).Text();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
   return name;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "image/Ascii.h"
 
@@ -23,7 +24,6 @@ constexpr std::size_t kHeaderTagSize = 4;   // "MAIN" is what marks a directory
 constexpr std::uint16_t kOffsetMask = 0x1FFF;
 constexpr int kBankBitsShift = 13;
 constexpr std::uint8_t kHighestLowBank = 7;   // banks above this are stored in entry byte 5
-constexpr std::size_t kNameSize = 11;
 // A type 1 or 2 file this long would need a 256th bank, which an 8-bit bank number cannot name.
 constexpr std::uint64_t kTooLargeFileSize = 256 * kBankSize;
 
@@ -168,13 +168,16 @@ LoadResult LoadDirectory(CCAR& car) {
   MessageSink* sink = car.GetMessageSink();
   const std::size_t directory = car.DirectoryOffset();
   const std::uint8_t* head = car.image.data() + directory;
-  if (head[0] != kHeaderStatus || std::memcmp(head + 6, kHeaderName, kHeaderTagSize) != 0) {
+  if (head[entry_field::kStatus] != kHeaderStatus ||
+      std::memcmp(head + entry_field::kName, kHeaderName, kHeaderTagSize) != 0) {
     if (sink) sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
     return LoadResult::NoDirectory;
   }
   CCAR::ParseEntry(head, car.header);
 
-  const auto count = static_cast<std::uint16_t>((Word(head + 3) + 256 * head[5]) / kEntrySize);
+  // The header's length counts the high bank byte as a high byte.
+  const auto count = static_cast<std::uint16_t>(
+      (Word(head + entry_field::kSize) + 256 * head[entry_field::kHighBank]) / kEntrySize);
   if (count == 0) {
     if (sink) sink->Ask({MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok});
     return LoadResult::NoFiles;
@@ -218,27 +221,29 @@ LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory) {
 // --- directory entries ---
 
 void CCAR::ParseEntry(const std::uint8_t* entry, CCARFile& file) {
-  file.status = entry[0];
-  const std::uint16_t position = Word(entry + 1);
+  using namespace entry_field;
+  file.status = entry[kStatus];
+  const std::uint16_t position = Word(entry + kPosition);
   file.offset = position & kOffsetMask;
-  file.size = Word(entry + 3);
-  file.bank = entry[5] != 0 ? entry[5] : static_cast<std::uint8_t>(position >> kBankBitsShift);
-  file.name.assign(reinterpret_cast<const char*>(entry + 6), kNameSize);
-  std::copy_n(entry + 17, 3, file.date.begin());
-  std::copy_n(entry + 20, 3, file.time.begin());
+  file.size = Word(entry + kSize);
+  file.bank = entry[kHighBank] != 0 ? entry[kHighBank] : static_cast<std::uint8_t>(position >> kBankBitsShift);
+  file.name.assign(reinterpret_cast<const char*>(entry + kName), kDirectoryNameWidth);
+  std::copy_n(entry + kDate, file.date.size(), file.date.begin());
+  std::copy_n(entry + kTime, file.time.size(), file.time.begin());
 }
 
 void CCAR::EncodeEntry(const CCARFile& file, std::uint8_t* entry) {
-  entry[0] = file.status;
-  PutWord(entry + 1, (file.offset | (static_cast<std::uint32_t>(file.bank) << kBankBitsShift)) & 0xFFFF);
-  PutWord(entry + 3, file.size & 0xFFFF);
-  entry[5] = file.bank > kHighestLowBank ? file.bank : 0;
+  using namespace entry_field;
+  entry[kStatus] = file.status;
+  PutWord(entry + kPosition, (file.offset | (static_cast<std::uint32_t>(file.bank) << kBankBitsShift)) & 0xFFFF);
+  PutWord(entry + kSize, file.size & 0xFFFF);
+  entry[kHighBank] = file.bank > kHighestLowBank ? file.bank : 0;
   // A longer name is cut; a shorter one is padded with blanks like every directory name.
-  for (std::size_t i = 0; i < kNameSize; ++i) {
-    entry[6 + i] = i < file.name.size() ? static_cast<std::uint8_t>(file.name[i]) : ' ';
+  for (std::size_t i = 0; i < kDirectoryNameWidth; ++i) {
+    entry[kName + i] = i < file.name.size() ? static_cast<std::uint8_t>(file.name[i]) : ' ';
   }
-  std::copy(file.date.begin(), file.date.end(), entry + 17);
-  std::copy(file.time.begin(), file.time.end(), entry + 20);
+  std::copy(file.date.begin(), file.date.end(), entry + kDate);
+  std::copy(file.time.begin(), file.time.end(), entry + kTime);
 }
 
 // --- assembling and saving ---
@@ -366,17 +371,21 @@ bool CCAR::Save(ByteSink& file) {
 
 // --- the file list ---
 
-CCARFile* CCAR::GetFile(int index) const {
+const CCARFile* CCAR::GetFile(int index) const {
   if (index < 0 || index >= GetFileCount()) return nullptr;
   return files[static_cast<std::size_t>(index)].get();
 }
 
-CCARFile* CCAR::FindFile(std::string_view name) const {
+CCARFile* CCAR::GetFile(int index) { return const_cast<CCARFile*>(std::as_const(*this).GetFile(index)); }
+
+const CCARFile* CCAR::FindFile(std::string_view name) const {
   for (const auto& file : files) {
     if (file->name == name) return file.get();
   }
   return nullptr;
 }
+
+CCARFile* CCAR::FindFile(std::string_view name) { return const_cast<CCARFile*>(std::as_const(*this).FindFile(name)); }
 
 int CCAR::IndexOf(const CCARFile* file) const {
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -65,8 +65,12 @@ class CCAR {
 
   // --- the file list ---
   int GetFileCount() const { return static_cast<int>(files.size()); }
-  CCARFile* GetFile(int index) const;                  // none when out of range
-  CCARFile* FindFile(std::string_view name) const;     // exact, case-sensitive
+  // None when out of range. A const image hands out its files const.
+  CCARFile* GetFile(int index);
+  const CCARFile* GetFile(int index) const;
+  // Exact, case-sensitive.
+  CCARFile* FindFile(std::string_view name);
+  const CCARFile* FindFile(std::string_view name) const;
   int IndexOf(const CCARFile* file) const;             // -1 when not in the list
   void MoveToTop(int index);                           // an invalid index does nothing
   int RemoveFile(CCARFile* file);                      // 0 removed and destroyed, 1 not in the list

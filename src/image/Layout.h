@@ -8,6 +8,20 @@ inline constexpr int kBankBody = 8176;          // bytes of a bank that take dat
 inline constexpr int kTrailerSize = 16;
 inline constexpr int kTrailerBankByte = 9;      // trailer byte that holds the bank's own number
 inline constexpr int kEntrySize = 23;           // one directory entry, the header included
+// Where each field of a directory entry starts (little-endian words).
+namespace entry_field {
+inline constexpr std::size_t kStatus = 0;
+inline constexpr std::size_t kPosition = 1;     // word: offset in bits 0-12, low three bank bits in 13-15
+inline constexpr std::size_t kSize = 3;         // word: the low 16 bits of the size
+inline constexpr std::size_t kHighBank = 5;     // the bank when above 7, else 0
+inline constexpr std::size_t kName = 6;         // the 8 + 3 name, no dot
+inline constexpr std::size_t kDate = 17;        // day, month, year modulo 100
+inline constexpr std::size_t kTime = 20;        // hour, minute, second
+}  // namespace entry_field
+// The directory name: a base and an extension, each padded with blanks.
+inline constexpr std::size_t kNameBaseWidth = 8;
+inline constexpr std::size_t kNameExtensionWidth = 3;
+inline constexpr std::size_t kDirectoryNameWidth = kNameBaseWidth + kNameExtensionWidth;
 inline constexpr std::uint8_t kNoBank = 255;    // a file without a bank ("None")
 inline constexpr std::uint8_t kFirstUserBank = 15;
 inline constexpr std::uint8_t kDirectoryBank = 2;

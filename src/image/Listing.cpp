@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "image/Car.h"
+#include "image/DirectoryName.h"
 #include "image/Format.h"
 
 namespace {
 
 constexpr std::string_view kStatusLetters = "pha dsxo";   // bit n is the letter at n; bit 3 a blank
-constexpr std::size_t kNameField = 8;
-constexpr std::size_t kExtensionField = 3;
 
 // printf's "%Ns": right-aligned in a field of `width`, never cut. Built by hand because names
 // are bytes and may hold anything.
@@ -25,9 +24,12 @@ std::string RightAligned(std::string_view text, std::size_t width) {
 
 int Sign(long long value) { return (value > 0) - (value < 0); }
 
-int DateKey(const CCARFile& file) { return file.date[2] * 10000 + file.date[1] * 100 + file.date[0]; }
+// The date column's key: the stored two-digit year as it stands, so 99 sorts as newer than 00.
+// The newer-file rule of insertion knows the century (NewerRuleDateKey); the two differ on
+// purpose and must not be merged.
+int ColumnDateKey(const CCARFile& file) { return file.date[2] * 10000 + file.date[1] * 100 + file.date[0]; }
 // Hour, minute, second compared in that order, whatever values the bytes hold.
-int TimeKey(const CCARFile& file) { return (file.time[0] << 16) | (file.time[1] << 8) | file.time[2]; }
+int ColumnTimeKey(const CCARFile& file) { return (file.time[0] << 16) | (file.time[1] << 8) | file.time[2]; }
 
 }  // namespace
 
@@ -40,16 +42,14 @@ std::string StatusLetters(std::uint8_t status) {
 }
 
 std::string CsvLine(const CCARFile& file) {
-  return RightAligned(file.name, 11) + Format(",%u,%d,%2d-%02d-%02d,%02d:%02d:%02d\n", file.size, file.bank, file.date[0],
+  return RightAligned(file.name, kDirectoryNameWidth) + Format(",%u,%d,%2d-%02d-%02d,%02d:%02d:%02d\n", file.size, file.bank, file.date[0],
                                               file.date[1], file.date[2], file.time[0], file.time[1], file.time[2]);
 }
 
 std::array<std::string, 6> ListColumns(const CCAR& car, const CCARFile& file) {
-  const std::string_view name = file.name;
-  const std::string_view base = name.substr(0, kNameField);
-  const std::string_view extension = name.substr(name.size() - std::min(name.size(), kExtensionField));
+  const DirectoryName name(file.name);
   return {
-      RightAligned(base, kNameField) + " " + RightAligned(extension, kExtensionField),
+      RightAligned(name.Base(), kNameBaseWidth) + " " + RightAligned(name.Extension(), kNameExtensionWidth),
       Format("%u", file.size),
       Format("%2d-%02d-%02d", file.date[0], file.date[1], file.date[2]),
       Format("%02d:%02d:%02d", file.time[0], file.time[1], file.time[2]),
@@ -61,8 +61,8 @@ std::array<std::string, 6> ListColumns(const CCAR& car, const CCARFile& file) {
 int CompareRows(const CCARFile& a, const CCARFile& b, int column) {
   switch (column) {
     case 1: return Sign(static_cast<long long>(b.size) - a.size);       // largest first
-    case 2: return Sign(DateKey(b) - DateKey(a));                        // newest first
-    case 3: return Sign(TimeKey(a) - TimeKey(b));                        // earliest first
+    case 2: return Sign(ColumnDateKey(b) - ColumnDateKey(a));                        // newest first
+    case 3: return Sign(ColumnTimeKey(a) - ColumnTimeKey(b));                        // earliest first
     case 4: return Sign(a.bank - b.bank);
     case 5: return Sign(a.status - b.status);
     default: {

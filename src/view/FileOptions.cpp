@@ -70,8 +70,8 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   // General: name and extension, bank kind, size.
   auto* general = new QGroupBox(tr("General"), this);
   auto* generalGrid = new QGridLayout(general);
-  m_nameEdit = NameField(general, FileProperties::kNameLength, fixed);
-  m_extEdit = NameField(general, FileProperties::kExtensionLength, fixed);
+  m_nameEdit = NameField(general, kNameBaseWidth, fixed);
+  m_extEdit = NameField(general, kNameExtensionWidth, fixed);
   m_nameEdit->setText(FromLatin1(m_props.Name()));
   m_extEdit->setText(FromLatin1(m_props.Extension()));
   auto* nameRow = new QHBoxLayout;

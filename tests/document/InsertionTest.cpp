@@ -90,7 +90,9 @@ TEST_F(InsertionTest, TheOutcomeNamesHowEachInsertionEnded) {
     EXPECT_EQ(outcome.result, c.result);
     const bool wentIn = c.result == InsertResult::Inserted || c.result == InsertResult::Replaced;
     ASSERT_EQ(outcome.file != nullptr, wentIn);
-    if (wentIn) EXPECT_GE(doc.m_car.IndexOf(outcome.file), 0);
+    if (wentIn) {
+      EXPECT_GE(doc.m_car.IndexOf(outcome.file), 0);
+    }
     // Only a refusal says something; a decline has shown its question and nothing more.
     EXPECT_EQ(host.messages.size(), c.result == InsertResult::Refused || c.replaceExisting ? 1u : 0u);
   }
