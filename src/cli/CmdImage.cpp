@@ -82,10 +82,17 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   }
   ImageLocks locks(host, args);
   if (!locks.ForChange(base, output, args.Has("dry-run"))) return kExitFailure;
-  CCAR probe;
-  if (!ProbeImage(probe, host, base)) {
-    host.Note("nothing written");
-    return kExitFailure;
+  const bool dryRun = args.Has("dry-run");
+  // The probe checks the base and, for a dry run, keeps what it held; it is gone before the
+  // document loads the image, so that a build never holds the image twice.
+  Snapshot before;
+  {
+    CCAR probe;
+    if (!ProbeImage(probe, host, base)) {
+      host.Note("nothing written");
+      return kExitFailure;
+    }
+    if (dryRun) before = TakeSnapshot(probe);
   }
   ApplySavePolicy(host, args);
 
@@ -104,8 +111,7 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
     host.Note("nothing written");
     return kExitFailure;
   }
-  const bool dryRun = args.Has("dry-run");
-  if (!SaveTo(doc, host, *output, dryRun, TakeSnapshot(probe))) {
+  if (!SaveTo(doc, host, *output, dryRun, before)) {
     host.Note("nothing written");
     return kExitFailure;
   }

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A read or write of a file that failed (also a read past the end of a file). Reported by the
@@ -45,12 +46,22 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all bytes at the current end; throws FileError on failure.
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+  // Writes all bytes of a buffer that the caller gives up: a sink that would only copy them into
+  // memory keeps the buffer itself, so that a saved image exists once, not twice.
+  virtual void Adopt(std::vector<std::uint8_t>&& bytes) { Write(bytes); }
   virtual std::uint64_t Length() const = 0;
 };
 
 class MemorySink : public ByteSink {
  public:
   void Write(std::span<const std::uint8_t> bytes) override { m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end()); }
+  void Adopt(std::vector<std::uint8_t>&& bytes) override {
+    if (m_bytes.empty()) {
+      m_bytes = std::move(bytes);
+    } else {
+      Write(bytes);
+    }
+  }
   std::uint64_t Length() const override { return m_bytes.size(); }
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
   std::vector<std::uint8_t> Take() { return std::move(m_bytes); }

@@ -365,7 +365,7 @@ std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
 bool CCAR::Save(ByteSink& file) {
   std::optional<std::vector<std::uint8_t>> bytes = Assemble();
   if (!bytes) return false;
-  file.Write(*bytes);
+  file.Adopt(std::move(*bytes));
   return true;
 }
 
