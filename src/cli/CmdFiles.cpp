@@ -147,9 +147,10 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
 
   bool failed = false;
   for (const std::string& path : pcFiles) {
-    const int errorsBefore = host.ErrorCount();
+    bool thisFailed = false;
     if (!files::CanOpenForReading(path)) {
       host.Fail("cannot read " + path);
+      thisFailed = true;
     } else {
       switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
         case InsertResult::Inserted:
@@ -163,13 +164,15 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
           host.Note("skipped " + path + ": not replaced");
           break;
         case InsertResult::Refused:
-          break;   // the core has said why, and counted it
+          thisFailed = true;   // the core has said why
+          break;
         case InsertResult::Unreadable:
           host.Fail("cannot read " + path);
+          thisFailed = true;
           break;
       }
     }
-    if (host.ErrorCount() > errorsBefore) {
+    if (thisFailed) {
       failed = true;
       if (!keepGoing) break;
     }

@@ -118,8 +118,8 @@ TEST(ImageCheckTest, FilesOfNoBytesAndBackToBackFilesAreSound) {
 // A directory header whose length is less than one entry.
 std::vector<std::uint8_t> NoEntries() {
   std::vector<std::uint8_t> bytes = ImageBuilder(1).Build();
-  bytes[2 * kBankSize + 3] = 22;
-  bytes[2 * kBankSize + 4] = 0;
+  bytes[2 * kBankSize + entry_field::kSize] = 22;
+  bytes[2 * kBankSize + entry_field::kSize + 1] = 0;
   return bytes;
 }
 

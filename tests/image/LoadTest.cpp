@@ -368,8 +368,8 @@ TEST(Load, HeaderClaimingMoreEntriesThanTheImageHoldsReadsOnlyWholeEntries) {
 
 TEST(Load, TheResultNamesEachWayALoadEnds) {
   std::vector<std::uint8_t> noEntries = ImageBuilder(1).Build();
-  noEntries[2 * kBankSize + 3] = 22;   // fewer bytes than one entry
-  noEntries[2 * kBankSize + 4] = 0;
+  noEntries[2 * kBankSize + entry_field::kSize] = 22;   // fewer bytes than one entry
+  noEntries[2 * kBankSize + entry_field::kSize + 1] = 0;
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
