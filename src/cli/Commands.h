@@ -31,6 +31,8 @@ Command ExtractCommand();
 Command InsertCommand();
 Command RmCommand();
 Command EditCommand();
+// One directory entry, as the file properties dialog changes it (CmdRename.cpp, ...).
+Command RenameCommand();
 // Whole images (CmdImage.cpp).
 Command BuildCommand();
 Command SyncCommand();
