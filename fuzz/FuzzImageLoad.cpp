@@ -1,4 +1,4 @@
-// Loads arbitrary bytes as a cartridge image, with and without the directory. An image that
+// Loads arbitrary bytes as a cartridge image with its directory. An image that
 // loads is saved and loaded again, and its directory must come back: the name, size, bank, date,
 // time and data of every file that was placed. Any difference aborts.
 #include <cstdio>
@@ -22,10 +22,10 @@ class SilentSink : public MessageSink {
 }
 
 // Loads, or tells why not: false also for a read past the end of the bytes.
-bool TryLoad(CCAR& car, std::span<const std::uint8_t> bytes, bool withDirectory) {
+bool TryLoad(CCAR& car, std::span<const std::uint8_t> bytes) {
   MemorySource source(bytes);
   try {
-    return car.Load(source, withDirectory);
+    return car.Load(source, true);
   } catch (const FileError&) {
     return false;
   }
@@ -37,13 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SilentSink sink;
   const std::span<const std::uint8_t> input(data, size);
 
-  CCAR kernelOnly;
-  kernelOnly.SetMessageSink(&sink);
-  TryLoad(kernelOnly, input, false);
-
+  // One load with the directory: a load without it runs the same layout and kernel steps and
+  // stops there, so a second load would only repeat them.
   CCAR car;
   car.SetMessageSink(&sink);
-  if (!TryLoad(car, input, true)) return 0;
+  if (!TryLoad(car, input)) return 0;
   // Touch what the document asks of every loaded image.
   (void)car.TotalFree();
   (void)car.UserAreaFree();
@@ -59,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CCAR again;
   again.SetMessageSink(&sink);
-  if (!TryLoad(again, bytes, true)) Fail("the image", -1);
+  if (!TryLoad(again, bytes)) Fail("the image", -1);
   if (again.GetType() != car.GetType() || again.GetLastBank() != car.GetLastBank()) Fail("the layout", -1);
 
   int reread = 0;

@@ -1,6 +1,5 @@
-// Writes a small seed corpus for the image loader's fuzzer into the folder named on the command
-// line: images of every layout type, with files in the kernel, directory and user banks, and a
-// few damaged ones.
+// Writes the seed corpus of every fuzzer into the folder named on the command line, one
+// subfolder per fuzzer, named as the fuzzer without its "fuzz_" prefix.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,7 +11,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: write_seed_corpus FOLDER\n");
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
+  const std::filesystem::path root = argv[1];
+
+  // The image loader: images of every layout type, with files in the kernel, directory and user
+  // banks, and a few damaged ones.
+  const std::filesystem::path folder = root / "image_load";
   std::filesystem::create_directories(folder);
 
   struct Seed {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the unit and end-to-end tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run of the image loader;
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a few minutes of fuzzing;
 # the Debian package, checked by lintian and run from a scratch root, and a headless install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,11 +27,27 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 bash tests/install/check-headless-install.sh build-asan
 
 echo "== fuzzing"
+# Every fuzzer runs on the seed corpus the test builder writes for it, for its share of about
+# three minutes, with inputs no longer than its largest seed; a crash stops the run with the
+# fuzzer's report and leaves the input in build-fuzz/crashes.
+fuzzers=(image_load)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKRV_BUILD_FUZZ=ON -DKRV_BUILD_GUI=OFF -DKRV_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_image_load
-rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}"
+rm -rf build-fuzz/corpus build-fuzz/crashes && mkdir -p build-fuzz/corpus build-fuzz/crashes
 build/write_seed_corpus build-fuzz/corpus
-build-fuzz/fuzz_image_load -max_total_time="${KRV_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 build-fuzz/corpus
-echo "fuzzing: no crash"
+seconds=$(( ${KRV_FUZZ_SECONDS:-180} / ${#fuzzers[@]} ))
+for name in "${fuzzers[@]}"; do
+  corpus=build-fuzz/corpus/$name
+  max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+  log=build-fuzz/$name.log
+  if ! build-fuzz/fuzz_$name -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$name- "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzzing $name: crashed, input in build-fuzz/crashes" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  echo "fuzzing $name: $runs executions in ${seconds} s ($rate per second), no crash"
+done
