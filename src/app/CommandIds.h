@@ -12,5 +12,7 @@ inline constexpr int kSync = 32797, kCopyToNew = 32801, kEditText = 32802;
 inline constexpr int kViewFile = 32806;   // F3 only: no menu item or toolbar button
 inline constexpr int kToolbar = 59392, kStatusBar = 59393;
 inline constexpr int kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643;
+// Redo is ours: the id after undo's, bound to Ctrl+Y and Ctrl+Shift+Z.
+inline constexpr int kRedo = 57644;
 inline constexpr int kNextPane = 57680, kPrevPane = 57681;
 }  // namespace cmd

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -11,11 +12,13 @@
 #include <QToolBar>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 #include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
 #include "dialogs/StatisticsDlg.h"
+#include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
 #include "platform/SettingsStore.h"
 #include "qt/Latin1.h"
@@ -50,6 +53,7 @@ CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& sett
   BuildAccelerators();
   setAcceptDrops(true);
   connect(m_view, &CKRVImageView::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
   UpdateRecentFileMenu();
   UpdateTitle();
   UpdateCommandUI();
@@ -101,8 +105,20 @@ void CMainFrame::RegisterCommands() {
       [this] { return m_toolBar && !m_toolBar->isHidden(); });
   add(kStatusBarId, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
       [this] { return statusBar() && !statusBar()->isHidden(); });
-  // Copy, cut, paste, undo and the pane switches have no handler here: their keys do nothing.
-  for (const int id : {cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kUndo, cmd::kNextPane, cmd::kPrevPane}) add(id, {});
+  // edit keys
+  add(cmd::kUndo, [&doc] { doc.OnEditUndo(); }, [&doc] { return doc.CanUndo(); });
+  add(cmd::kRedo, [&doc] { doc.OnEditRedo(); }, [&doc] { return doc.CanRedo(); });
+  add(cmd::kCopy, [&view] { view.OnCopy(); }, [&view] { return view.CanCopy(); });
+  add(cmd::kCut, [&view] { view.OnCut(); }, [&view] { return view.CanCut(); });
+  add(cmd::kPaste, [&view] { view.OnPaste(); }, [&view] { return view.CanPaste(); });
+  // The pane switches have no handler: their keys do nothing.
+  for (const int id : {cmd::kNextPane, cmd::kPrevPane}) add(id, {});
+  // Each command that may change the image is one undo step; the sorts and saving reorder
+  // without one.
+  for (const int id : {cmd::kAllocate, cmd::kInsert, cmd::kSync, cmd::kUpdateKernel, cmd::kCopyToNew, cmd::kMoveToTop,
+                       cmd::kRemove, cmd::kProperties, cmd::kChangeBank, cmd::kEditText, cmd::kCut, cmd::kPaste}) {
+    m_commands.at(id).makesStep = true;
+  }
 }
 
 void CMainFrame::OnRomInformation() {
@@ -238,7 +254,10 @@ bool CMainFrame::IsCommandChecked(int id) const {
 void CMainFrame::OnCommand(int id) {
   if (!IsCommandEnabled(id)) return;
   try {
-    m_commands.at(id).run();
+    const Command& command = m_commands.at(id);
+    std::optional<CKRVImageDoc::HistoryStep> step;
+    if (command.makesStep) step.emplace(m_doc);
+    command.run();
   } catch (const FileError& error) {
     m_doc.GetHost().Error(MsgId::FileError, error.what());
   } catch (const ArchiveError& error) {
@@ -372,7 +391,9 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  // Files dragged out of another window's list are no images to open; the list takes them.
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->hasFormat(kEntriesMimeType)) event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {

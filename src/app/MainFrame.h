@@ -71,6 +71,7 @@ class CMainFrame : public QMainWindow {
     std::function<void()> run;               // none: no handler, the command is disabled
     std::function<bool()> enabled;           // none: always enabled
     std::function<bool()> checked;           // none: no check mark
+    bool makesStep = false;                  // the command is one step of the undo history
   };
 
   void RegisterCommands();

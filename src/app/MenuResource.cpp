@@ -58,6 +58,7 @@ const std::vector<AccelRes>& AcceleratorTable() {
       {"F5", cmd::kRefresh},          {"Ctrl+C", cmd::kCopy},          {"Ctrl+Insert", cmd::kCopy},
       {"Ctrl+X", cmd::kCut},          {"Shift+Delete", cmd::kCut},     {"Ctrl+V", cmd::kPaste},
       {"Shift+Insert", cmd::kPaste},  {"Ctrl+Z", cmd::kUndo},          {"Alt+Backspace", cmd::kUndo},
+      {"Ctrl+Y", cmd::kRedo},         {"Ctrl+Shift+Z", cmd::kRedo},
       {"F6", cmd::kNextPane},         {"Shift+F6", cmd::kPrevPane},
       {"F3", cmd::kViewFile},
   };
@@ -91,6 +92,7 @@ std::string CommandString(int id) {
       {cmd::kCut, "Cut the selection and put it on the Clipboard\nCut"},
       {cmd::kPaste, "Insert Clipboard contents\nPaste"},
       {cmd::kUndo, "Undo the last action\nUndo"},
+      {cmd::kRedo, "Redo the previously undone action\nRedo"},
       {cmd::kNextPane, "Switch to the next window pane\nNext Pane"},
       {cmd::kPrevPane, "Switch back to the previous window pane\nPrevious Pane"},
   };

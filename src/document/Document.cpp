@@ -60,6 +60,12 @@ bool CKRVImageDoc::ConfirmSave() {
   return true;
 }
 
+bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
+  if (!DocumentBase::OnSaveDocument(path)) return false;
+  m_history.MarkSaved();
+  return true;
+}
+
 void CKRVImageDoc::OnSaveListing() {
   FileDialogRequest request;
   request.id = FileDialogId::SaveListing;

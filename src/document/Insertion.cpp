@@ -23,14 +23,34 @@ struct Candidate {
 
 Candidate Failed(InsertResult why) { return {nullptr, why}; }
 
+bool HasDirectoryRoom(const CCAR& car, Host& host) {
+  if (car.BankFree(kDirectoryBank) >= kEntrySize) return true;
+  host.Error(MsgId::NoRoomForDirectoryEntry, "No room for directory entry !");
+  return false;
+}
+
+// The limits of the bytes, read from a PC file or pasted: CONFIG.SYS ends in its end-of-line
+// byte (the DOS reads its configuration up to it), and the size fits a bank body and the image.
+bool WithinSizeLimits(const CCAR& car, Host& host, CCARFile& file) {
+  if (file.name == kConfigSysName && (file.data.empty() || file.data.back() != kEndOfLine)) {
+    file.data.push_back(kEndOfLine);
+  }
+  file.size = static_cast<std::uint32_t>(file.data.size());
+  // An image already over-full (negative total) does not trigger the total limit.
+  const std::int64_t totalFree = car.TotalFree();
+  if (file.size > static_cast<std::uint32_t>(kBankBody) ||
+      (totalFree >= 0 && static_cast<std::int64_t>(file.size) > totalFree)) {
+    host.Error(MsgId::FileTooLarge, "File " + file.name + " is too large !");
+    return false;
+  }
+  return true;
+}
+
 // The limits: a directory entry free, a readable PC file, and a size that fits a bank body and
 // the image. Each refusal says why; an unreadable file is passed over without a word.
 Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
                            const std::optional<std::string>& romName) {
-  if (car.BankFree(kDirectoryBank) < kEntrySize) {
-    host.Error(MsgId::NoRoomForDirectoryEntry, "No room for directory entry !");
-    return Failed(InsertResult::Refused);
-  }
+  if (!HasDirectoryRoom(car, host)) return Failed(InsertResult::Refused);
 
   // A PC file that cannot be opened or read (a folder among them) is passed over without a word.
   // One open gives its length, its time and its bytes, so they are all of the same file.
@@ -60,19 +80,7 @@ Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
   } catch (const FileError&) {
     return Failed(InsertResult::Unreadable);
   }
-  // The DOS reads its configuration up to the end-of-line byte, so CONFIG.SYS always ends in one.
-  if (file->name == kConfigSysName && (file->data.empty() || file->data.back() != kEndOfLine)) {
-    file->data.push_back(kEndOfLine);
-  }
-  file->size = static_cast<std::uint32_t>(file->data.size());
-
-  // An image already over-full (negative total) does not trigger the total limit.
-  const std::int64_t totalFree = car.TotalFree();
-  if (file->size > static_cast<std::uint32_t>(kBankBody) ||
-      (totalFree >= 0 && static_cast<std::int64_t>(file->size) > totalFree)) {
-    host.Error(MsgId::FileTooLarge, tooLarge);
-    return Failed(InsertResult::Refused);
-  }
+  if (!WithinSizeLimits(car, host, *file)) return Failed(InsertResult::Refused);
   return {std::move(file), InsertResult::Refused};
 }
 
@@ -130,15 +138,24 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
 
 InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool quiet,
                                                   const std::optional<std::string>& romName) {
-  Host& host = GetHost();
-  Candidate candidate = ReadWithinLimits(m_car, host, path, romName);
+  Candidate candidate = ReadWithinLimits(m_car, GetHost(), path, romName);
   if (!candidate.file) return {candidate.failure, nullptr};
-  std::unique_ptr<CCARFile>& file = candidate.file;
+  return Admit(std::move(candidate.file), quiet, false);
+}
 
+InsertOutcome CKRVImageDoc::InsertEntry(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus) {
+  Host& host = GetHost();
+  if (!HasDirectoryRoom(m_car, host) || !WithinSizeLimits(m_car, host, *file)) return {InsertResult::Refused, nullptr};
+  file->offset = 0;
+  return Admit(std::move(file), quiet, keepStatus);
+}
+
+InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus) {
+  Host& host = GetHost();
   std::optional<ReplacedFile> replaced;
   if (CCARFile* existing = m_car.FindFile(file->name)) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
-    file->status = existing->status;
+    if (!keepStatus) file->status = existing->status;
     replaced = TakeOut(m_car, *existing);
   }
   if (!PlaceInUserBank(m_car, host, *file, replaced)) return {InsertResult::Refused, nullptr};

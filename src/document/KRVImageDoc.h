@@ -2,10 +2,12 @@
 // The open image document: one CCAR for the life of the program, the open and save checks,
 // and every operation that brings outside files into the image.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "document/UndoHistory.h"
 #include "image/Car.h"
 #include "platform/DocumentBase.h"
 
@@ -39,6 +41,8 @@ class CKRVImageDoc : public DocumentBase {
 
   // --- open, save, listing, auto sort (Document.cpp) ---
   bool OnNewDocument() override;
+  // A completed save marks the state saved as the one the undo history comes back to unmodified.
+  bool OnSaveDocument(const std::string& path) override;
   void OnFileNew() {}                       // 57600: accepted, does nothing
   void OnSaveListing();                     // 32773
   bool WriteListing(const std::string& path) const;   // the CSV bytes, CR LF; false when not created
@@ -51,6 +55,10 @@ class CKRVImageDoc : public DocumentBase {
                                       const std::optional<std::string>& romName = std::nullopt);
   // The file alone; none when it failed, was refused or was skipped.
   CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
+  // An entry already read, a pasted one, which brings its own name, data, date, time and
+  // status: by InsertFile's limits, replacement questions and placement. A replaced file passes
+  // its status on unless `keepStatus`.
+  InsertOutcome InsertEntry(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus = false);
   // Keeps or finds a user bank for `file` before its data grows to `newSize`; 255 = no room.
   std::uint8_t RefitFile(CCARFile& file, std::uint32_t newSize);
   void OnInsertNewFile();                   // 32780
@@ -72,13 +80,42 @@ class CKRVImageDoc : public DocumentBase {
   void OnAllocateBanks();                   // 32785
   bool CanAllocateBanks() const { return m_car.UnallocatedBytes() != 0; }
 
+  // --- undo history (History.cpp) ---
+  // One editor operation as one undo step, for the life of the object: the step is made when
+  // it ends, and only when the image changed. Nested steps make one.
+  class HistoryStep {
+   public:
+    explicit HistoryStep(CKRVImageDoc& doc);
+    ~HistoryStep();
+    HistoryStep(const HistoryStep&) = delete;
+    HistoryStep& operator=(const HistoryStep&) = delete;
+
+   private:
+    CKRVImageDoc& m_doc;
+  };
+  bool CanUndo() const { return m_history.CanUndo(); }
+  bool CanRedo() const { return m_history.CanRedo(); }
+  // Restore the state before the last step (after the last undo), rebuild the views, and set
+  // the modified flag, or clear it when that state is the one last opened or saved.
+  void OnEditUndo();
+  void OnEditRedo();
+  const UndoHistory& History() const { return m_history; }
+
  protected:
-  void DeleteContents() override {}
+  // An open or a new image starts a history of its own.
+  void DeleteContents() override { m_history.Clear(); }
   void LoadDocument(const ByteSource& file) override;
   void StoreDocument(ByteSink& sink) override;
   // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
   // the directory in name order, as it is always stored.
   bool ConfirmSave() override;
+
+ private:
+  // The existing file of the same name, then the placement: what every insertion ends with.
+  InsertOutcome Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus);
+  void AfterHistoryMove();
+
+  UndoHistory m_history;
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

@@ -55,6 +55,8 @@ class CCAR {
   int SetType(int type, bool keepLastBank);
   std::uint8_t GetLastBank() const;
   void SetLastBank(std::uint8_t bank) { m_lastBank = bank; }
+  // The last bank as set, 0 when the type's default applies: what a snapshot must keep.
+  std::uint8_t GetLastBankSetting() const { return m_lastBank; }
   std::size_t GetImageSize() const { return (static_cast<std::size_t>(GetLastBank()) + 1) * kBankSize; }
   std::size_t BankOffset(std::uint8_t bank) const;
   std::size_t DirectoryOffset() const { return BankOffset(kDirectoryBank); }

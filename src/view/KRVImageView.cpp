@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
 #include "image/Format.h"
 #include "image/Listing.h"
@@ -39,7 +40,10 @@ CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(p
   m_bHighlightToEdge = false;
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
-  setDragDropMode(QAbstractItemView::DropOnly);
+  // Selected rows drag out as Copy offers them; what is dropped is inserted.
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
   setDropIndicatorShown(false);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CKRVImageView::OnColumnClick);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CKRVImageView::SelectionChanged);
@@ -148,22 +152,32 @@ void CKRVImageView::mouseDoubleClickEvent(QMouseEvent* event) {
   CListViewEx::mouseDoubleClickEvent(event);
 }
 
+namespace {
+// Files dragged out of this list and dropped back on it are left alone.
+bool AcceptsDrop(const CKRVImageView& view, const QDropEvent& event) {
+  if (event.source() == &view) return false;
+  const QMimeData* data = event.mimeData();
+  return data && (data->hasUrls() || data->hasFormat(kEntriesMimeType));
+}
+}  // namespace
+
 void CKRVImageView::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (AcceptsDrop(*this, *event)) event->acceptProposedAction();
 }
 
 void CKRVImageView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (AcceptsDrop(*this, *event)) event->acceptProposedAction();
 }
 
 void CKRVImageView::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
-  if (paths.empty()) return;
+  if (!AcceptsDrop(*this, *event)) return;
+  const Transfer transfer = TransferOf(*event->mimeData());
+  if (!transfer.entries && transfer.paths.empty()) return;
   event->acceptProposedAction();
   // Inserted once the drop has ended: an insertion may ask or tell the user something, and a
   // message box open inside the drop would hold the program the files came from until it is
   // closed.
-  QMetaObject::invokeMethod(this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, transfer] { InsertTransfer(transfer); }, Qt::QueuedConnection);
 }
 
 std::vector<std::string> DroppedPaths(const QMimeData* data) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/CarFile.h"
 #include "platform/DocumentBase.h"
 #include "view/FileListModel.h"
 #include "view/ListViewEx.h"
@@ -13,6 +14,7 @@
 class CKRVImageDoc;
 class QDialog;
 class QMenu;
+class QMimeData;
 
 class CKRVImageView : public CListViewEx, public View {
   Q_OBJECT
@@ -94,6 +96,25 @@ class CKRVImageView : public CListViewEx, public View {
   void OnContextMenu(const QPoint& globalPos);
   void OnDropFiles(const std::vector<std::string>& paths);
 
+  // --- copy, cut, paste and drag out (KRVImageViewClipboard.cpp) ---
+  void OnCopy();                      // 57634
+  bool CanCopy() const;
+  void OnCut();                       // 57635: copy, then Remove with its question and rules
+  bool CanCut() const;
+  void OnPaste();                     // 57637
+  bool CanPaste() const;
+  // The selected files as Copy and a drag offer them: image entries, and PC files written to
+  // a private folder of their own, as a URL list.
+  QMimeData* SelectionMimeData() const;
+  // What a paste or a drop brings in: image entries when it carries them, otherwise local files.
+  struct Transfer {
+    std::optional<std::vector<CCARFile>> entries;
+    std::vector<std::string> paths;
+  };
+  static Transfer TransferOf(const QMimeData& data);
+  // Inserts a transfer as one undo step: entries exactly, PC files as dropped files are.
+  void InsertTransfer(const Transfer& transfer);
+
  signals:
   // The selection changed: the frame re-evaluates the enable rules.
   void SelectionChanged();
@@ -104,6 +125,7 @@ class CKRVImageView : public CListViewEx, public View {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
 
  private:
   void FillList();

@@ -11,6 +11,7 @@
 #include <span>
 #include <tuple>
 
+#include "document/EntryTransfer.h"
 #include "document/FileCommands.h"
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
@@ -237,11 +238,6 @@ void CKRVImageView::OnContextMenu(const QPoint& globalPos) {
 void CKRVImageView::OnDropFiles(const std::vector<std::string>& paths) {
   // InsertFile rebuilds the rows and selects each new file itself. A drop that brought a file
   // in marks the document modified, so that closing offers to save it instead of losing it.
-  bool inserted = false;
-  const ViewUpdateBatch batch(m_doc);
-  for (const std::string& path : paths) {
-    if (!m_doc.InsertFile(path, false)) break;
-    inserted = true;
-  }
-  if (inserted) m_doc.SetModifiedFlag(true);
+  const CKRVImageDoc::HistoryStep step(m_doc);
+  InsertPcFiles(m_doc, paths);
 }

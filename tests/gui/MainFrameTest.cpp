@@ -135,7 +135,7 @@ TEST(MainFrame, AcceleratorsIssueTheirCommands) {
       {"Ins", cmd::kInsert},       {"Del", cmd::kRemove},          {"Alt+Return", cmd::kProperties},
       {"F5", cmd::kRefresh},       {"Ctrl+Ins", cmd::kCopy},       {"Shift+Del", cmd::kCut},
       {"Shift+Ins", cmd::kPaste},  {"Alt+Backspace", cmd::kUndo},  {"Shift+F6", cmd::kPrevPane},
-      {"F3", cmd::kViewFile}};
+      {"F3", cmd::kViewFile},      {"Ctrl+Y", cmd::kRedo},         {"Ctrl+Shift+Z", cmd::kRedo}};
   for (const auto& [keys, id] : expected) EXPECT_EQ(bound[keys], id) << keys;
 }
 

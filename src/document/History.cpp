@@ -1,0 +1,20 @@
+// Undo and redo of the editor's operations over the document's history.
+#include "document/KRVImageDoc.h"
+
+CKRVImageDoc::HistoryStep::HistoryStep(CKRVImageDoc& doc) : m_doc(doc) { m_doc.m_history.Begin(m_doc.m_car); }
+
+// Also when the operation ends by an exception: whatever it changed before can be undone.
+CKRVImageDoc::HistoryStep::~HistoryStep() { m_doc.m_history.End(m_doc.m_car); }
+
+void CKRVImageDoc::OnEditUndo() {
+  if (m_history.Undo(m_car)) AfterHistoryMove();
+}
+
+void CKRVImageDoc::OnEditRedo() {
+  if (m_history.Redo(m_car)) AfterHistoryMove();
+}
+
+void CKRVImageDoc::AfterHistoryMove() {
+  SetModifiedFlag(!m_history.AtSavedState());
+  UpdateAllViews();
+}

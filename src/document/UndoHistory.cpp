@@ -1,0 +1,119 @@
+#include "document/UndoHistory.h"
+
+#include <tuple>
+
+namespace {
+auto EntryFields(const CCARFile& file) {
+  return std::tie(file.status, file.name, file.offset, file.size, file.bank, file.date, file.time, file.data);
+}
+bool SameEntry(const CCARFile& a, const CCARFile& b) { return EntryFields(a) == EntryFields(b); }
+}  // namespace
+
+CarSnapshot CarSnapshot::Of(const CCAR& car) {
+  CarSnapshot snapshot;
+  snapshot.image = car.image;
+  snapshot.files.reserve(car.files.size());
+  for (const auto& file : car.files) snapshot.files.push_back(*file);
+  snapshot.header = car.header;
+  snapshot.kernelFree0 = car.kernelFree0;
+  snapshot.kernelFree3 = car.kernelFree3;
+  snapshot.type = car.GetType();
+  snapshot.lastBank = car.GetLastBankSetting();
+  return snapshot;
+}
+
+void CarSnapshot::RestoreInto(CCAR& car) const {
+  car.image = image;
+  car.RemoveAllFiles();
+  for (const CCARFile& file : files) car.AppendFile(std::make_unique<CCARFile>(file));
+  car.header = header;
+  car.kernelFree0 = kernelFree0;
+  car.kernelFree3 = kernelFree3;
+  car.SetType(type, true);
+  car.SetLastBank(lastBank);
+}
+
+std::size_t CarSnapshot::Bytes() const {
+  std::size_t bytes = sizeof(CarSnapshot) + image.size();
+  for (const CCARFile& file : files) bytes += sizeof(CCARFile) + file.name.size() + file.data.size();
+  return bytes;
+}
+
+bool CarSnapshot::Matches(const CCAR& car) const {
+  if (type != car.GetType() || lastBank != car.GetLastBankSetting() || kernelFree0 != car.kernelFree0 ||
+      kernelFree3 != car.kernelFree3 || !SameEntry(header, car.header) || files.size() != car.files.size() ||
+      image != car.image) {
+    return false;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!SameEntry(files[i], *car.files[i])) return false;
+  }
+  return true;
+}
+
+void UndoHistory::Clear() {
+  m_undo.clear();
+  m_redo.clear();
+  m_bytes = 0;
+  m_before.reset();
+  m_depth = 0;
+  m_current = m_nextId++;
+  m_saved = m_current;
+}
+
+void UndoHistory::Begin(const CCAR& car) {
+  if (m_depth++ == 0) m_before = CarSnapshot::Of(car);
+}
+
+bool UndoHistory::End(const CCAR& car) {
+  if (m_depth == 0 || --m_depth > 0) return false;
+  CarSnapshot before = std::move(*m_before);
+  m_before.reset();
+  if (before.Matches(car)) return false;
+  // A new change makes the undone states unreachable.
+  while (!m_redo.empty()) Pop(m_redo);
+  Push(m_undo, Step{std::move(before), m_current});
+  m_current = m_nextId++;
+  DropOldest();
+  return true;
+}
+
+bool UndoHistory::Undo(CCAR& car) {
+  if (m_undo.empty()) return false;
+  Step step = Pop(m_undo);
+  Push(m_redo, Step{CarSnapshot::Of(car), m_current});
+  step.state.RestoreInto(car);
+  m_current = step.id;
+  return true;
+}
+
+bool UndoHistory::Redo(CCAR& car) {
+  if (m_redo.empty()) return false;
+  Step step = Pop(m_redo);
+  Push(m_undo, Step{CarSnapshot::Of(car), m_current});
+  step.state.RestoreInto(car);
+  m_current = step.id;
+  DropOldest();
+  return true;
+}
+
+void UndoHistory::Push(std::deque<Step>& stack, Step step) {
+  m_bytes += step.state.Bytes();
+  stack.push_back(std::move(step));
+}
+
+UndoHistory::Step UndoHistory::Pop(std::deque<Step>& stack) {
+  Step step = std::move(stack.back());
+  stack.pop_back();
+  m_bytes -= step.state.Bytes();
+  return step;
+}
+
+void UndoHistory::DropOldest() {
+  // The redo side never holds more than the undo side once did, so dropping from the oldest
+  // undo steps is enough to keep both within the bounds.
+  while (!m_undo.empty() && (m_undo.size() > kMaxSteps || m_bytes > kMaxBytes)) {
+    m_bytes -= m_undo.front().state.Bytes();
+    m_undo.pop_front();
+  }
+}

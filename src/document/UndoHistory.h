@@ -1,0 +1,77 @@
+#pragma once
+// The undo history of the open image. A step keeps the whole state of the CCAR before an
+// operation, so no operation needs an inverse of its own: undoing puts the old state back.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "image/Car.h"
+
+// Everything of a CCAR that an operation may change: raw banks, layout, kernel counts, the
+// directory header and the files with their data, in list order.
+struct CarSnapshot {
+  std::vector<std::uint8_t> image;
+  std::vector<CCARFile> files;
+  CCARFile header;
+  std::uint16_t kernelFree0 = 0;
+  std::uint16_t kernelFree3 = 0;
+  int type = 0;
+  std::uint8_t lastBank = 0;
+
+  static CarSnapshot Of(const CCAR& car);
+  // Replaces the whole state of `car`; its message sink stays.
+  void RestoreInto(CCAR& car) const;
+  // What the snapshot holds in memory, roughly: the image and every file's data.
+  std::size_t Bytes() const;
+  // Whether `car` is in exactly this state (order of the files included).
+  bool Matches(const CCAR& car) const;
+};
+
+class UndoHistory {
+ public:
+  static constexpr std::size_t kMaxSteps = 100;
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+
+  // Forgets every step; the current state counts as the saved one (an open or a new image).
+  void Clear();
+  // Brackets one operation. Nested brackets make one step; the outermost End makes it, and
+  // only when the image differs from what it was at Begin.
+  void Begin(const CCAR& car);
+  bool End(const CCAR& car);
+  bool InStep() const { return m_depth > 0; }
+
+  bool CanUndo() const { return !m_undo.empty(); }
+  bool CanRedo() const { return !m_redo.empty(); }
+  // Put the state before the last step back (or the one undone last); false when there is none.
+  bool Undo(CCAR& car);
+  bool Redo(CCAR& car);
+
+  // The current state is what the file on disk holds now.
+  void MarkSaved() { m_saved = m_current; }
+  bool AtSavedState() const { return m_saved == m_current; }
+
+  std::size_t UndoCount() const { return m_undo.size(); }
+  std::size_t RedoCount() const { return m_redo.size(); }
+  std::size_t BytesHeld() const { return m_bytes; }
+
+ private:
+  struct Step {
+    CarSnapshot state;
+    std::uint64_t id;   // which state this is, to recognise the saved one
+  };
+
+  void Push(std::deque<Step>& stack, Step step);
+  Step Pop(std::deque<Step>& stack);
+  void DropOldest();
+
+  std::deque<Step> m_undo;   // oldest first
+  std::deque<Step> m_redo;   // oldest first; the next redo is at the back
+  std::size_t m_bytes = 0;
+  std::optional<CarSnapshot> m_before;   // the state at the outermost Begin
+  int m_depth = 0;
+  std::uint64_t m_current = 0;
+  std::uint64_t m_saved = 0;
+  std::uint64_t m_nextId = 1;
+};

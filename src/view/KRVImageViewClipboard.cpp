@@ -1,0 +1,102 @@
+// Copy, cut, paste and drag out of the file list. Both forms go together: image entries for
+// another window of this program, which inserts them exactly, and PC files for a file manager.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDrag>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "document/EntryTransfer.h"
+#include "document/KRVImageDoc.h"
+#include "platform/Files.h"
+#include "qt/Latin1.h"
+#include "view/KRVImageView.h"
+
+namespace {
+// The folder the copied PC files are written to: private to this user, and removed when the
+// program ends. Every copy gets a folder of its own inside it, so that the files of an earlier
+// copy are still there while a file manager pastes them.
+std::string NewExportFolder() {
+  static QTemporaryDir root(QDir::tempPath() + "/krvimage-XXXXXX");
+  static int serial = 0;
+  if (!root.isValid()) throw FileError(ToPath(QDir::tempPath()), "no private folder for copied files");
+  const QString folder = root.filePath(QString::number(++serial));
+  if (!QDir().mkpath(folder)) throw FileError(ToPath(folder), "cannot create the folder for copied files");
+  return ToPath(folder);
+}
+
+std::vector<const CCARFile*> Constant(const std::vector<CCARFile*>& files) { return {files.begin(), files.end()}; }
+
+std::vector<std::uint8_t> EntryBytes(const QMimeData& data) {
+  const QByteArray bytes = data.data(kEntriesMimeType);
+  return {bytes.begin(), bytes.end()};
+}
+}  // namespace
+
+QMimeData* CKRVImageView::SelectionMimeData() const {
+  const std::vector<const CCARFile*> files = Constant(SelectedFiles());
+  const std::vector<std::uint8_t> entries = EncodeEntries(files);
+  QList<QUrl> urls;
+  for (const std::string& path : WriteExportFiles(NewExportFolder(), files)) {
+    urls.push_back(QUrl::fromLocalFile(FromPath(path)));
+  }
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  data->setData(kEntriesMimeType, QByteArray(reinterpret_cast<const char*>(entries.data()),
+                                             static_cast<qsizetype>(entries.size())));
+  return data;
+}
+
+bool CKRVImageView::CanCopy() const { return !SelectedRows().empty(); }
+
+void CKRVImageView::OnCopy() {
+  if (!CanCopy()) return;
+  QApplication::clipboard()->setMimeData(SelectionMimeData());
+}
+
+bool CKRVImageView::CanCut() const { return CanCopy(); }
+
+void CKRVImageView::OnCut() {
+  if (!CanCut()) return;
+  OnCopy();
+  // A file Remove refuses stays in the image, copied all the same.
+  OnRemove();
+}
+
+bool CKRVImageView::CanPaste() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data && (data->hasFormat(kEntriesMimeType) || !DroppedPaths(data).empty());
+}
+
+void CKRVImageView::OnPaste() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (!data) return;
+  InsertTransfer(TransferOf(*data));
+}
+
+CKRVImageView::Transfer CKRVImageView::TransferOf(const QMimeData& data) {
+  Transfer transfer;
+  // Entries say more than the PC files they were written to, so they come first.
+  if (data.hasFormat(kEntriesMimeType)) transfer.entries = DecodeEntries(EntryBytes(data));
+  if (!transfer.entries) transfer.paths = DroppedPaths(&data);
+  return transfer;
+}
+
+void CKRVImageView::InsertTransfer(const Transfer& transfer) {
+  // However many files it brings, a paste or a drop is one undo step.
+  const CKRVImageDoc::HistoryStep step(m_doc);
+  if (transfer.entries) {
+    InsertEntries(m_doc, *transfer.entries);
+  } else {
+    InsertPcFiles(m_doc, transfer.paths);
+  }
+}
+
+void CKRVImageView::startDrag(Qt::DropActions) {
+  if (SelectedRows().empty()) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(SelectionMimeData());
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
+}

@@ -1,0 +1,202 @@
+// The edit keys of the main window: undo and redo over the history of the document, copy, cut
+// and paste between windows and with a file manager, and dragging files out of the list.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
+#include "GuiTestSupport.h"
+#include "document/EntryTransfer.h"
+
+namespace {
+
+struct Window {
+  TempDir dir;
+  Editor editor;
+
+  void Open(const ImageBuilder& builder) {
+    builder.WriteTo(dir.File("image.rom"));
+    ASSERT_TRUE(editor.Start({dir.File("image.rom")}));
+  }
+  CKRVImageDoc& Doc() const { return editor.Doc(); }
+  CKRVImageView& View() const { return editor.View(); }
+  CMainFrame& Frame() const { return editor.Frame(); }
+  void Run(int id) const { Frame().OnCommand(id); }
+  bool Enabled(int id) const { return Frame().IsCommandEnabled(id); }
+  void Select(const std::string& name) const {
+    for (int row = 0; row < View().RowCount(); ++row) {
+      if (View().FileAt(row)->name == name) {
+        View().SelectOnly(View().FileAt(row));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row shows " << name;
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> names;
+    for (int row = 0; row < View().RowCount(); ++row) names.push_back(View().FileAt(row)->name);
+    return names;
+  }
+  // Presses keys on the list as a user does, through the window's shortcuts.
+  void Press(const QKeySequence& keys) const {
+    Frame().show();
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    View().setFocus();
+    QTest::keySequence(&View(), keys);
+  }
+};
+
+ImageBuilder ThreeFiles() {
+  return ImageBuilder().File("MENU    COM", 100).File("README     ", 200).File("GAME    BAS", 300);
+}
+
+TEST(EditKeys, UndoAndRedoKeysWalkTheHistoryWithTheFlagAndTheStatusText) {
+  Window w;
+  w.Open(ThreeFiles());
+  const std::vector<std::string> opened = w.Rows();
+  const QString freeOpened = w.Frame().m_strStatus;
+  EXPECT_FALSE(w.Enabled(cmd::kUndo));
+  EXPECT_FALSE(w.Enabled(cmd::kRedo));
+
+  w.Select("README     ");
+  w.editor.host.Answer(MsgId::RemoveFiles, Answer::Yes);
+  w.Press(QKeySequence(Qt::Key_Delete));
+  ASSERT_EQ(w.Rows().size(), opened.size() - 1);
+  const QString freeRemoved = w.Frame().m_strStatus;
+  EXPECT_NE(freeRemoved, freeOpened);
+  EXPECT_TRUE(w.Doc().IsModified());
+
+  const std::pair<QKeySequence, bool> keys[] = {
+      {QKeySequence("Ctrl+Z"), true}, {QKeySequence("Ctrl+Y"), false},
+      {QKeySequence("Alt+Backspace"), true}, {QKeySequence("Ctrl+Shift+Z"), false}};
+  for (const auto& [key, undo] : keys) {
+    SCOPED_TRACE(key.toString().toStdString());
+    EXPECT_TRUE(w.Enabled(undo ? cmd::kUndo : cmd::kRedo));
+    w.Press(key);
+    EXPECT_EQ(w.Rows().size(), undo ? opened.size() : opened.size() - 1);
+    EXPECT_EQ(w.Frame().m_strStatus, undo ? freeOpened : freeRemoved);
+    EXPECT_EQ(w.Frame().PaneText(), w.Frame().m_strStatus);
+    // Undone to the state opened, there is nothing to save.
+    EXPECT_EQ(w.Doc().IsModified(), !undo);
+    EXPECT_EQ(w.Enabled(cmd::kUndo), !undo);
+    EXPECT_EQ(w.Enabled(cmd::kRedo), undo);
+  }
+}
+
+TEST(EditKeys, SortsMakeNoStepAndTheSavedStateComesBackUnmodified) {
+  Window w;
+  w.Open(ThreeFiles());
+  w.Doc().m_bAutoSort = 0;
+  w.Run(cmd::kSortBySize);
+  EXPECT_FALSE(w.Enabled(cmd::kUndo));
+  EXPECT_FALSE(w.Doc().IsModified());
+
+  w.Select("GAME    BAS");
+  w.Run(cmd::kMoveToTop);
+  w.Run(cmd::kSave);
+  ASSERT_FALSE(w.Doc().IsModified());
+  w.Run(cmd::kUndo);
+  EXPECT_TRUE(w.Doc().IsModified());
+  w.Run(cmd::kRedo);
+  EXPECT_FALSE(w.Doc().IsModified());
+  EXPECT_TRUE(w.editor.host.messages.empty());
+}
+
+TEST(EditKeys, CopyInOneWindowPastesTheExactEntriesInAnother) {
+  Window from;
+  from.Open(ImageBuilder().File(TestFile{"GAME    BAS", {1, 2, 3}, 15, 0x49, {3, 4, 25}, {10, 11, 12}}));
+  from.Select("GAME    BAS");
+  from.Press(QKeySequence("Ctrl+C"));
+
+  // The file manager's form: the bytes under Extract's name, in a folder of the program's own.
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->urls().size(), 1);
+  const std::string exported = ToPath(clip->urls().front().toLocalFile());
+  EXPECT_EQ(std::filesystem::path(exported).filename().string(), "GAME.BAS");
+  EXPECT_EQ(ReadBytes(exported), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(clip->hasFormat(kEntriesMimeType));
+
+  Window to;
+  to.Open(ImageBuilder().File("MENU    COM", 10));
+  EXPECT_TRUE(to.Enabled(cmd::kPaste));
+  to.Press(QKeySequence("Shift+Insert"));
+  const CCARFile* game = to.Doc().m_car.FindFile("GAME    BAS");
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->status, 0x49);
+  EXPECT_EQ(game->date, (std::array<std::uint8_t, 3>{3, 4, 25}));
+  EXPECT_EQ(game->time, (std::array<std::uint8_t, 3>{10, 11, 12}));
+  EXPECT_EQ(game->data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(to.View().SelectedFiles(), std::vector<CCARFile*>{const_cast<CCARFile*>(game)});
+  EXPECT_TRUE(to.Doc().IsModified());
+  to.Run(cmd::kUndo);
+  EXPECT_EQ(to.Doc().m_car.FindFile("GAME    BAS"), nullptr);
+  EXPECT_FALSE(to.Doc().IsModified());
+  EXPECT_TRUE(to.editor.host.messages.empty());
+}
+
+TEST(EditKeys, CutRemovesByTheRemoveRulesAndKeepsWhatMayNotGo) {
+  Window w;
+  w.Open(ImageBuilder().File("CONFIG  SYS", 10).File("MENU    COM", 10));
+  w.View().selectAll();
+  w.editor.host.Answer(MsgId::RemoveFiles, Answer::Yes);
+  w.Run(cmd::kCut);
+  EXPECT_EQ(w.editor.host.Texts(),
+            (std::vector<std::string>{"Do you really want to remove the file(s)?", "This file cannot be removed !"}));
+  EXPECT_EQ(w.Rows(), std::vector<std::string>{"CONFIG  SYS"});
+  const auto entries = DecodeEntries([] {
+    const QByteArray bytes = QApplication::clipboard()->mimeData()->data(kEntriesMimeType);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  }());
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 2u);   // both copied
+  w.Run(cmd::kUndo);
+  EXPECT_EQ(w.Rows().size(), 2u);   // the cut was one step
+}
+
+TEST(EditKeys, PastedUrlListsAreInsertedLikeDroppedFilesInOneStep) {
+  Window w;
+  w.Open(ImageBuilder());
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(FromPath(w.dir.Write("one.com", std::vector<std::uint8_t>(10, 1)))),
+                 QUrl::fromLocalFile(FromPath(w.dir.Write("two.com", std::vector<std::uint8_t>(20, 2)))),
+                 QUrl("https://example.org/three.com")});
+  QApplication::clipboard()->setMimeData(mime);
+  ASSERT_TRUE(w.Enabled(cmd::kPaste));
+  w.Run(cmd::kPaste);
+  EXPECT_EQ(w.Rows(), (std::vector<std::string>{"ONE     COM", "TWO     COM"}));
+  EXPECT_TRUE(w.Doc().IsModified());
+  w.Run(cmd::kUndo);
+  EXPECT_TRUE(w.Rows().empty());
+
+  QApplication::clipboard()->setText("no files here");
+  EXPECT_FALSE(w.Enabled(cmd::kPaste));
+}
+
+TEST(EditKeys, DraggedRowsCarryTheCopyFormsAndAnotherWindowInsertsThem) {
+  Window from;
+  from.Open(ThreeFiles());
+  from.Select("README     ");
+  std::unique_ptr<QMimeData> dragged(from.View().SelectionMimeData());
+  ASSERT_EQ(dragged->urls().size(), 1);
+  EXPECT_EQ(std::filesystem::path(ToPath(dragged->urls().front().toLocalFile())).filename().string(), "README.");
+
+  Window to;
+  to.Open(ImageBuilder());
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(to.View().viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(to.View().viewport(), &drop);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(to.Rows(), std::vector<std::string>{"README     "});   // an entry, with its own name
+  to.Run(cmd::kUndo);
+  EXPECT_TRUE(to.Rows().empty());
+}
+
+}  // namespace
