@@ -62,7 +62,7 @@ bool CKRVImageDoc::ConfirmSave() {
 
 bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
   if (!DocumentBase::OnSaveDocument(path)) return false;
-  m_history.MarkSaved();
+  m_history.MarkSaved(m_car);
   return true;
 }
 

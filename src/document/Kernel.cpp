@@ -180,6 +180,8 @@ void CKRVImageDoc::CopyToNewImage() {
   // The copy is a new image: the next Save asks for its name, and the source file stays as it is.
   ClearPathName();
   SetDefaultTitle();
+  // Undone, the copy is still untitled: no state of it is on disk, so none clears the flag.
+  m_history.ForgetSaved();
   ChooseAndUpdateKernel();
 
   if (host.Ask(Question(MsgId::SelectNewConfigSys, "Do you want to select a new CONFIG.SYS ?")) == Answer::Yes) {

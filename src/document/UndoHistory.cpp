@@ -61,6 +61,11 @@ void UndoHistory::Clear() {
   m_saved = m_current;
 }
 
+void UndoHistory::MarkSaved(const CCAR& car) {
+  m_saved = m_current;
+  if (m_depth > 0) m_before = CarSnapshot::Of(car);
+}
+
 void UndoHistory::Begin(const CCAR& car) {
   if (m_depth++ == 0) m_before = CarSnapshot::Of(car);
 }

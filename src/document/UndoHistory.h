@@ -48,8 +48,12 @@ class UndoHistory {
   bool Undo(CCAR& car);
   bool Redo(CCAR& car);
 
-  // The current state is what the file on disk holds now.
-  void MarkSaved() { m_saved = m_current; }
+  // The current state of `car` is what the file on disk holds now. A save inside a step (the
+  // save question of Copy to a new image) starts the step again from the saved state, so that
+  // undoing the step comes back to what was saved.
+  void MarkSaved(const CCAR& car);
+  // No state is the saved one any more: the document no longer stands for that file.
+  void ForgetSaved() { m_saved = 0; }
   bool AtSavedState() const { return m_saved == m_current; }
 
   std::size_t UndoCount() const { return m_undo.size(); }
@@ -73,5 +77,5 @@ class UndoHistory {
   int m_depth = 0;
   std::uint64_t m_current = 0;
   std::uint64_t m_saved = 0;
-  std::uint64_t m_nextId = 1;
+  std::uint64_t m_nextId = 1;   // 0 is never a state's id
 };

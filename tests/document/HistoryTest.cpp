@@ -96,8 +96,9 @@ TEST_F(HistoryTest, OnlyAChangeMakesAStepAndNestedStepsMakeOne) {
   { CKRVImageDoc::HistoryStep step(doc); }   // a cancelled dialog, say
   {
     CKRVImageDoc::HistoryStep outer(doc);
+    const auto time = doc.m_car.header.time;
     doc.m_car.header.time = {1, 1, 1};
-    doc.m_car.header.time = {0, 0, 0};       // changed and changed back
+    doc.m_car.header.time = time;            // changed and changed back
   }
   EXPECT_FALSE(doc.CanUndo());
   {
@@ -154,6 +155,29 @@ TEST_F(HistoryTest, AFailedSaveDoesNotMoveTheSavedState) {
   host.ClearRecord();
   doc.OnEditUndo();
   EXPECT_FALSE(doc.IsModified());   // the opened state is still what the file holds
+}
+
+TEST_F(HistoryTest, CopyToANewImageIsOneStepAndItsUndoStaysUnsaved) {
+  OpenImage();
+  Remove("ZETA    BAS");
+  // The save question is answered Yes: the save inside the step is what the undo comes back to.
+  host.Answer(MsgId::SaveChanges, Answer::Yes)
+      .Hardware(HardwareChoice{3, "1024"})
+      .OpenFiles({})
+      .Answer(MsgId::SelectNewConfigSys, Answer::No);
+  const std::vector<std::string> saved = Names();
+  {
+    CKRVImageDoc::HistoryStep step(doc);
+    doc.CopyToNewImage();
+  }
+  ASSERT_EQ(doc.m_car.GetType(), 3);
+  EXPECT_EQ(doc.History().UndoCount(), 2u);   // the remove, and the copy as one step
+  doc.OnEditUndo();
+  EXPECT_NE(doc.m_car.GetType(), 3);
+  EXPECT_EQ(Names(), saved);
+  // The document is the untitled copy now, so the state of the file left behind is no saved one.
+  EXPECT_TRUE(doc.GetPathName().empty());
+  EXPECT_TRUE(doc.IsModified());
 }
 
 TEST(UndoHistoryBounds, OldestStepsGoFirstPastOneHundredSteps) {

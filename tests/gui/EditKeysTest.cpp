@@ -11,6 +11,7 @@
 
 #include "GuiTestSupport.h"
 #include "document/EntryTransfer.h"
+#include "qt/Latin1.h"
 
 namespace {
 
@@ -96,8 +97,10 @@ TEST(EditKeys, SortsMakeNoStepAndTheSavedStateComesBackUnmodified) {
   EXPECT_FALSE(w.Enabled(cmd::kUndo));
   EXPECT_FALSE(w.Doc().IsModified());
 
-  w.Select("GAME    BAS");
+  // The last row, so that moving it to the top changes the order.
+  w.Select(w.Rows().back());
   w.Run(cmd::kMoveToTop);
+  ASSERT_TRUE(w.Enabled(cmd::kUndo));
   w.Run(cmd::kSave);
   ASSERT_FALSE(w.Doc().IsModified());
   w.Run(cmd::kUndo);
