@@ -50,7 +50,12 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
 void CKRVImageApp::ExitInstance() { m_recentFiles.WriteList(); }
 
 bool CKRVImageApp::OpenDocumentFile(const std::string& path) {
-  const bool opened = m_doc->OpenDocumentFile(path);
+  return OpenDocumentFileWithResult(path) == DocumentBase::OpenResult::Opened;
+}
+
+DocumentBase::OpenResult CKRVImageApp::OpenDocumentFileWithResult(const std::string& path) {
+  const DocumentBase::OpenResult result = m_doc->OpenDocumentFileWithResult(path);
+  const bool opened = result == DocumentBase::OpenResult::Opened;
   // A newly read image starts with its first row selected. After a cancelled save question the
   // rows and their selection stay; after a failed read they are rebuilt from what is left.
   if (opened) {
@@ -60,7 +65,7 @@ bool CKRVImageApp::OpenDocumentFile(const std::string& path) {
   }
   m_frame->UpdateTitle();
   m_frame->show();
-  return opened;
+  return result;
 }
 
 void CKRVImageApp::OnFileOpen() {
@@ -83,5 +88,10 @@ void CKRVImageApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= static_cast<int>(entries.size())) return;
   // A copy: opening reorders the list.
   const std::string path = entries[static_cast<std::size_t>(index)];
-  OpenDocumentFile(path);
+  // An entry that no longer opens (moved, deleted, not an image) leaves the list; one whose
+  // open was cancelled at the save question stays.
+  if (OpenDocumentFileWithResult(path) == DocumentBase::OpenResult::Failed) {
+    m_recentFiles.Remove(path);
+    m_frame->UpdateRecentFileMenu();
+  }
 }

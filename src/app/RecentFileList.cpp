@@ -1,6 +1,8 @@
 #include "app/RecentFileList.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/SettingsStore.h"
 
@@ -28,8 +30,22 @@ void RecentFileList::WriteList() const {
   }
 }
 
-void RecentFileList::Add(const std::string& path) {
-  if (path.empty()) return;
+namespace {
+// The path from the root; as given when the current folder cannot be read.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+}  // namespace
+
+void RecentFileList::Remove(const std::string& path) {
+  m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
+}
+
+void RecentFileList::Add(const std::string& given) {
+  if (given.empty()) return;
+  const std::string path = AbsolutePath(given);
   m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
   m_entries.insert(m_entries.begin(), path);
   if (static_cast<int>(m_entries.size()) > m_size) m_entries.resize(static_cast<std::size_t>(m_size));

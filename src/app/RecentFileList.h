@@ -15,7 +15,10 @@ class RecentFileList {
 
   void ReadList();                        // from the settings store
   void WriteList() const;                 // to the settings store; unused keys are removed
-  void Add(const std::string& path);      // becomes the newest; a path is listed once
+  // Becomes the newest, as an absolute path, so that a start from another folder opens the
+  // same file; a path is listed once.
+  void Add(const std::string& path);
+  void Remove(const std::string& path);
   const std::vector<std::string>& Entries() const { return m_entries; }
 
  private:

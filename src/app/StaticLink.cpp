@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
 #include <QUrl>
-
-namespace {
-bool OpenWithDesktop(const QString& target) { return QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
-}  // namespace
+#include <memory>
 
 CStaticLink::CStaticLink(const QString& text, QWidget* parent, const QString& target, bool autoDelete)
-    : QLabel(text, parent), m_strTarget(target), m_bAutoDelete(autoDelete), m_open(OpenWithDesktop) {
+    : QLabel(text, parent), m_strTarget(target), m_bAutoDelete(autoDelete) {
+  m_open = [this](const QString& target, std::function<void(bool)> done) { OpenWithDesktop(target, std::move(done)); };
   setTextFormat(Qt::PlainText);
   setCursor(Qt::PointingHandCursor);
   if (m_bAutoDelete) setAttribute(Qt::WA_DeleteOnClose);
@@ -32,12 +32,49 @@ void CStaticLink::ApplyLook() {
 void CStaticLink::OnClicked() {
   if (m_strTarget.isEmpty()) m_strTarget = text();
   if (m_strTarget.isEmpty()) return;
-  if (m_open && m_open(m_strTarget)) {
+  if (!m_open) {
+    OnOpened(false);
+    return;
+  }
+  // The link may be gone (its dialog closed) by the time a slow handler reports.
+  QPointer<CStaticLink> self(this);
+  m_open(m_strTarget, [self](bool opened) {
+    if (self) self->OnOpened(opened);
+  });
+}
+
+void CStaticLink::OnOpened(bool opened) {
+  if (opened) {
     m_crText = kLinkVisited;
     ApplyLook();
   } else {
     QApplication::beep();
   }
+}
+
+void CStaticLink::OpenWithDesktop(const QString& target, std::function<void(bool)> done) {
+  const QUrl url = QUrl::fromUserInput(target);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Qt starts the desktop's opener detached and calls that a success, even when the opener
+  // finds no browser. Run it here instead and take its exit status: 0 is opened, anything
+  // else (or no opener at all) is a failure.
+  // Owned by the application: closing the About box must not kill a browser being started.
+  auto* opener = new QProcess(QCoreApplication::instance());
+  opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  auto report = std::make_shared<std::function<void(bool)>>(std::move(done));
+  connect(opener, &QProcess::finished, opener, [opener, report](int exitCode, QProcess::ExitStatus status) {
+    (*report)(status == QProcess::NormalExit && exitCode == 0);
+    opener->deleteLater();
+  });
+  connect(opener, &QProcess::errorOccurred, opener, [opener, report](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    (*report)(false);
+    opener->deleteLater();
+  });
+  opener->start(m_openerProgram, {url.toString()});
+#else
+  done(QDesktopServices::openUrl(url));
+#endif
 }
 
 void CStaticLink::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // A static text that looks and acts like a web link: blue and underlined, a hand cursor, and a
-// click that opens its target (or its own text) with the desktop's handler. A successful click
-// turns it purple; a failed one beeps.
+// click that opens its target (or its own text) with the desktop's handler. A click the handler
+// reports as done turns it purple; a failed one beeps and leaves it blue.
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -22,8 +22,12 @@ class CStaticLink : public QLabel {
   // Qt deletes a child widget with its parent; a link made on its own deletes itself when closed.
   bool m_bAutoDelete = false;
 
-  // Opens a target; true on success. The desktop's URL handler unless replaced (tests).
-  std::function<bool(const QString& target)> m_open;
+  // Opens a target and calls `done` with whether that worked, at once or once the handler has
+  // finished. The desktop's URL handler unless replaced (tests).
+  using Opener = std::function<void(const QString& target, std::function<void(bool opened)> done)>;
+  Opener m_open;
+  // The program the desktop's handler runs on X11 and Wayland desktops; replaceable for tests.
+  QString m_openerProgram = QStringLiteral("xdg-open");
 
   // What a left click does.
   void OnClicked();
@@ -33,6 +37,8 @@ class CStaticLink : public QLabel {
 
  private:
   void ApplyLook();
+  void OnOpened(bool opened);
+  void OpenWithDesktop(const QString& target, std::function<void(bool)> done);
 };
 
 class CHelpStaticLink : public CStaticLink {

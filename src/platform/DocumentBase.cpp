@@ -185,7 +185,11 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
 }
 
 bool DocumentBase::OpenDocumentFile(const std::string& path) {
-  if (!SaveModified()) return false;
+  return OpenDocumentFileWithResult(path) == OpenResult::Opened;
+}
+
+DocumentBase::OpenResult DocumentBase::OpenDocumentFileWithResult(const std::string& path) {
+  if (!SaveModified()) return OpenResult::Cancelled;
 
   const bool wasModified = IsModified();
   SetModifiedFlag(false);
@@ -197,11 +201,11 @@ bool DocumentBase::OpenDocumentFile(const std::string& path) {
       // The load had begun, so the contents are gone: leave the user an empty untitled document.
       OnNewDocument();
     }
-    return false;
+    return OpenResult::Failed;
   }
   SetPathName(path);
   UpdateAllViews();
-  return true;
+  return OpenResult::Opened;
 }
 
 bool DocumentBase::OnSaveDocument(const std::string& path) {

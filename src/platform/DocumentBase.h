@@ -72,6 +72,10 @@ class DocumentBase {
   // The single-document open: the save-modified question, then OnOpenDocument; on failure the
   // document becomes an empty untitled one (OnNewDocument). Returns whether the image opened.
   bool OpenDocumentFile(const std::string& path);
+  // How an open ended: opened, not begun because the save question was cancelled (or its save
+  // failed), or failed on the file.
+  enum class OpenResult { Opened, Cancelled, Failed };
+  OpenResult OpenDocumentFileWithResult(const std::string& path);
   // Save (57603): Save As when the document has no path.
   bool DoFileSave();
   // Save As (57604), or Save of a document without a path: asks the Host for a file name.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
+#include <optional>
 
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
@@ -35,9 +37,9 @@ TEST(StaticLink, SuccessTurnsPurpleFailureStaysBlue) {
   EnsureApplication();
   std::vector<QString> opened;
   bool succeed = false;
-  auto open = [&](const QString& target) {
+  auto open = [&](const QString& target, const std::function<void(bool)>& done) {
     opened.push_back(target);
-    return succeed;
+    done(succeed);
   };
   CStaticLink failing("https://example.org/", nullptr);
   failing.m_open = open;
@@ -62,11 +64,27 @@ TEST(StaticLink, SuccessTurnsPurpleFailureStaysBlue) {
   EXPECT_EQ(opened.size(), 2u);
 }
 
+// The desktop's opener is run and its exit status read: a handler that finds no browser fails.
+TEST(StaticLink, TheOpenersExitStatusTellsSuccessFromFailure) {
+  EnsureApplication();
+  const std::pair<QString, bool> cases[] = {{"true", true}, {"false", false}, {"/nonexistent/krv-opener", false}};
+  for (const auto& [program, expected] : cases) {
+    SCOPED_TRACE(program.toStdString());
+    CStaticLink link("Upgrade project", nullptr, "https://krv.example/");
+    link.m_openerProgram = program;
+    std::optional<bool> opened;
+    link.m_open(link.m_strTarget, [&](bool result) { opened = result; });
+    for (int waited = 0; !opened && waited < 10000; waited += 20) QTest::qWait(20);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(*opened, expected);
+  }
+}
+
 TEST(AboutBox, ASecondBoxStartsWithAnUnvisitedLink) {
   EnsureApplication();
   {
     CAboutDlg first;
-    first.m_upgradeLink->m_open = [](const QString&) { return true; };
+    first.m_upgradeLink->m_open = [](const QString&, const std::function<void(bool)>& done) { done(true); };
     first.m_upgradeLink->OnClicked();
     EXPECT_EQ(first.m_upgradeLink->m_crText, kLinkVisited);
   }

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 
 #include "GuiTestSupport.h"
 #include "app/MenuResource.h"
@@ -136,6 +137,39 @@ TEST_F(Startup, RecentFilesAppearInTheFileMenuAndOpen) {
   EXPECT_EQ(recent[1], RecentFileMenuText(1, m_dir.File("a.rom")));
   m_editor.Frame().OnCommand(cmd::kRecentFirst + 1);
   EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+}
+
+TEST_F(Startup, ARelativePathIsListedFromTheRoot) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(m_dir.File(""));
+  const bool started = m_editor.Start({"a.rom"});
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(started);
+  m_editor.app->ExitInstance();
+  EXPECT_EQ(m_editor.settings.GetString("Recent File List", "File1"), m_dir.File("a.rom"));
+}
+
+TEST_F(Startup, ARecentEntryThatFailsToOpenLeavesTheListOneCancelledStays) {
+  m_editor.settings.WriteString("Recent File List", "File1", m_dir.File("b.rom"));
+  m_editor.settings.WriteString("Recent File List", "File2", m_dir.File("gone.rom"));
+  ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
+  ASSERT_EQ(m_editor.app->RecentFiles().Entries().size(), 3u);   // a, b, gone
+
+  // Cancelled at the save question: nothing was tried, the entry stays.
+  m_editor.Doc().SetModifiedFlag(true);
+  m_editor.host.Answer(MsgId::SaveChanges, Answer::Cancel);
+  m_editor.Frame().OnCommand(cmd::kRecentFirst + 1);
+  EXPECT_EQ(m_editor.Doc().GetPathName(), m_dir.File("a.rom"));
+  EXPECT_EQ(m_editor.app->RecentFiles().Entries().size(), 3u);
+
+  m_editor.Doc().SetModifiedFlag(false);
+  m_editor.host.ClearRecord();
+  m_editor.Frame().OnCommand(cmd::kRecentFirst + 2);
+  EXPECT_EQ(m_editor.host.messages.size(), 1u);   // why it failed
+  EXPECT_EQ(m_editor.app->RecentFiles().Entries(),
+            (std::vector<std::string>{m_dir.File("a.rom"), m_dir.File("b.rom")}));
+  m_editor.app->ExitInstance();
+  EXPECT_FALSE(m_editor.settings.GetString("Recent File List", "File3"));
 }
 
 TEST_F(Startup, ImagesDroppedOutsideTheListOpenOneAfterTheOther) {
