@@ -191,8 +191,8 @@ TEST_F(Startup, ImagesDroppedOutsideTheListOpenOneAfterTheOther) {
 TEST(RecentFiles, KeepsSixNewestFirstWithoutDuplicates) {
   MemorySettings settings;
   RecentFileList list(settings, kRecentFileCount);
-  for (const char* path : {"1", "2", "3", "4", "5", "6", "7", "3"}) list.Add(path);
-  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"3", "7", "6", "5", "4", "2"}));
+  for (const char* path : {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/3"}) list.Add(path);
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/3", "/7", "/6", "/5", "/4", "/2"}));
   list.WriteList();
   RecentFileList reread(settings, kRecentFileCount);
   reread.ReadList();
