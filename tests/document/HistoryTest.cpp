@@ -151,7 +151,7 @@ TEST_F(HistoryTest, OpenAndNewStartEmptyHistories) {
 TEST_F(HistoryTest, AFailedSaveDoesNotMoveTheSavedState) {
   OpenImage();
   Remove("ZETA    BAS");
-  EXPECT_FALSE(doc.DoSave(dir.File("no such folder/image.rom"), true));
+  EXPECT_FALSE(doc.DoSave(dir.File("no such folder/image.rom")));
   host.ClearRecord();
   doc.OnEditUndo();
   EXPECT_FALSE(doc.IsModified());   // the opened state is still what the file holds
