@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/SettingsStore.h"
@@ -21,10 +22,14 @@ void RecentFileList::ReadList() {
 }
 
 void RecentFileList::WriteList() const {
+  // Only what differs from the store is written: an unchanged list leaves the settings file
+  // alone, so that ending the program costs no rewrite and no disk flush.
   for (int i = 0; i < m_size; ++i) {
+    const std::optional<std::string> stored = m_settings.GetString(kRecentSection, KeyOf(i));
     if (i < static_cast<int>(m_entries.size())) {
-      m_settings.WriteString(kRecentSection, KeyOf(i), m_entries[static_cast<std::size_t>(i)]);
-    } else {
+      const std::string& entry = m_entries[static_cast<std::size_t>(i)];
+      if (stored != entry) m_settings.WriteString(kRecentSection, KeyOf(i), entry);
+    } else if (stored) {
       m_settings.Remove(kRecentSection, KeyOf(i));
     }
   }

@@ -199,6 +199,38 @@ TEST(RecentFiles, KeepsSixNewestFirstWithoutDuplicates) {
   EXPECT_EQ(reread.Entries(), list.Entries());
 }
 
+// Ending the program with the list it started with leaves the settings untouched; a change
+// writes what changed and removes what fell off.
+TEST(RecentFiles, OnlyAChangedListReachesTheStore) {
+  struct CountingSettings : MemorySettings {
+    void WriteString(const std::string& section, const std::string& key, const std::string& value) override {
+      ++changes;
+      MemorySettings::WriteString(section, key, value);
+    }
+    void Remove(const std::string& section, const std::string& key) override {
+      ++changes;
+      MemorySettings::Remove(section, key);
+    }
+    int changes = 0;
+  } settings;
+  RecentFileList first(settings, kRecentFileCount);
+  for (const char* path : {"a", "b", "c"}) first.Add(path);
+  first.WriteList();
+  settings.changes = 0;
+
+  RecentFileList list(settings, kRecentFileCount);
+  list.ReadList();
+  list.WriteList();
+  EXPECT_EQ(settings.changes, 0);
+
+  list.Add("b");   // "b", "c", "a": two keys change
+  list.WriteList();
+  EXPECT_EQ(settings.changes, 2);
+  RecentFileList reread(settings, kRecentFileCount);
+  reread.ReadList();
+  EXPECT_EQ(reread.Entries(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
 TEST(RecentFiles, MenuTextsAreShortenedToThirtyCharactersKeepingTheName) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"/tmp/a.rom", "&1 /tmp/a.rom"},
