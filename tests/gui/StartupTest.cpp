@@ -214,7 +214,7 @@ TEST(RecentFiles, OnlyAChangedListReachesTheStore) {
     int changes = 0;
   } settings;
   RecentFileList first(settings, kRecentFileCount);
-  for (const char* path : {"a", "b", "c"}) first.Add(path);
+  for (const char* path : {"/a", "/b", "/c"}) first.Add(path);
   first.WriteList();
   settings.changes = 0;
 
@@ -223,12 +223,12 @@ TEST(RecentFiles, OnlyAChangedListReachesTheStore) {
   list.WriteList();
   EXPECT_EQ(settings.changes, 0);
 
-  list.Add("b");   // "b", "c", "a": two keys change
+  list.Add("/b");   // "/b", "/c", "/a": two keys change
   list.WriteList();
   EXPECT_EQ(settings.changes, 2);
   RecentFileList reread(settings, kRecentFileCount);
   reread.ReadList();
-  EXPECT_EQ(reread.Entries(), (std::vector<std::string>{"b", "c", "a"}));
+  EXPECT_EQ(reread.Entries(), (std::vector<std::string>{"/b", "/c", "/a"}));
 }
 
 TEST(RecentFiles, MenuTextsAreShortenedToThirtyCharactersKeepingTheName) {
