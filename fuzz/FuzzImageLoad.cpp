@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/Car.h"
+#include "image/ReadBack.h"
 
 namespace {
 
@@ -48,12 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   car.Sort(0);
 
   MemorySink saved;
-  if (!car.Save(saved)) return 0;   // a bank holds more than fits: refused, and that is all
+  try {
+    if (!car.Save(saved)) return 0;   // a bank holds more than fits: refused, and that is all
+  } catch (const ReadBackError&) {
+    // Bytes that would load as another image (data that starts with the magic where a type 2
+    // image has bank 15, say) are refused before they are written: the check, not a fault.
+    return 0;
+  }
   const std::vector<std::uint8_t>& bytes = saved.Bytes();
   if (bytes.size() != car.GetImageSize()) Fail("the image size", -1);
-  // Data that happens to start with the magic at offset 0 turns a type 2 image into a type 1
-  // one: an ambiguity of the format itself, not a fault of the round trip.
-  if (car.GetType() == 2 && std::memcmp(bytes.data(), kImageMagic, kImageMagicSize) == 0) return 0;
 
   CCAR again;
   again.SetMessageSink(&sink);
@@ -71,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (after->bank != before.bank) Fail("the bank", i);
     if (after->date != before.date || after->time != before.time) Fail("the date", i);
     if (after->status != before.status) Fail("the status", i);
-    if (after->data != before.data) Fail("the data", i);
+    // A loaded file holds only its bytes inside the image and its bank; the save writes 0xFF for
+    // the rest, as the bank's empty bytes are.
+    std::vector<std::uint8_t> expected = before.data;
+    expected.resize(before.size & 0xFFFF, 0xFF);
+    if (after->data != expected) Fail("the data", i);
   }
   if (reread != again.GetFileCount()) Fail("the file count", reread);
   return 0;

@@ -213,6 +213,42 @@ class Checker {
 };
 }  // namespace
 
+namespace {
+constexpr int kBankBitsShift = 13;
+constexpr std::uint8_t kLowBankBits = 7;
+
+std::uint16_t StoredWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// What the loaded model cannot show, read from the directory as stored: a header that claims
+// more entries than bank 2's body holds (a load reads no more than that), and entries of a bank
+// above 7 whose position word's bank bits disagree with their bank byte, which is what an offset
+// of 8192 or more leaves. An offset that carried into the bank bits of a bank up to 7 cannot be
+// told from an entry of another bank.
+void CheckStoredEntries(const CCAR& car, std::vector<ImageProblem>& problems) {
+  const std::uint8_t* head = car.image.data() + car.DirectoryOffset();
+  const std::size_t claimed = (StoredWord(head + entry_field::kSize) + 256u * head[entry_field::kHighBank]) / kEntrySize;
+  if (claimed > kMaxDirectoryEntries + 1) {
+    problems.push_back({ProblemKind::DirectoryTooLong, Severity::Error,
+                        Format("the directory header claims %zu entries; bank 2 holds at most %zu: the rest is not read",
+                               claimed - 1, kMaxDirectoryEntries),
+                        kDirectoryBank, {}});
+  }
+  for (std::size_t i = 0; i < car.files.size(); ++i) {
+    const std::uint8_t* entry = head + (i + 1) * kEntrySize;
+    const std::uint8_t bank = entry[entry_field::kHighBank];
+    if (bank == 0) continue;
+    const std::uint16_t position = StoredWord(entry + entry_field::kPosition);
+    if ((position >> kBankBitsShift) == (bank & kLowBankBits)) continue;
+    const std::string& name = car.files[i]->name;
+    problems.push_back({ProblemKind::OffsetOutsideBank, Severity::Error,
+                        Format("%s: the bank bits of its position word (%d) disagree with its bank %d: its offset was "
+                               "8192 or more",
+                               Quoted(name).c_str(), position >> kBankBitsShift, bank),
+                        bank, {name}});
+  }
+}
+}  // namespace
+
 int ImageCheckReport::Count(Severity severity) const {
   return static_cast<int>(
       std::count_if(problems.begin(), problems.end(), [severity](const ImageProblem& p) { return p.severity == severity; }));
@@ -233,6 +269,7 @@ ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes) {
     case LoadResult::Loaded:
       report.readable = true;
       report.problems = CheckLoadedImage(car, fileBytes.size());
+      CheckStoredEntries(car, report.problems);
       return report;
     case LoadResult::FileError:
       // Bytes in memory end only where the file is shorter than a layout needs.
@@ -271,6 +308,8 @@ std::string_view ProblemKindKey(ProblemKind kind) {
     case ProblemKind::NameNotDosForm: return "name-not-8+3";
     case ProblemKind::TrailerDiffers: return "trailer-differs";
     case ProblemKind::DateBeforeGate: return "date-before-gate";
+    case ProblemKind::DirectoryTooLong: return "directory-too-long";
+    case ProblemKind::OffsetOutsideBank: return "offset-outside-bank";
   }
   return "unknown";
 }

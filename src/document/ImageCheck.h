@@ -28,6 +28,8 @@ enum class ProblemKind {
   NameNotDosForm,      // not 8+3 upper case
   TrailerDiffers,      // a bank trailer is not bank 1's with the bank's own number in byte 9
   DateBeforeGate,      // the editor refuses to open images dated before 5 September 2010
+  DirectoryTooLong,    // the header claims more entries than bank 2's body holds
+  OffsetOutsideBank,   // an entry's offset is 8192 or more: it carries into the bank bits
 };
 
 struct ImageProblem {

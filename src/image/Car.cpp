@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "image/Ascii.h"
+#include "image/ReadBack.h"
 
 namespace {
 
@@ -183,9 +184,10 @@ LoadResult LoadDirectory(CCAR& car) {
     return LoadResult::NoFiles;
   }
 
-  // A header may claim more entries than the image holds; only whole entries inside it are read.
-  const std::size_t entriesInImage = (car.image.size() - directory) / kEntrySize - 1;
-  const std::size_t entries = std::min<std::size_t>(count - 1, entriesInImage);
+  // Bank 2's body holds the header and kMaxDirectoryEntries entries, and no image this program
+  // writes has more. A header that claims more is damage (check reports it): the entries past
+  // the body are not read, so that what a load allocates stays bounded by the image.
+  const std::size_t entries = std::min<std::size_t>(count - 1, kMaxDirectoryEntries);
   car.files.reserve(entries);
   for (std::size_t i = 1; i <= entries; ++i) {
     auto file = std::make_unique<CCARFile>();
@@ -193,11 +195,16 @@ LoadResult LoadDirectory(CCAR& car) {
     car.files.push_back(std::move(file));
   }
 
-  // Entries are not checked against the banks: data that lies outside the image reads as 0xFF.
+  // Entries are not checked against the banks, but a file keeps only its bytes that lie inside
+  // the image and inside its own bank: the machine never reads a file on into another bank, and
+  // a damaged entry then costs at most a bank however large its stored size. Its size stays as
+  // stored; what the data lacks is written as 0xFF, as the bank's empty bytes are.
   for (auto& file : car.files) {
-    file->data.assign(file->size, kFill);
-    const std::size_t start = car.BankOffset(file->bank) + file->offset;
-    CopyAvailable(car.image, start, file->data.data(), file->data.size());
+    file->data.clear();
+    const std::size_t bank = car.BankOffset(file->bank);
+    const std::size_t start = bank + file->offset;
+    const std::size_t end = std::min({start + file->size, bank + kBankSize, car.image.size()});
+    if (start < end) file->data.assign(car.image.begin() + static_cast<std::ptrdiff_t>(start), car.image.begin() + static_cast<std::ptrdiff_t>(end));
   }
   return LoadResult::Loaded;
 }
@@ -288,7 +295,11 @@ std::optional<Placement> PlaceFiles(CCAR& car, const KernelSpace& kernel, std::v
     std::uint8_t* target = out.data() + car.BankOffset(file.bank);
     const std::size_t count = std::min<std::size_t>(file.size, file.data.size());
     if (count != 0) std::memcpy(target + position, file.data.data(), count);
-    placement.placed[i] = {&file, static_cast<std::uint16_t>(position)};
+    // An empty file needs no room, so its bank may already be full: its offset is held to the
+    // end of the bank's data area, so that it never reaches 8192 and carries into the bank bits
+    // of its entry's position word (it would read back as a file of another bank).
+    const std::int64_t offset = file.size == 0 ? std::min<std::int64_t>(position, kBankBody) : position;
+    placement.placed[i] = {&file, static_cast<std::uint16_t>(offset)};
     position += file.size;
     ++placement.entryCount;
   }
@@ -365,6 +376,7 @@ std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
 bool CCAR::Save(ByteSink& file) {
   std::optional<std::vector<std::uint8_t>> bytes = Assemble();
   if (!bytes) return false;
+  if (const std::optional<std::string> problem = ReadBackProblem(*this, *bytes)) throw ReadBackError(*problem);
   file.Adopt(std::move(*bytes));
   return true;
 }

@@ -46,7 +46,8 @@ class CCAR {
     return LoadWithResult(file, withDirectory) == LoadResult::Loaded;
   }
   // Assembles the whole image and writes it with one Write; writes nothing and fails when a
-  // bank's files do not fit. Sets the offset of every placed file.
+  // bank's files do not fit. Sets the offset of every placed file. Throws ReadBackError, and
+  // writes nothing, when the bytes would not load back as this layout, size and directory.
   bool Save(ByteSink& file);
   // The assembly step of Save on its own: the complete image, or nothing on bank overflow.
   std::optional<std::vector<std::uint8_t>> Assemble();

@@ -15,5 +15,5 @@ struct CCARFile {
   std::uint8_t bank = kNoBank;
   std::array<std::uint8_t, 3> date{};    // day, month, year modulo 100
   std::array<std::uint8_t, 3> time{};    // hour, minute, second
-  std::vector<std::uint8_t> data;        // `size` bytes
+  std::vector<std::uint8_t> data;        // `size` bytes; fewer after a load where the entry reaches past the image or its bank
 };

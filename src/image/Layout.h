@@ -22,6 +22,8 @@ inline constexpr std::size_t kTime = 20;        // hour, minute, second
 inline constexpr std::size_t kNameBaseWidth = 8;
 inline constexpr std::size_t kNameExtensionWidth = 3;
 inline constexpr std::size_t kDirectoryNameWidth = kNameBaseWidth + kNameExtensionWidth;
+// The entries besides the header that bank 2's body holds: 355 entries of 23 bytes fit in 8176.
+inline constexpr std::size_t kMaxDirectoryEntries = kBankBody / kEntrySize - 1;
 inline constexpr std::uint8_t kNoBank = 255;    // a file without a bank ("None")
 inline constexpr std::uint8_t kFirstUserBank = 15;
 inline constexpr std::uint8_t kDirectoryBank = 2;

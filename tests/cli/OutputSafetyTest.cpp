@@ -89,6 +89,34 @@ TEST_F(OutputSafety, ControlBytesOfNamesAreShownNotObeyed) {
   EXPECT_NE(result.out.find("C\\x9BM"), std::string::npos) << result.out;
 }
 
+TEST_F(OutputSafety, AnImageThatWouldNotReadBackIsNotWritten) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  // A 64 KB kernel that begins with "KRV": forward, yet 64 KB is what every reader takes as type 0.
+  // Its kernel markers stand where a 64 KB image has banks 0 and 3.
+  std::string kernel = "KRV" + std::string(65536 - 3, '\0');
+  kernel.replace(7 * 8192 + 4000, 11, "KORVAN  DOS");
+  kernel.replace(4 * 8192 + 100, 3, "KrV");
+  PcFile("k64.rom", kernel);
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"new", "--kernel", "k64.rom", "-o", "new.rom"}, "would be read as layout type 0, not 1"},
+      {{"retarget", image, "--hardware", "2", "--size", "128", "--kernel", "k64.rom", "-o", "new.rom"}, "read back"},
+      {{"kernel", image, image, "--last-bank", "3", "-o", "new.rom"},
+       "a file of 32768 bytes would be read as an image of 131072 bytes, not 32768"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0] << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.args[0] << "\n" << result.err;
+    EXPECT_FALSE(Exists("new.rom")) << c.args[0];
+  }
+  EXPECT_EQ(Bytes(image), before);
+}
+
 TEST_F(OutputSafety, AnEmptyNameIsRefused) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);

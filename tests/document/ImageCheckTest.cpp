@@ -87,6 +87,13 @@ TEST(ImageCheckTest, FindsEachKindOfDamage) {
        Severity::Warning, -1},
       {"file shorter than its banks", [] { return SoundImage().TotalLength(100000).Build(); }, ProblemKind::ShortFile,
        Severity::Error, -1},
+      // 65535 + 255 × 256 bytes of entries: 5687, where bank 2 holds 354 besides the header.
+      {"directory longer than bank 2",
+       patched([](auto& bytes) { bytes[2 * kBank + 3] = bytes[2 * kBank + 4] = bytes[2 * kBank + 5] = 0xFF; }),
+       ProblemKind::DirectoryTooLong, Severity::Error, 2},
+      // Offset 8200 in bank 10 (low bank bits 2) stored as it used to be: bit 13 joins the bank bits.
+      {"offset of 8192 or more", [] { return SoundImage().File(At("EMPTY   DAT", 0, 10, 8200)).Build(); },
+       ProblemKind::OffsetOutsideBank, Severity::Error, 10},
   };
   for (const Case& c : cases) {
     const ImageCheckReport report = CheckImageFile(c.build());

@@ -331,7 +331,7 @@ TEST(Load, EntryCountTakesTheHighBankByteAsHighBitsOfTheLength) {
   EXPECT_EQ(loaded->car->GetFileCount(), 11);
 }
 
-TEST(Load, DataOutsideTheImageReadsAsFF) {
+TEST(Load, AFileKeepsItsSizeButOnlyItsBytesInsideTheImageAndItsBank) {
   TestFile pastTheEnd{"TAIL    BIN", std::vector<std::uint8_t>(100, 0x42), 15, 8, {1, 1, 20}, {12, 0, 0}, 8150};
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);
@@ -339,31 +339,42 @@ TEST(Load, DataOutsideTheImageReadsAsFF) {
     ASSERT_TRUE(loaded->ok);
     const CCAR& car = *loaded->car;
     ASSERT_EQ(car.GetFileCount(), 3);
-    EXPECT_EQ(car.GetFile(0)->data, std::vector<std::uint8_t>(50, 0xFF));
-    EXPECT_EQ(car.GetFile(1)->data, std::vector<std::uint8_t>(60, 0xFF));
-    if (type == 1) {
-      // Bank 15 ends a type 1 image: what lies up to the end is read (data, then bank 15's
-      // trailer), the rest is 0xFF.
-      std::vector<std::uint8_t> expected(26, 0x42);
-      auto trailer = ImageBuilder::Trailer();
-      trailer[kTrailerBankByte] = 15;
-      expected.insert(expected.end(), trailer.begin(), trailer.end());
-      expected.resize(100, 0xFF);
-      EXPECT_EQ(car.GetFile(2)->data, expected);
-    }
+    EXPECT_EQ(car.GetFile(0)->size, 50u);
+    EXPECT_TRUE(car.GetFile(0)->data.empty());
+    EXPECT_EQ(car.GetFile(1)->size, 60u);
+    EXPECT_TRUE(car.GetFile(1)->data.empty());
+    // What lies up to the end of bank 15 is read (data, then the bank's trailer), nothing of the
+    // bank after it, in either layout.
+    std::vector<std::uint8_t> expected(26, 0x42);
+    auto trailer = ImageBuilder::Trailer();
+    trailer[kTrailerBankByte] = 15;
+    expected.insert(expected.end(), trailer.begin(), trailer.end());
+    EXPECT_EQ(car.GetFile(2)->size, 100u);
+    EXPECT_EQ(car.GetFile(2)->data, expected);
   }
 }
 
-TEST(Load, HeaderClaimingMoreEntriesThanTheImageHoldsReadsOnlyWholeEntries) {
-  std::vector<std::uint8_t> bytes = ImageBuilder(1).File("ONLY    COM", 10).Build();
-  const std::size_t directory = 2 * kBankSize;
-  bytes[directory + 3] = 0xFF;   // 65535 + 255 × 256 bytes: 5687 entries, far past the image end
+TEST(Load, OnlyTheEntriesInsideBankTwosBodyAreRead) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(2).File("ONLY    COM", 10).Build();
+  const std::size_t directory = 13 * kBankSize;   // bank 2 of a 16-bank backward image
+  bytes[directory + 3] = 0xFF;   // 65535 + 255 × 256 bytes: 5687 entries, far past bank 2
   bytes[directory + 4] = 0xFF;
   bytes[directory + 5] = 0xFF;
+  // Every entry after the first claims 65535 bytes from the start of bank 15.
+  for (std::size_t i = 2; i <= 400; ++i) {
+    std::uint8_t* entry = bytes.data() + directory + i * kEntrySize;
+    entry[0] = 8;
+    entry[1] = 0, entry[2] = 0, entry[3] = 0xFF, entry[4] = 0xFF, entry[5] = 15;
+  }
   auto loaded = LoadBytes(bytes);
   ASSERT_TRUE(loaded->ok);
-  EXPECT_EQ(loaded->car->GetFileCount(), static_cast<int>((131072 - directory) / kEntrySize - 1));
-  EXPECT_EQ(loaded->car->GetFile(0)->name, "ONLY    COM");
+  const CCAR& car = *loaded->car;
+  ASSERT_EQ(car.GetFileCount(), 354);
+  EXPECT_EQ(car.GetFile(0)->name, "ONLY    COM");
+  std::size_t held = 0;
+  for (const auto& file : car.files) held += file->data.size();
+  EXPECT_EQ(car.GetFile(353)->size, 65535u);
+  EXPECT_LE(held, 354 * kBankSize);   // a bank each at most, not 65535 bytes each
 }
 
 TEST(Load, TheResultNamesEachWayALoadEnds) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ImageFixture.h"
+#include "image/ReadBack.h"
 
 namespace {
 
@@ -166,11 +167,15 @@ TEST(Save, KernelBanksAndTrailersComeFromTheImageAndFreeAreasFromTheFiles) {
   }
 }
 
-TEST(Save, ImageNotYetReadGivesFFWhereTheKernelWouldBe) {
+TEST(Save, ImageNotYetReadGivesFFWhereTheKernelWouldBeAndIsNotWritten) {
   CCAR car;   // type 2, 16 banks, kernelFree0 3312, no image read
   car.AppendFile(MakeFile("NEW     COM", 10, 15));
   car.AppendFile(MakeFile("LOW     COM", 10, 0));
-  const std::vector<std::uint8_t> saved = Saved(car);
+  // Without "KRV" in bank 0 no reader would take the bytes for an image.
+  MemorySink sink;
+  EXPECT_THROW(car.Save(sink), ReadBackError);
+  EXPECT_EQ(sink.Length(), 0u);
+  const std::vector<std::uint8_t> saved = car.Assemble().value();
   ASSERT_EQ(saved.size(), 131072u);
   EXPECT_TRUE(AllFF(BankIn(saved, car, 0), 8176 - 3312));
   EXPECT_EQ(BankIn(saved, car, 0)[8176 - 3312], 'L');
