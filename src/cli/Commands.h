@@ -33,6 +33,8 @@ Command RmCommand();
 Command EditCommand();
 // One directory entry, as the file properties dialog changes it (CmdRename.cpp, ...).
 Command RenameCommand();
+Command AttribCommand();
+Command TouchCommand();
 // Whole images (CmdImage.cpp).
 Command BuildCommand();
 Command SyncCommand();

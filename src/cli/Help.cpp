@@ -38,7 +38,7 @@ std::string OptionName(const OptionDef& option) {
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
       LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   ExtractCommand(),
-      InsertCommand(), RmCommand(),     EditCommand(),    RenameCommand(),  BuildCommand(),   SyncCommand(),
+      InsertCommand(), RmCommand(),     EditCommand(),    RenameCommand(),  AttribCommand(),  TouchCommand(),   BuildCommand(),   SyncCommand(),
       KernelCommand(), RetargetCommand(), AllocateCommand(), NewCommand()};
   return commands;
 }

@@ -104,10 +104,10 @@ _krvtool_value() {
         [[ $choice == [a-z0-9]* && $choice == "$cur"* ]] && COMPREPLY+=("$choice")
       done
       ;;
-    IMAGE | BASE | KERNEL | OUT) _krvtool_images "$cur" ;;
+    IMAGE | IMAGE1 | IMAGE2 | BASE | KERNEL | OUT) _krvtool_images "$cur" ;;
     NAME) [[ -n $image ]] && _krvtool_names "$image" "$(_krvtool_dequote "$cur")" "$tool" ;;
     DIR) _krvtool_folders "$cur" ;;
-    FILE | LIST) _krvtool_files "$cur" ;;
+    FILE | PCFILE | LIST) _krvtool_files "$cur" ;;
   esac
 }
 

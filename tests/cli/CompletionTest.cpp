@@ -69,6 +69,10 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
       {"extract -d sub game.rom MENU.COM C", "CONFIG.SYS"},
       {"extract -- game.rom C", "CONFIG.SYS"},
       {"allocate game.rom ''", "none"},
+      {"rename game.rom C", "CONFIG.SYS"},
+      {"rename game.rom MENU.COM ''", ""},
+      {"attrib game.rom M", "MENU.COM"},
+      {"touch game.rom MENU.COM --from ''", "OTHER.ROM,game.rom,notes.txt,sub"},
       {"rm missing.rom ''", ""},
       {"ls game.rom ''", ""},
   };

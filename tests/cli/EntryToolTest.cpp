@@ -1,6 +1,7 @@
 // rename, attrib and touch against the built krvtool: one directory entry changed as the file
 // properties dialog changes it, everything else of the image kept.
 #include "ToolFixture.h"
+#include "platform/Files.h"
 
 namespace {
 using EntryToolTest = ToolTest;
@@ -57,6 +58,139 @@ TEST_F(EntryToolTest, RenameTakesThePcFormOrTheExactNameAndKeepsTheRest) {
     EXPECT_EQ(renamed->date, original->date);
     EXPECT_EQ(renamed->time, original->time);
     EXPECT_EQ(car->GetFileCount(), old->GetFileCount());
+  }
+}
+
+TEST_F(EntryToolTest, AttribChangesOnlyTheDialogsBitsAndPrintsTheStatus) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    int stored;            // the status afterwards; -1: the image is left byte for byte
+    const char* out;
+    const char* err;
+  };
+  // FLAGS   DAT holds 0x49: p, bit 3 (shown as a blank) and x (Reserved).
+  const Case cases[] = {
+      {{}, 0, -1, "p x\n", ""},   // the Status column as ls shows it
+      {{"--set", "ha"}, 0, 0x4F, "", ""},
+      {{"--set=H", "--clear", "p"}, 0, 0x4A, "", ""},
+      {{"--clear", "pha"}, 0, 0x48, "", ""},
+      {{"--set", "p"}, 0, -1, "", ""},   // already set: nothing to write
+      {{"--set", "x"}, 2, -1, "", "krvtool: --set takes the letters p (protected), h (hidden) and a (archive)\n"},
+      {{"--clear", ""}, 2, -1, "", "krvtool: --clear needs letters: p, h or a\n"},
+      {{"--set", "p", "--clear", "hp"}, 2, -1, "", "krvtool: --set and --clear name the same letter\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", EntryImage());
+    const std::vector<std::uint8_t> before = Bytes(image);
+    std::vector<std::string> args{"attrib", image, "flags.dat"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = Run(args);
+    const std::string what = c.options.empty() ? "(none)" : c.options[0];
+    EXPECT_EQ(result.status, c.status) << what << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << what;
+    EXPECT_EQ(result.err.substr(0, std::string(c.err).size()), c.err) << what;
+    if (c.stored < 0) {
+      EXPECT_EQ(Bytes(image), before) << what;
+    } else {
+      EXPECT_EQ(Load(image)->FindFile("FLAGS   DAT")->status, c.stored) << what;
+    }
+  }
+  EXPECT_EQ(Run({"attrib", Image("a.rom", EntryImage()), "menu.com"}).out, " \n");   // 8: bit 3 shows a blank
+}
+
+TEST_F(EntryToolTest, TouchSetsTheDateAndTimeWithinTheDialogsYears) {
+  PcFile("old.txt", "x");
+  SetLastWriteTime(dir.File("old.txt"), 1999, 6, 1, 10, 20, 30);
+  PcFile("ancient.txt", "x");
+  SetLastWriteTime(dir.File("ancient.txt"), 1975, 6, 1, 10, 20, 30);
+  using Date = std::array<std::uint8_t, 3>;
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    Date date, time;       // afterwards; FLAGS   DAT starts at 24-12-99 23:59:58
+    const char* err;
+  };
+  const Date oldDate{24, 12, 99}, oldTime{23, 59, 58};
+  const Case cases[] = {
+      {{"--date", "2024-03-12", "--time", "09:15:00"}, 0, {12, 3, 24}, {9, 15, 0}, ""},
+      {{"--date", "1981-01-01"}, 0, {1, 1, 81}, oldTime, ""},
+      {{"--date=2080-12-31"}, 0, {31, 12, 80}, oldTime, ""},
+      {{"--time", "00:00:00"}, 0, oldDate, {0, 0, 0}, ""},
+      {{"--from", "old.txt"}, 0, {1, 6, 99}, {10, 20, 30}, ""},
+      {{"--from", "old.txt", "--date", "2001-02-03"}, 0, {3, 2, 1}, {10, 20, 30}, ""},
+      {{"--from", "ancient.txt"}, 1, oldDate, oldTime,
+       "krvtool: the date of ancient.txt, 1975-06-01, lies outside the years 1981-2080\nkrvtool: nothing written\n"},
+      {{"--from", "none.txt"}, 1, oldDate, oldTime, "krvtool: cannot read the date of none.txt\n"},
+      {{"--date", "1980-12-31"}, 2, oldDate, oldTime, "krvtool: --date 1980-12-31 is no day of the years 1981-2080\n"},
+      {{"--date", "2081-01-01"}, 2, oldDate, oldTime, "krvtool: --date 2081-01-01 is no day of the years 1981-2080\n"},
+      {{"--date", "2023-02-29"}, 2, oldDate, oldTime, "krvtool: --date 2023-02-29 is no day of the years 1981-2080\n"},
+      {{"--date", "24-03-12"}, 2, oldDate, oldTime, "krvtool: --date takes YYYY-MM-DD\n"},
+      {{"--time", "24:00:00"}, 2, oldDate, oldTime, "krvtool: --time 24:00:00 is no time of day\n"},
+      {{"--time", "9:15:00"}, 2, oldDate, oldTime, "krvtool: --time takes HH:MM:SS\n"},
+      {{"--now", "--from", "old.txt"}, 2, oldDate, oldTime, "krvtool: --now and --from exclude each other\n"},
+      {{}, 2, oldDate, oldTime, "krvtool: give --date, --time, --now or --from\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", EntryImage());
+    const std::vector<std::uint8_t> before = Bytes(image);
+    std::vector<std::string> args{"touch", image, "flags.dat"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = Run(args);
+    const std::string what = c.options.empty() ? "(none)" : c.options[0] + " " + c.options.back();
+    EXPECT_EQ(result.status, c.status) << what << "\n" << result.err;
+    EXPECT_EQ(result.err.substr(0, std::string(c.err).size()), c.err) << what;
+    if (c.status != 0) {
+      EXPECT_EQ(Bytes(image), before) << what;
+      continue;
+    }
+    const auto car = Load(image);
+    const CCARFile* file = car->FindFile("FLAGS   DAT");
+    EXPECT_EQ(file->date, c.date) << what;
+    EXPECT_EQ(file->time, c.time) << what;
+    EXPECT_EQ(file->status, 0x49) << what;
+  }
+
+  // --now: the clock's date and time, as "Set current" takes them.
+  const std::string image = Image("a.rom", EntryImage());
+  const auto stamp = [](const LocalTime& t) {
+    return std::array<int, 6>{t.year % 100, t.month, t.day, t.hour, t.minute, t.second};
+  };
+  const std::array<int, 6> start = stamp(CurrentLocalTime());
+  ASSERT_EQ(Run({"touch", image, "menu.com", "--now"}).status, 0);
+  const std::array<int, 6> end = stamp(CurrentLocalTime());
+  const auto car = Load(image);
+  const CCARFile* file = car->FindFile("MENU    COM");
+  const std::array<int, 6> stored{file->date[2], file->date[1], file->date[0], file->time[0], file->time[1], file->time[2]};
+  EXPECT_TRUE(start <= stored && stored <= end);
+}
+
+TEST_F(EntryToolTest, EachEntryCommandWritesToOutputOrNowhereOnADryRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* change;   // the dry run's line
+  };
+  const Case cases[] = {
+      {{"rename", "a.rom", "menu.com", "start.com"}, "+ \"START   COM\": 1234 bytes, bank 15\n"},
+      {{"attrib", "a.rom", "menu.com", "--set", "h"}, "~ \"MENU    COM\": status\n"},
+      {{"touch", "a.rom", "menu.com", "--time", "01:02:03"}, "~ \"MENU    COM\": date\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string image = Image("a.rom", EntryImage());
+    const std::vector<std::uint8_t> before = Bytes(image);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dry-run");
+    const ToolResult dryRun = Run(args);
+    EXPECT_EQ(dryRun.status, 0) << c.args[0] << dryRun.err;
+    EXPECT_NE(dryRun.out.find(c.change), std::string::npos) << dryRun.out;
+    EXPECT_EQ(Bytes(image), before) << c.args[0];
+
+    args.back() = "-o";
+    args.push_back("b.rom");
+    const ToolResult output = Run(args);
+    EXPECT_EQ(output.status, 0) << c.args[0] << output.err;
+    EXPECT_EQ(Bytes(image), before) << c.args[0];
+    EXPECT_NE(Bytes("b.rom"), before) << c.args[0];
   }
 }
 }  // namespace

@@ -67,6 +67,11 @@ TEST_F(LockToolTest, ACommandThatCannotGetItsTurnWritesNothing) {
       {LOCK_SH, {"insert", image, "x.txt", "-o", "b.rom", "--wait", "0"}, 0},   // the image is only read
       {LOCK_SH, {"ls", image, "--wait", "0"}, 0},          // readers share
       {LOCK_SH, {"check", image, "--wait", "0"}, 0},
+      {LOCK_SH, {"rename", image, "menu.com", "start.com", "--wait", "0"}, 1},
+      {LOCK_SH, {"attrib", image, "menu.com", "--set", "p", "--wait", "0"}, 1},
+      {LOCK_SH, {"touch", image, "menu.com", "--now", "--wait", "0"}, 1},
+      {LOCK_EX, {"attrib", image, "menu.com", "--wait", "0"}, 1},   // printing the status reads
+      {LOCK_SH, {"attrib", image, "menu.com", "--wait", "0"}, 0},
   };
   for (const Case& c : cases) {
     const HeldLock held(dir.File(image), c.heldAs);
