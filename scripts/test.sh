@@ -14,6 +14,9 @@ fi
 echo "== build and test"
 bash scripts/build.sh -DKRV_BUILD_BENCH=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+# The fault-injection and kill tests (main build only) print how much they tried; the log of
+# the run keeps it.
+grep -h "^fault injection: \|^kill test: " build/Testing/Temporary/LastTest.log || true
 
 echo "== package"
 package=$(bash scripts/package.sh)

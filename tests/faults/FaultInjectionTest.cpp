@@ -1,0 +1,183 @@
+// Every file operation of a command failed in turn: for each N, the N-th open, read, write, sync,
+// close, rename, unlink or status query of the command fails with EIO, then with ENOSPC (through
+// the file-operation seam, KRV_FAULT_AT=N). After each run every target is byte for byte the
+// old file or a complete new one, no temporary is left, and the exit status is 1 exactly when
+// the output is not what the command promised.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "Programs.h"
+#include "image/Car.h"
+#include "support/ImageBuilder.h"
+
+namespace {
+
+enum class TargetKind { Image, Bytes };
+
+struct Target {
+  std::string name;   // in the command's folder
+  TargetKind kind;
+};
+
+struct Scenario {
+  const char* what;
+  bool editor;   // the editor's batch rather than krvtool
+  std::vector<std::string> args;
+  std::vector<Target> targets;
+};
+
+// What the command reads and the targets as they were before it: the same in every run.
+void SetUpFolder(const TempDir& dir) {
+  ImageBuilder()
+      .File("MENU    COM", 300, 15)
+      .File("CONFIG  SYS", 40, 15)
+      .File("README  TXT", 200, 15)
+      .WriteTo(dir.File("a.rom"));
+  ImageBuilder().File("OLD     COM", 100, 15).WriteTo(dir.File("out.rom"));
+  dir.Write("new.com", std::string(500, 'n'));
+  dir.Write("text.txt", "new text\n");
+  dir.Write("a.lst", "new.com\ntext.txt\n");
+  dir.Write("list.csv", "an older listing\r\n");
+  std::filesystem::create_directory(dir.File("out"));
+}
+
+// A file's content as far as the command promised it: for an image its layout and directory
+// with the data (the directory header carries the time of the save), for other files the bytes.
+// None when the file does not exist; "unloadable" for an image that does not load.
+std::optional<std::string> Content(const std::string& path, TargetKind kind) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  if (kind == TargetKind::Bytes) return std::string(bytes.begin(), bytes.end());
+  CCAR car;
+  try {
+    if (!car.Load(MemorySource(bytes), true)) return "unloadable";
+  } catch (const FileError&) {
+    return "unloadable";
+  }
+  std::ostringstream text;
+  text << car.GetType() << ' ' << bytes.size() << '\n';
+  for (const auto& file : car.files) {
+    text << file->name << ' ' << file->size << ' ' << int(file->bank) << ' ' << int(file->status) << ' '
+         << std::string(file->data.begin(), file->data.end()) << '\n';
+  }
+  return text.str();
+}
+
+std::optional<std::vector<std::uint8_t>> RawBytes(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return ReadBytes(path);
+}
+
+// The number of file operations the injector counted, from its report at the program's end.
+long CountedOperations(const std::string& err) {
+  const std::string marker = "fault injection: ";
+  const std::size_t at = err.rfind(marker);
+  if (at == std::string::npos) return -1;
+  return std::strtol(err.c_str() + at + marker.size(), nullptr, 10);
+}
+
+ProgramRun RunScenario(const Scenario& scenario, const TempDir& dir, const Environment& faults) {
+  Environment environment = faults;
+  if (!scenario.editor) return RunProgram(KRV_TOOL_PATH, scenario.args, dir.Path(), environment);
+#ifdef KRV_EDITOR_PATH
+  environment["QT_QPA_PLATFORM"] = "offscreen";
+  environment["KRV_UNATTENDED"] = "1";
+  environment["KRV_EXIT_AFTER_STARTUP"] = "1";
+  environment["XDG_CONFIG_HOME"] = dir.File("config");
+  return RunProgram(KRV_EDITOR_PATH, scenario.args, dir.Path(), environment);
+#else
+  return {};
+#endif
+}
+
+class FaultInjection : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
+  const Scenario& scenario = GetParam();
+
+  // The run without a fault: what the command promises, and how many operations it makes.
+  std::vector<std::optional<std::string>> promised;
+  long operations = 0;
+  {
+    TempDir dir;
+    SetUpFolder(dir);
+    const ProgramRun clean = RunScenario(scenario, dir, {{"KRV_FAULT_AT", "0"}});
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    operations = CountedOperations(clean.err);
+    ASSERT_GT(operations, 0) << clean.err;
+    for (const Target& target : scenario.targets) promised.push_back(Content(dir.File(target.name), target.kind));
+  }
+
+  long tried = 0;
+  for (const char* error : {"EIO", "ENOSPC"}) {
+    for (long n = 1; n <= operations; ++n) {
+      SCOPED_TRACE(std::string(scenario.what) + ": operation " + std::to_string(n) + " fails with " + error);
+      TempDir dir;
+      SetUpFolder(dir);
+      std::vector<std::optional<std::vector<std::uint8_t>>> old;
+      for (const Target& target : scenario.targets) old.push_back(RawBytes(dir.File(target.name)));
+
+      const ProgramRun run = RunScenario(scenario, dir, {{"KRV_FAULT_AT", std::to_string(n)}, {"KRV_FAULT_ERRNO", error}});
+      ++tried;
+
+      bool allAsPromised = true;
+      for (std::size_t t = 0; t < scenario.targets.size(); ++t) {
+        const Target& target = scenario.targets[t];
+        const std::string path = dir.File(target.name);
+        const bool isOld = RawBytes(path) == old[t];
+        const std::optional<std::string> now = Content(path, target.kind);
+        const bool asPromised = now == promised[t];
+        allAsPromised = allAsPromised && asPromised;
+        if (target.kind == TargetKind::Image) {
+          EXPECT_TRUE(isOld || (now && *now != "unloadable")) << target.name << " is half written\n" << run.err;
+        } else {
+          EXPECT_TRUE(isOld || asPromised) << target.name << " is half written\n" << run.err;
+        }
+      }
+      EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << run.err;
+      if (!allAsPromised) {
+        EXPECT_EQ(run.status, 1) << "a failure reported as success\n" << run.err;
+      } else if (run.status != 0) {
+        // Everything in place, yet a failure: only a folder that could not be synced is one.
+        EXPECT_NE(run.err.find("may not survive a power failure"), std::string::npos) << run.err;
+      }
+      if (HasFailure()) return;   // one clear report is enough; the rest would repeat it
+    }
+  }
+  std::printf("fault injection: %s: %ld injection points tried (%ld operations, EIO and ENOSPC)\n", scenario.what,
+              tried, operations);
+}
+
+std::vector<Scenario> Scenarios() {
+  std::vector<Scenario> scenarios{
+      {"insert", false, {"insert", "a.rom", "new.com"}, {{"a.rom", TargetKind::Image}}},
+      {"insert -o", false, {"insert", "a.rom", "new.com", "-o", "out.rom"},
+       {{"a.rom", TargetKind::Image}, {"out.rom", TargetKind::Image}}},
+      {"rm", false, {"rm", "a.rom", "readme.txt"}, {{"a.rom", TargetKind::Image}}},
+      {"edit", false, {"edit", "a.rom", "readme.txt", "--from", "text.txt"}, {{"a.rom", TargetKind::Image}}},
+      {"build", false, {"build", "a.rom", "a.lst", "-o", "out.rom"},
+       {{"a.rom", TargetKind::Image}, {"out.rom", TargetKind::Image}}},
+      {"csv -o", false, {"csv", "a.rom", "-o", "list.csv"}, {{"list.csv", TargetKind::Bytes}}},
+      {"extract", false, {"extract", "a.rom", "--all", "-d", "out"},
+       {{"out/MENU.COM", TargetKind::Bytes}, {"out/CONFIG.SYS", TargetKind::Bytes}, {"out/README.TXT", TargetKind::Bytes}}},
+  };
+#ifdef KRV_EDITOR_PATH
+  scenarios.push_back({"editor batch", true, {"/I", "a.lst", "/O", "out.rom", "a.rom"},
+                       {{"a.rom", TargetKind::Image}, {"out.rom", TargetKind::Image}}});
+#endif
+  return scenarios;
+}
+
+std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string name;
+  for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FaultInjection, ::testing::ValuesIn(Scenarios()), ScenarioName);
+}  // namespace
