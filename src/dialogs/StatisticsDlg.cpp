@@ -10,6 +10,7 @@
 #include "dialogs/BankMapWidget.h"
 #include "document/KRVImageDoc.h"
 #include "qt/Latin1.h"
+#include "qt/ReadOnlyLook.h"
 
 namespace {
 constexpr int kRomFileRow = 0;   // the path keeps the file system's bytes; the rest is Latin-1
@@ -25,7 +26,7 @@ QWidget* MakeFieldsPage(const std::vector<LabelledText>& fields, int pageId, boo
   for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
     const auto& [label, value] = fields[static_cast<std::size_t>(row)];
     auto* edit = new QLineEdit(firstIsPath && row == kRomFileRow ? FromPath(value) : FromLatin1(value), page);
-    edit->setReadOnly(true);
+    ShowAsReadOnly(edit);
     edit->setMinimumWidth(kValueMinWidth);
     form->addRow(FromLatin1(label), edit);
   }

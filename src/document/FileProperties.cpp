@@ -93,10 +93,14 @@ std::string FileProperties::BankText() const { return m_image.BankKind(m_nBank);
 
 std::string FileProperties::SizeText() const { return std::to_string(m_file.size); }
 
-void FileProperties::SetName(std::string name) { m_name = AsTyped(std::move(name), kNameBaseWidth); }
+void FileProperties::SetName(std::string name) {
+  m_name = AsTyped(std::move(name), kNameBaseWidth);
+  m_nameSet = true;
+}
 
 void FileProperties::SetExtension(std::string extension) {
   m_extension = AsTyped(std::move(extension), kNameExtensionWidth);
+  m_nameSet = true;
 }
 
 void FileProperties::SetStatusBit(int bit, bool checked) {
@@ -130,7 +134,7 @@ FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
   // The file's own name is always accepted, also in an image that holds it twice: keeping a
   // name creates no new clash.
   const std::string name = StoredName();
-  if (name != m_file.name) {
+  if (m_nameSet && name != m_file.name) {
     const CCARFile* holder = m_image.FindFile(name);
     if (holder != nullptr && holder != &m_file) {
       messages.Error(MsgId::NameAlreadyExists, kNameAlreadyExists);

@@ -4,8 +4,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 
 #include "qt/Latin1.h"
@@ -62,6 +67,7 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request, const QStrin
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!request.filters.empty()) dialog.setNameFilters(QtHost::NameFilters(request.filters));
   if (!selection.isEmpty()) dialog.selectFile(selection);
+  QtHost::SizeFileDialog(dialog);
 }
 
 void Report(const char* what, const std::string& text) {
@@ -86,6 +92,33 @@ QString QtHost::CaseInsensitivePattern(const QString& pattern) {
     }
   }
   return result;
+}
+
+void QtHost::SizeFileDialog(QFileDialog& dialog) {
+  constexpr int kWidth = 900, kHeight = 560;
+  QSize size(kWidth, kHeight);
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  dialog.resize(size);
+
+  // Qt's own dialog lists the files in a tree view of four columns (name, size, type, date);
+  // a desktop's native dialog has none and keeps its own widths.
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  const QFontMetrics metrics(list->font());
+  constexpr int kPadding = 24;   // the cell margins and the sort arrow
+  const QDateTime sampleTime(QDate(2026, 12, 22), QTime(23, 59, 59));
+  const int sizeWidth = metrics.horizontalAdvance(QStringLiteral("1023.9 KiB")) + kPadding;
+  const int typeWidth = metrics.horizontalAdvance(QStringLiteral("ROM File")) + kPadding;
+  const int dateWidth = metrics.horizontalAdvance(QLocale().toString(sampleTime, QLocale::ShortFormat)) + kPadding;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->resizeSection(1, sizeWidth);
+  header->resizeSection(2, typeWidth);
+  header->resizeSection(3, dateWidth);
+  // The name takes what is left of the list's width, at least a long name's worth.
+  const int nameWidth = std::max(metrics.horizontalAdvance(QString(32, u'W')) / 2,
+                                 size.width() - 220 - sizeWidth - typeWidth - dateWidth);
+  header->resizeSection(0, nameWidth);
 }
 
 QString QtHost::InitialSelection(const FileDialogRequest& request, const std::string& documentPath) {

@@ -14,6 +14,8 @@
 
 class QWidget;
 
+class QFileDialog;
+
 class QtHost : public Host {
  public:
   explicit QtHost(bool unattended = false);
@@ -36,6 +38,9 @@ class QtHost : public Host {
   static QStringList NameFilters(const std::vector<FileFilter>& filters);
   // One pattern such as "*.ROM" as a pattern that ignores case: "*.[Rr][Oo][Mm]".
   static QString CaseInsensitivePattern(const QString& pattern);
+  // A file dialog's first size and its list's column widths: wide enough for a long name, a
+  // size such as "1023.9 KiB" and a full date and time, within the screen.
+  static void SizeFileDialog(QFileDialog& dialog);
   // What a file dialog selects when it opens. Save As of an image that has a path starts beside
   // that image, as it would from the image's full path; every other dialog starts with the
   // name as the request gives it (a bare name: in the current folder).

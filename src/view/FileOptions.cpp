@@ -1,7 +1,9 @@
 #include "view/FileOptions.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,12 +12,15 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "image/Ascii.h"
 #include "qt/Latin1.h"
+#include "qt/ReadOnlyLook.h"
 
 namespace {
 // 186 x 212 dialog units of the 8-point dialog font.
@@ -43,11 +48,30 @@ QLineEdit* NameField(QWidget* parent, int maxLength, const QFont& font) {
   auto* edit = new QLineEdit(parent);
   edit->setMaxLength(maxLength);
   edit->setFont(font);
-  edit->setValidator(new NameValidator(edit));
   // Room for the longest name in the fixed-pitch font, and a little more for the frame.
   edit->setFixedWidth(QFontMetrics(font).horizontalAdvance(QString(maxLength + 2, u'W')));
   return edit;
 }
+
+// Keeps a picker's drop-down calendar under the picker's right edge (the calendar drops down
+// from the arrow at the right), within the screen; Qt aligns it to the left edge.
+class AlignPopupRight : public QObject {
+ public:
+  AlignPopupRight(QWidget* picker, QWidget* popup) : QObject(picker), m_picker(picker) { popup->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* popup = static_cast<QWidget*>(watched);
+      int x = m_picker->mapToGlobal(QPoint(m_picker->width(), 0)).x() - popup->width();
+      if (const QScreen* screen = m_picker->screen()) x = std::max(x, screen->availableGeometry().left());
+      popup->move(x, popup->y());
+    }
+    return false;
+  }
+
+ private:
+  QWidget* m_picker;
+};
 
 QLabel* RightLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -72,8 +96,16 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   auto* generalGrid = new QGridLayout(general);
   m_nameEdit = NameField(general, kNameBaseWidth, fixed);
   m_extEdit = NameField(general, kNameExtensionWidth, fixed);
+  // The stored name as it is, lower case included: the validator, which upper-cases what is
+  // typed, comes after it.
   m_nameEdit->setText(FromLatin1(m_props.Name()));
   m_extEdit->setText(FromLatin1(m_props.Extension()));
+  for (QLineEdit* edit : {m_nameEdit, m_extEdit}) {
+    edit->setValidator(new NameValidator(edit));
+    // Only what the user types counts as an edit (the validator's upper-casing resets the
+    // line edit's own modified mark).
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_nameEdited = true; });
+  }
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(m_nameEdit);
   nameRow->addWidget(m_extEdit);
@@ -82,12 +114,12 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   generalGrid->addLayout(nameRow, 0, 1, 1, 2);
 
   m_bankEdit = new QLineEdit(FromLatin1(m_props.BankText()), general);
-  m_bankEdit->setReadOnly(true);
+  ShowAsReadOnly(m_bankEdit);
   generalGrid->addWidget(RightLabel(tr("ROM bank:"), general), 1, 0);
   generalGrid->addWidget(m_bankEdit, 1, 1);
 
   m_sizeEdit = new QLineEdit(FromLatin1(m_props.SizeText()), general);
-  m_sizeEdit->setReadOnly(true);
+  ShowAsReadOnly(m_sizeEdit);
   m_sizeEdit->setAlignment(Qt::AlignRight);
   m_sizeEdit->setFocusPolicy(Qt::NoFocus);
   generalGrid->addWidget(RightLabel(tr("Size:"), general), 2, 0);
@@ -115,6 +147,7 @@ CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, M
   m_dateEdit->setDisplayFormat(FourDigitYears(QLocale().dateFormat(QLocale::ShortFormat)));
   m_dateEdit->setDateRange(QDate(kFirstShownYear, 1, 1), QDate(kLastShownYear, 12, 31));
   m_dateEdit->setCalendarPopup(true);
+  new AlignPopupRight(m_dateEdit, m_dateEdit->calendarWidget()->window());
   m_timeEdit = new QTimeEdit(when);
   m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   m_setCurrent = new QPushButton(tr("Set current"), when);
@@ -181,8 +214,11 @@ void CFileOptions::OnSetCurrent() {
 }
 
 void CFileOptions::accept() {
-  m_props.SetName(ToLatin1(m_nameEdit->text()));
-  m_props.SetExtension(ToLatin1(m_extEdit->text()));
+  // The name is written only when the user edited one of its fields.
+  if (m_nameEdited) {
+    m_props.SetName(ToLatin1(m_nameEdit->text()));
+    m_props.SetExtension(ToLatin1(m_extEdit->text()));
+  }
   for (int bit = 0; bit < kStatusBits; ++bit) m_props.SetStatusBit(bit, StatusBox(bit)->isChecked());
   if (m_dateSet) {
     const QDate date = m_dateEdit->date();

@@ -64,4 +64,5 @@ class CFileOptions : public QDialog {
   bool m_dateSet = false;
   bool m_timeSet = false;
   bool m_showing = false;   // a picker is being set by the dialog, not by the user
+  bool m_nameEdited = false;   // the user typed in the name or extension field
 };

@@ -36,10 +36,32 @@ TEST_F(FilePropertiesTest, ShowsTheTwoPartsWithoutTrailingBlanksAndStoresThemPad
     FileProperties props(doc.m_car, file);
     EXPECT_EQ(props.Name(), c.name);
     EXPECT_EQ(props.Extension(), c.extension);
+    // OK without an edit of the name leaves the stored name alone.
+    EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
+    EXPECT_EQ(file.name, c.stored);
+    props.SetName(props.Name());
     EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
     EXPECT_EQ(file.name, c.storedOnOk);
   }
   EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(FilePropertiesTest, AStoredLowerCaseNameIsShownAsItIsAndOnlyAnEditRenamesIt) {
+  AddFile("MENU    COM", 10, 15);
+  CCARFile& file = Dated("menu    com", {1, 2, 20}, {3, 4, 5});
+  FileProperties props(doc.m_car, file);
+  EXPECT_EQ(props.Name(), "menu");
+  EXPECT_EQ(props.Extension(), "com");
+  props.SetDate({2021, 6, 7});
+  EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(file.name, "menu    com");
+  EXPECT_EQ(file.date, (std::array<std::uint8_t, 3>{7, 6, 21}));   // the rest of OK as always
+
+  props.SetName("menu");   // an edit, as the dialog gives it: typed names are upper case,
+  props.SetExtension("com");   // and that one is taken
+  EXPECT_EQ(props.Accept(host), FileProperties::OkResult::NameTaken);
+  EXPECT_EQ(file.name, "menu    com");
 }
 
 TEST_F(FilePropertiesTest, TypedNamesAreUpperCasedCutToTheirFieldsAndOtherwiseTakenAsTyped) {

@@ -3,6 +3,8 @@
 // the whole-list sorts, the right-click menu and files dropped on the list.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -198,7 +200,10 @@ TEST(FileCommands, DoubleClickOpensPropertiesOfTheFirstSelectedRow) {
     view.runModal = [&](QDialog& dialog) {
       auto& options = dynamic_cast<CFileOptions&>(dialog);
       shownNames.push_back(options.NameEdit()->text().toStdString());
-      if (edit) options.NameEdit()->setText(*edit);
+      if (edit) {   // typed over the shown name, as a user edits it
+        options.NameEdit()->selectAll();
+        QTest::keyClicks(options.NameEdit(), *edit);
+      }
       options.OkButton()->click();
       return options.result();
     };

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QCalendarWidget>
+#include <QTest>
 
 #include "GuiTestSupport.h"
 #include "view/FileOptions.h"
@@ -60,6 +62,12 @@ TEST_F(FileOptionsDialogTest, ShowsTheFileWithTheControlsOfTheDialog) {
   EXPECT_TRUE(dialog.BankEdit()->isReadOnly());
   EXPECT_EQ(dialog.SizeEdit()->text(), "1234");
   EXPECT_TRUE(dialog.SizeEdit()->isReadOnly());
+  // The two read-only fields look it: the window's colour where the name fields show an input's.
+  const QPalette& input = dialog.NameEdit()->palette();
+  EXPECT_NE(input.color(QPalette::Base), input.color(QPalette::Window));
+  for (const QLineEdit* shown : {dialog.BankEdit(), dialog.SizeEdit()}) {
+    EXPECT_EQ(shown->palette().color(QPalette::Base), shown->palette().color(QPalette::Window));
+  }
   for (int bit = 0; bit < kStatusBits; ++bit) {
     EXPECT_EQ(dialog.StatusBox(bit)->isEnabled(), bit <= 2) << bit;
     EXPECT_EQ(dialog.StatusBox(bit)->isChecked(), bit == 0 || bit == 2 || bit == 3) << bit;
@@ -101,6 +109,43 @@ TEST_F(FileOptionsDialogTest, ATakenNameKeepsTheDialogOpenAndAFreeOneIsStored) {
   EXPECT_EQ(file->name, "MENU2   COM");
   EXPECT_EQ(file->status, 0x0F);   // bit 1 set, bit 6 gone
   EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{24, 12, 81}));
+}
+
+TEST_F(FileOptionsDialogTest, AStoredLowerCaseNameIsShownAsItIsAndKeptUnlessEdited) {
+  file->name = "menu    com";
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  EXPECT_EQ(dialog.NameEdit()->text(), "menu");
+  EXPECT_EQ(dialog.ExtensionEdit()->text(), "com");
+  dialog.StatusBox(1)->click();
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(file->name, "menu    com");
+  EXPECT_EQ(file->status, 0x0F);
+
+  // Typing in the field makes it an edit, upper case as always.
+  CFileOptions edited(nullptr, car, *file, host);
+  edited.show();
+  edited.NameEdit()->end(false);
+  Type(edited.NameEdit(), "2");
+  EXPECT_EQ(edited.NameEdit()->text(), "MENU2");
+  edited.OkButton()->click();
+  EXPECT_EQ(edited.result(), QDialog::Accepted);
+  EXPECT_EQ(file->name, "MENU2   COM");
+}
+
+TEST_F(FileOptionsDialogTest, TheCalendarDropsDownUnderThePickersRightEdge) {
+  CFileOptions dialog(nullptr, car, *file, host);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QDateEdit* picker = dialog.DateEdit();
+  QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() - 4, picker->height() / 2));
+  QWidget* popup = picker->calendarWidget()->window();
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->geometry().right(), picker->mapToGlobal(QPoint(picker->width() - 1, 0)).x());
+  EXPECT_GE(popup->geometry().top(), picker->mapToGlobal(QPoint(0, picker->height() - 1)).y());
+  popup->hide();
 }
 
 TEST_F(FileOptionsDialogTest, InvalidStoredDateAndTimeShowAsNotSetAndStayAsTheyWere) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
+#include <QTreeView>
+
 #include <QRegularExpression>
 
 #include "GuiTestSupport.h"
@@ -54,5 +60,27 @@ TEST(QtHost, UnattendedAnswersTheSafeWayWithoutShowing) {
   EXPECT_FALSE(host.ChooseSaveFile({}).has_value());
   EXPECT_FALSE(host.BrowseForFolder("/tmp").has_value());
   EXPECT_FALSE(host.ChooseHardware(2).has_value());
+}
+}  // namespace
+
+namespace {
+TEST(QtHost, FileDialogsOpenLargeEnoughForTheirColumns) {
+  EnsureApplication();
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setViewMode(QFileDialog::Detail);
+  QtHost::SizeFileDialog(dialog);
+  // 900 x 560, or nine tenths of a smaller screen (the offscreen one is 800 x 600).
+  const QSize screen = dialog.screen()->availableGeometry().size();
+  EXPECT_EQ(dialog.size(), QSize(900, 560).boundedTo(screen * 9 / 10));
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(list, nullptr);
+  // Each column holds its longest usual text whole: no "256…KiB", no cut date.
+  const QFontMetrics metrics(list->font());
+  const QString longest[] = {QStringLiteral("LONGNAME-2.ROM"), QStringLiteral("1023.9 KiB"), QStringLiteral("ROM File"),
+                             QLocale().toString(QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59)), QLocale::ShortFormat)};
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_GT(list->header()->sectionSize(column), metrics.horizontalAdvance(longest[column]) + 8) << column;
+  }
 }
 }  // namespace
