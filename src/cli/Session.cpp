@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "cli/Commands.h"
@@ -13,6 +14,7 @@
 #include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
+#include "platform/InputFile.h"
 
 namespace {
 // Load's messages are the core's: printed, and counted as errors.
@@ -83,15 +85,16 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
 }
 
 bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
-  std::vector<std::uint8_t> bytes;
+  // Loaded from the file's descriptor: the image's own copy is the only one in memory.
+  std::optional<InputFile> file;
   try {
-    bytes = files::ReadAll(path);
+    file.emplace(path);
   } catch (const FileError& error) {
     host.Fail("cannot read " + path + ": " + error.what());
     return false;
   }
   car.SetMessageSink(&host);
-  const LoadResult result = car.TryLoad(MemorySource(bytes, path), true);
+  const LoadResult result = car.TryLoad(*file, true);
   car.SetMessageSink(nullptr);
   switch (result) {
     case LoadResult::Loaded:
@@ -119,13 +122,18 @@ std::string FullPath(const std::string& path) {
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
-  CCAR probe;
-  if (!ProbeImage(probe, host, path)) return false;
+  CCARFile header;
+  {
+    // The probe is gone before the document loads the image, so the two never both hold it.
+    CCAR probe;
+    if (!ProbeImage(probe, host, path)) return false;
+    header = probe.header;
+  }
   if (doc.OpenDocumentFile(FullPath(path))) return true;
   // The document's refusal says only "Unexpected file format."; an old image date is the
   // usual reason, and the one a user can do something about.
-  if (ImageDateKey(probe.header) < kImageDateGate) {
-    const auto& date = probe.header.date;
+  if (ImageDateKey(header) < kImageDateGate) {
+    const auto& date = header.date;
     host.Note(Format("%s: the image is dated %d-%02d-%02d, before 5-09-10, and is not opened", path.c_str(), date[0],
                      date[1], date[2]));
   }
