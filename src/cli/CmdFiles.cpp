@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/FileOutput.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
@@ -39,9 +40,11 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   if (!OpenImage(doc, host, positional[0])) return kExitFailure;
 
   const std::string folder = args.Value("directory").value_or(".");
+  // A missing folder is made, with the folders above it, as mkdir -p makes it.
   std::error_code folderError;
-  if (!std::filesystem::is_directory(folder, folderError)) {
-    host.Fail("no folder " + folder + ": nothing extracted");
+  std::filesystem::create_directories(folder, folderError);
+  if (!std::filesystem::is_directory(folder)) {
+    host.Fail("no folder " + folder + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
     return kExitFailure;
   }
 
@@ -86,7 +89,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       continue;
     }
     try {
-      files::WriteAtomically(target, file->data);
+      files::WriteAtomically(target, OutputBytes(*file, args.Has("text")));
       std::cout << Printable(target) << '\n';
     } catch (const FileError& writeError) {
       host.Fail("cannot write " + target + ": " + writeError.what());
@@ -266,15 +269,18 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
 }  // namespace
 
 Command ExtractCommand() {
-  return {{"extract", "IMAGE [NAME...] [--all] [-d DIR] [--force]", "write files of the image to the PC",
+  return {{"extract", "IMAGE [NAME...] [--all] [-d DIR] [--force] [--text]", "write files of the image to the PC",
            "Writes the bytes of each named file (of every file with --all) to DIR, by\n"
            "default the current folder, under the editor's default PC name: MENU.COM for\n"
            "\"MENU    COM\", MAIN. for \"MAIN       \". Each path written is printed. An\n"
            "existing PC file is never overwritten without --force, and a name that makes\n"
-           "no safe PC file name is refused. The image is not changed.",
-           {{"directory", 'd', true, "DIR", "the folder to write to; it must exist"},
+           "no safe PC file name is refused. A missing DIR is created. --text turns each\n"
+           "0x9B line end into a line feed, as cat --text does. The image is not\n"
+           "changed.",
+           {{"directory", 'd', true, "DIR", "the folder to write to; created when missing"},
             {"all", 0, false, "", "extract every file of the directory"},
-            {"force", 0, false, "", "overwrite existing PC files"}, WaitOption()},
+            {"force", 0, false, "", "overwrite existing PC files"},
+            {"text", 0, false, "", "0x9B line ends as line feeds"}, WaitOption()},
            1, kAnyCount},
           RunExtract};
 }

@@ -26,6 +26,8 @@ Command InfoCommand();
 Command CheckCommand();
 // The bank map as a picture (CmdMap.cpp).
 Command MapCommand();
+// A file of an image printed (CmdCat.cpp).
+Command CatCommand();
 // Files of an image (CmdFiles.cpp).
 Command ExtractCommand();
 Command InsertCommand();

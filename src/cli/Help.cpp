@@ -37,7 +37,7 @@ std::string OptionName(const OptionDef& option) {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   ExtractCommand(),
+      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   CatCommand(),     ExtractCommand(),
       InsertCommand(), RmCommand(),     EditCommand(),    RenameCommand(),  AttribCommand(),  TouchCommand(),   BuildCommand(),   SyncCommand(),
       KernelCommand(), RetargetCommand(), AllocateCommand(), NewCommand()};
   return commands;

@@ -22,6 +22,14 @@ std::string EolToCrLf(std::string_view text) {
   return result;
 }
 
+std::string EolToLf(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c == kEol) c = kLf;
+  }
+  return result;
+}
+
 std::string CrLfToEol(std::string_view text) {
   // One pass gives the same result as replacing CR LF pairs from the start first and lone LF
   // second: a CR is consumed only together with the LF right behind it, so CR CR LF keeps its

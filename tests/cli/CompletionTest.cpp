@@ -72,6 +72,7 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
       {"rename game.rom C", "CONFIG.SYS"},
       {"rename game.rom MENU.COM ''", ""},
       {"attrib game.rom M", "MENU.COM"},
+      {"cat game.rom M", "MENU.COM"},
       {"touch game.rom MENU.COM --from ''", "OTHER.ROM,game.rom,notes.txt,sub"},
       {"rm missing.rom ''", ""},
       {"ls game.rom ''", ""},

@@ -173,10 +173,17 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
   const ToolResult twice = Run({"extract", image, "menu.com", "MENU    COM", "-d", "twice"});
   EXPECT_EQ(twice.status, 0) << twice.err;
   EXPECT_EQ(twice.out, "twice/MENU.COM\n");
-  const ToolResult noFolder = Run({"extract", image, "--all", "-d", "nosuch"});
+  // A missing folder is made, with the folders above it; a PC file in its place is no folder.
+  const ToolResult made = Run({"extract", image, "menu.com", "-d", "made/deeper"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, "made/deeper/MENU.COM\n");
+  EXPECT_EQ(Bytes("made/deeper/MENU.COM"), Find(*car, "MENU    COM")->data);
+  PcFile("plain", "keep");
+  const ToolResult noFolder = Run({"extract", image, "--all", "-d", "plain"});
   EXPECT_EQ(noFolder.status, 1);
-  EXPECT_EQ(noFolder.err, "krvtool: no folder nosuch: nothing extracted\n");
-  EXPECT_FALSE(Exists("nosuch"));
+  EXPECT_EQ(noFolder.err.rfind("krvtool: no folder plain", 0), 0u) << noFolder.err;
+  EXPECT_NE(noFolder.err.find(": nothing extracted\n"), std::string::npos) << noFolder.err;
+  EXPECT_EQ(Text(Bytes("plain")), "keep");
   EXPECT_EQ(Bytes(image), StandardImage().File("MAIN", 3, 15).Build());
 }
 
@@ -241,5 +248,43 @@ TEST_F(FileToolTest, EditRefusalsLeaveTheImageByteForByte) {
     EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
     EXPECT_EQ(Bytes(image), before) << c.line;
   }
+}
+
+TEST_F(FileToolTest, CatAndExtractGiveTheBytesOrTheTextWithLineFeeds) {
+  // 0x9B ends the lines; CR, LF and the other bytes pass as they are.
+  const std::string stored = "ONE\x9BTWO\rX\nY\x9B\x9B\xFF";
+  const std::string asText = "ONE\nTWO\rX\nY\n\n\xFF";
+  TestFile text{"NOTES   TXT", std::vector<std::uint8_t>(stored.begin(), stored.end())};
+  const std::string image = Image("a.rom", StandardImage().File(text));
+  const std::vector<std::uint8_t> before = Bytes(image);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"cat", image, "notes.txt"}, 0, stored, ""},
+      {{"cat", image, "NOTES   TXT", "--text"}, 0, asText, ""},
+      {{"cat", image, "notes.txt", "--text", "-o", "-"}, 0, asText, ""},
+      {{"cat", image, "nosuch.txt"}, 1, "", "krvtool: no file nosuch.txt in the image\n"},
+      {{"cat", image, "notes.txt", "-o", image}, 1, "", "krvtool: a.rom is also an input of this command\n"},
+      {{"cat", "none.rom", "notes.txt"}, 1, "", "krvtool: cannot read none.rom"},
+      {{"cat", image}, 2, "", "krvtool: "},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.args.back();
+    EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+  }
+  EXPECT_EQ(Run({"cat", image, "notes.txt", "--text", "-o", "notes.out"}).status, 0);
+  EXPECT_EQ(Text(Bytes("notes.out")), asText);
+
+  EXPECT_EQ(Run({"extract", image, "notes.txt", "menu.com", "-d", "plain"}).status, 0);
+  EXPECT_EQ(Run({"extract", image, "notes.txt", "-d", "text", "--text"}).status, 0);
+  EXPECT_EQ(Text(Bytes("plain/NOTES.TXT")), stored);
+  EXPECT_EQ(Text(Bytes("text/NOTES.TXT")), asText);
+  EXPECT_EQ(Bytes(image), before);
 }
 }  // namespace

@@ -72,6 +72,8 @@ TEST_F(LockToolTest, ACommandThatCannotGetItsTurnWritesNothing) {
       {LOCK_SH, {"touch", image, "menu.com", "--now", "--wait", "0"}, 1},
       {LOCK_EX, {"attrib", image, "menu.com", "--wait", "0"}, 1},   // printing the status reads
       {LOCK_SH, {"attrib", image, "menu.com", "--wait", "0"}, 0},
+      {LOCK_EX, {"cat", image, "menu.com", "--wait", "0"}, 1},
+      {LOCK_SH, {"cat", image, "menu.com", "--wait", "0"}, 0},
   };
   for (const Case& c : cases) {
     const HeldLock held(dir.File(image), c.heldAs);

@@ -1,0 +1,57 @@
+// krvtool cat: the bytes of a file of the image, to standard output or to a PC file.
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/FileOutput.h"
+#include "cli/ImageLocks.h"
+#include "cli/Names.h"
+#include "cli/Session.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr const char* kStandardOutput = "-";
+
+int RunCat(const ParsedArgs& args, CliHost& host) {
+  const std::string& image = args.positional[0];
+  std::optional<std::string> output = args.Value("output");
+  if (output == kStandardOutput) output.reset();
+  if (OutputIsInput(host, output, {image})) return kExitFailure;
+  ImageLocks locks(host, args);
+  if (!locks.Share(image)) return kExitFailure;
+  CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, image)) return kExitFailure;
+  const CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
+  if (!file) {
+    host.Fail("no file " + args.positional[1] + " in the image");
+    return kExitFailure;
+  }
+  const std::vector<std::uint8_t> bytes = OutputBytes(*file, args.Has("text"));
+  if (!output) {
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return kExitSuccess;
+  }
+  try {
+    files::WriteAtomically(*output, bytes);
+  } catch (const NotDurableError& error) {
+    host.Fail(*output + ": " + error.what());
+    return kExitFailure;
+  } catch (const FileError& error) {
+    host.Fail("cannot create " + *output + ": " + error.what());
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+}  // namespace
+
+Command CatCommand() {
+  return {{"cat", "IMAGE NAME [--text] [-o FILE]", "print a file of the image",
+           "Writes the bytes of the file NAME to standard output, or to FILE with -o\n"
+           "(replaced when it exists, never the image itself). --text turns each 0x9B,\n"
+           "the 8-bit machine's line end, into a line feed, as the text editor shows\n"
+           "the lines; every other byte is written as it is. The image is not changed.",
+           {{"text", 0, false, "", "0x9B line ends as line feeds"},
+            {"output", 'o', true, "FILE", "write to FILE instead (- is standard output)"},
+            WaitOption()},
+           2, 2},
+          RunCat};
+}
