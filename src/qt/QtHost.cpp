@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -108,16 +109,24 @@ void QtHost::SizeFileDialog(QFileDialog& dialog) {
   constexpr int kPadding = 24;   // the cell margins and the sort arrow
   const QDateTime sampleTime(QDate(2026, 12, 22), QTime(23, 59, 59));
   const int sizeWidth = metrics.horizontalAdvance(QStringLiteral("1023.9 KiB")) + kPadding;
-  const int typeWidth = metrics.horizontalAdvance(QStringLiteral("ROM File")) + kPadding;
+  // The type is the desktop's name of the file's kind ("plain text document", "ROM File").
+  const int typeWidth = metrics.horizontalAdvance(QStringLiteral("plain text document")) + kPadding;
   const int dateWidth = metrics.horizontalAdvance(QLocale().toString(sampleTime, QLocale::ShortFormat)) + kPadding;
   QHeaderView* header = list->header();
   header->setStretchLastSection(false);
   header->resizeSection(1, sizeWidth);
   header->resizeSection(2, typeWidth);
   header->resizeSection(3, dateWidth);
-  // The name takes what is left of the list's width, at least a long name's worth.
-  const int nameWidth = std::max(metrics.horizontalAdvance(QString(32, u'W')) / 2,
-                                 size.width() - 220 - sizeWidth - typeWidth - dateWidth);
+  // The places beside the list wide enough for "Computer" and a user's name; the name column
+  // takes what is left of the list's width (less its frame and scroll bar), at least a long
+  // name's worth.
+  const int places = metrics.horizontalAdvance(QString(14, u'x')) + kPadding;
+  if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    splitter->setSizes({places, size.width() - places});
+  }
+  constexpr int kFramesAndScrollBar = 64;
+  const int nameWidth = std::max(metrics.horizontalAdvance(QStringLiteral("LONGNAME-2.ROM")) + kPadding,
+                                 size.width() - places - kFramesAndScrollBar - sizeWidth - typeWidth - dateWidth);
   header->resizeSection(0, nameWidth);
 }
 

@@ -77,7 +77,7 @@ TEST(QtHost, FileDialogsOpenLargeEnoughForTheirColumns) {
   ASSERT_NE(list, nullptr);
   // Each column holds its longest usual text whole: no "256…KiB", no cut date.
   const QFontMetrics metrics(list->font());
-  const QString longest[] = {QStringLiteral("LONGNAME-2.ROM"), QStringLiteral("1023.9 KiB"), QStringLiteral("ROM File"),
+  const QString longest[] = {QStringLiteral("LONGNAME-2.ROM"), QStringLiteral("1023.9 KiB"), QStringLiteral("plain text document"),
                              QLocale().toString(QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59)), QLocale::ShortFormat)};
   for (int column = 0; column < 4; ++column) {
     EXPECT_GT(list->header()->sectionSize(column), metrics.horizontalAdvance(longest[column]) + 8) << column;

@@ -7,7 +7,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QTest>
 
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
@@ -17,6 +22,8 @@
 #include "view/TextEditor.h"
 #include "view/ViewFileDlg.h"
 #include "image/Format.h"
+#include "platform/Host.h"
+#include "qt/QtHost.h"
 
 namespace {
 // Shows the widget as it stands, saves its picture under `name` and hides it again.
@@ -111,5 +118,41 @@ TEST(Screenshot, FilePropertiesAndTextEditor) {
     QApplication::sendEvent(text.Edit(), &press);
   }
   SavePicture(text, "text-editor.png");
+}
+TEST(Screenshot, OpenDialogAndDatePicker) {
+  Editor editor;
+  ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
+  // Qt's own file dialog, as a desktop without a native one shows it, on the demo image's folder.
+  QFileDialog open(&editor.Frame(), "Open");
+  open.setOption(QFileDialog::DontUseNativeDialog, true);
+  open.setViewMode(QFileDialog::Detail);
+  open.setOption(QFileDialog::HideNameFilterDetails, true);
+  open.setNameFilters(QtHost::NameFilters(ImageFileFilters()));
+  open.setDirectory(QFileInfo(KRV_DEMO_IMAGE_PATH).absolutePath());
+  QtHost::SizeFileDialog(open);
+  open.show();
+  QTest::qWait(300);   // the folder is listed in the background
+  SavePicture(open, "open-dialog.png");
+
+  // The file properties with their calendar dropped down under the picker's right edge.
+  CCAR& car = editor.Doc().m_car;
+  CFileOptions properties(&editor.Frame(), car, *car.FindFile(kConfigSysName), editor.host);
+  properties.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
+  QDateEdit* picker = properties.DateEdit();
+  QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() - 4, picker->height() / 2));
+  QWidget* calendar = picker->calendarWidget()->window();
+  ASSERT_TRUE(calendar->isVisible());
+  // The two windows in one picture, where the screen shows them.
+  const QRect both = properties.frameGeometry().united(calendar->geometry());
+  QPixmap picture(both.size());
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawPixmap(properties.geometry().topLeft() - both.topLeft(), properties.grab());
+  painter.drawPixmap(calendar->geometry().topLeft() - both.topLeft(), calendar->grab());
+  painter.end();
+  const QString path = QFileInfo(KRV_SCREENSHOT_PATH).absolutePath() + "/file-properties-calendar.png";
+  EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+  calendar->hide();
 }
 }  // namespace
