@@ -11,6 +11,8 @@ enum class InsertResult;
 
 // Deepest "#include" nesting that is read; a deeper one reports "List file nesting too deep: %s".
 inline constexpr int kMaxListNesting = 16;
+// The longest list read from a stream: far more entries than any image holds.
+inline constexpr std::uint64_t kMaxStreamedListSize = 16u << 20;
 
 // What reading a list file, its includes and their entries came to. Each list is read once, and
 // this record of that one read decides the messages and the exit status.
@@ -37,6 +39,9 @@ class ListObserver {
   virtual bool Refuse(const std::string& /*path*/) { return false; }
   // An entry with a path that did not go in, and how its insertion ended.
   virtual void EntryFailed(const std::string& /*list*/, const std::string& /*pcPath*/, InsertResult /*result*/) {}
+  // Whether the named list itself may be a stream ("-" for standard input, a pipe); it is then
+  // read whole, up to kMaxStreamedListSize. Included lists are always files.
+  virtual bool ListMayBeStream() const { return false; }
 };
 
 struct BatchOutcome {

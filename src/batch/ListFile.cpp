@@ -45,8 +45,10 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-std::string ReadListText(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = files::ReadAll(path);
+std::string ReadListText(const std::string& path, bool mayBeStream) {
+  const InputFile file(path, {mayBeStream, kMaxStreamedListSize});
+  if (file.IsOverLimit()) throw FileError(path, "The list is too long.");
+  const std::vector<std::uint8_t> bytes = file.ReadAll();
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -119,7 +121,7 @@ void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, List
   }
   std::string text;
   try {
-    text = ReadListText(listPath);
+    text = ReadListText(listPath, depth == 0 && observer && observer->ListMayBeStream());
   } catch (const FileError& error) {
     unreadable(error.what());   // the build goes on without its entries
     return;

@@ -11,6 +11,7 @@
 #include "cli/FileOutput.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
+#include "cli/Streams.h"
 #include "cli/Session.h"
 #include "document/FileCommands.h"
 #include "document/TextConversion.h"
@@ -138,11 +139,20 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   if (romName) romName = InsertionName(*romName);
   const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
   const bool keepGoing = args.Has("keep-going");
+  StandardInputUse standardInput;
+  standardInput.ClaimIf(image, "the image");
+  for (const std::string& path : pcFiles) {
+    standardInput.ClaimIf(path, "a PC file");
+    // Standard input has no name to give the file.
+    if (path == kStandardInputPath && !romName) throw UsageError("a PC file from standard input needs --as NAME");
+  }
+  if (policy == ReplacePolicy::Ask) standardInput.Claim("the answers of --replace ask");
 
   if (OutputIsInput(host, args.Value("output"), pcFiles)) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
+  doc.pcFileInput = {true, kBankBody};   // a longer stream is refused as too large
   ApplySavePolicy(host, args);
   ApplyReplacePolicy(host, policy);
   if (!OpenImage(doc, host, image)) return kExitFailure;
@@ -151,7 +161,7 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   bool failed = false;
   for (const std::string& path : pcFiles) {
     bool thisFailed = false;
-    if (!files::CanOpenForReading(path)) {
+    if (!IsStream(path) && !files::CanOpenForReading(path)) {
       host.Fail("cannot read " + path);
       thisFailed = true;
     } else {
@@ -212,25 +222,27 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
 
 // --- edit ---
 std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
-  const std::optional<std::string> from = args.Value("from");
+  const std::string from = args.Value("from").value_or(kStandardInputPath);
+  if (from == kStandardInputPath && isatty(STDIN_FILENO)) {
+    host.Note("reading the new text from standard input; end it with Ctrl+D");
+  }
   std::string text;
-  if (from) {
-    try {
-      const std::vector<std::uint8_t> bytes = files::ReadAll(*from);
-      text.assign(bytes.begin(), bytes.end());
-    } catch (const FileError& error) {
-      host.Fail("cannot read " + *from + ": " + error.what());
+  try {
+    // Line ends at most halve a text on its way in, so a longer one can never fit a bank.
+    const InputFile input(from, {true, 2 * kBankBody});
+    if (input.IsOverLimit()) {
+      host.Fail(from + " is too long for a file of the image");
       return std::nullopt;
     }
-  } else {
-    if (isatty(STDIN_FILENO)) host.Note("reading the new text from standard input; end it with Ctrl+D");
-    std::ostringstream input;
-    input << std::cin.rdbuf();
-    text = input.str();
+    const std::vector<std::uint8_t> bytes = input.ReadAll();
+    text.assign(bytes.begin(), bytes.end());
+  } catch (const FileError& error) {
+    host.Fail("cannot read " + from + ": " + error.what());
+    return std::nullopt;
   }
   // The editor's text ends at a zero byte; a text that holds one would lose what follows.
   if (text.find('\0') != std::string::npos) {
-    host.Fail(std::string(from ? *from : "standard input") + " holds a zero byte: not a text");
+    host.Fail((from == kStandardInputPath ? std::string("standard input") : from) + " holds a zero byte: not a text");
     return std::nullopt;
   }
   return text;
@@ -238,6 +250,9 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
 
 int RunEdit(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
+  StandardInputUse standardInput;
+  standardInput.ClaimIf(image, "the image");
+  standardInput.ClaimIf(args.Value("from").value_or(kStandardInputPath), "the new text");
   if (const auto from = args.Value("from"); from && OutputIsInput(host, args.Value("output"), {*from})) {
     return kExitFailure;
   }

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
+#include "cli/Streams.h"
 #include "cli/Session.h"
 #include "image/DirectoryName.h"
 #include "image/Format.h"
@@ -61,6 +62,7 @@ class BuildReport : public ListObserver {
     }
   }
   bool Refuse(const std::string& path) override { return OutputIsInput(m_host, m_output, {path}); }
+  bool ListMayBeStream() const override { return true; }
   void EntryFailed(const std::string& list, const std::string& pcPath, InsertResult result) override {
     // A refusal has shown its message; a file the insertion could not read it passes over silently.
     if (result == InsertResult::Unreadable) m_host.Note(list + ": cannot read " + pcPath + ": not inserted");
@@ -80,34 +82,28 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
     host.Note("nothing written");
     return kExitFailure;
   }
+  StandardInputUse standardInput;
+  standardInput.ClaimIf(base, "the base image");
+  standardInput.ClaimIf(list, "the list");
   ImageLocks locks(host, args);
   if (!locks.ForChange(base, output, args.Has("dry-run"))) return kExitFailure;
   const bool dryRun = args.Has("dry-run");
-  // The probe checks the base and, for a dry run, keeps what it held; it is gone before the
-  // document loads the image, so that a build never holds the image twice.
-  Snapshot before;
-  {
-    CCAR probe;
-    if (!ProbeImage(probe, host, base)) {
-      host.Note("nothing written");
-      return kExitFailure;
-    }
-    if (dryRun) before = TakeSnapshot(probe);
-  }
   ApplySavePolicy(host, args);
 
-  CKRVCmdLine cmdLine;
-  cmdLine.m_nShellCommand = CKRVCmdLine::Command::FileOpen;
-  cmdLine.m_strFileName = base;
-  cmdLine.m_strListFile = list;
-  // The save is krvtool's own, after the list run has told whether there is anything to write.
-  cmdLine.m_strOutputFile.clear();
-
+  // The batch build's steps (open, list, save), with krvtool's own open, which also takes an
+  // image from a stream, and its own save, after the list run has told whether to write.
   CKRVImageDoc doc(host);
+  if (!OpenImage(doc, host, base)) {
+    host.Note("nothing written");
+    return kExitFailure;
+  }
+  // Only a dry run prints what changed, so only it keeps a copy of what the image held.
+  Snapshot before;
+  if (dryRun) before = TakeSnapshot(doc.m_car);
   BuildReport report(host, *output);
-  const BatchOutcome outcome = ExecuteCommandLine(doc, cmdLine, &report);
-  // Without the image, without its list, or with the output among the inputs, nothing is built.
-  if (!outcome.goOn || !outcome.list.listRead || outcome.list.refusedOutput) {
+  const ListRun run = ProcessListFile(doc, list, &report);
+  // Without its list, or with the output among the inputs, nothing is built.
+  if (!run.listRead || run.refusedOutput) {
     host.Note("nothing written");
     return kExitFailure;
   }
@@ -115,7 +111,7 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
     host.Note("nothing written");
     return kExitFailure;
   }
-  const bool failed = outcome.exitStatus != kExitSuccess || host.ErrorCount() > 0 || !doc.LastSaveDurable();
+  const bool failed = !run.Succeeded() || host.ErrorCount() > 0 || !doc.LastSaveDurable();
   // The batch build saves whatever went in; the exit status tells that something did not.
   if (failed && !dryRun) host.Note(*output + " written without the entries that did not go in");
   return failed ? kExitFailure : kExitSuccess;

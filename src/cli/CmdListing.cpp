@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Json.h"
+#include "cli/Streams.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
 #include "document/ImageCheck.h"
@@ -92,7 +93,7 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
-  if (const auto output = args.Value("output")) {
+  if (const auto output = args.Value("output"); output && !IsStandardOutput(*output)) {
     const std::string bytes = ListingBytes(doc.m_car);
     try {
       files::WriteAtomically(*output, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -170,7 +171,8 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
   if (!locks.Share(path)) return kExitFailure;
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = files::ReadAll(path);
+    // A stream is read one byte past the largest image at most; the check then finds it too large.
+    bytes = InputFile(path, {true, kMaxImageSize}).ReadAll();
   } catch (const FileError& error) {
     host.Fail("cannot read " + path + ": " + error.what());
     return kExitFailure;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cli/Streams.h"
+
 namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kLongestWaitSeconds = 7 * 24 * 3600.0;   // a week: longer is surely a typing error
@@ -52,7 +54,13 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
 }
 
 bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {
+  // A stream is read once and cannot be written back.
+  if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && SameFile(image, *output)))) {
+    throw UsageError("an image read from " + std::string(IsStandardInput(image) ? "standard input" : "a pipe") +
+                     " needs -o OUT");
+  }
   if (dryRun) return Share(image);
+  if (output && IsStandardOutput(*output)) return Share(image);
   if (!output || SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
   return Share(image) && Lock(*output, FileLock::Mode::Exclusive);
 }

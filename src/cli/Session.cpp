@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "cli/Commands.h"
 #include "cli/Names.h"
+#include "cli/Streams.h"
 #include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
@@ -84,17 +86,23 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
   return lines;
 }
 
-bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
-  // Loaded from the file's descriptor: the image's own copy is the only one in memory.
-  std::optional<InputFile> file;
+namespace {
+// The image at `path`: a file is read where the load asks; a stream is read whole on opening,
+// up to one byte past the largest image, so that the load refuses it as too large without an
+// unbounded read.
+std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const std::string& path) {
+  std::unique_ptr<InputFile> file;
   try {
-    file.emplace(path);
+    file = std::make_unique<InputFile>(path, InputRules{true, kMaxImageSize});
   } catch (const FileError& error) {
     host.Fail("cannot read " + path + ": " + error.what());
-    return false;
   }
+  return file;
+}
+
+bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSource& file) {
   car.SetMessageSink(&host);
-  const LoadResult result = car.TryLoad(*file, true);
+  const LoadResult result = car.TryLoad(file, true);
   car.SetMessageSink(nullptr);
   switch (result) {
     case LoadResult::Loaded:
@@ -114,6 +122,13 @@ bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
   }
   return false;
 }
+}  // namespace
+
+bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
+  // Loaded from the file's descriptor: the image's own copy is the only one in memory.
+  const std::unique_ptr<InputFile> file = OpenImageInput(host, path);
+  return file && ProbeSource(car, host, path, *file);
+}
 
 std::string FullPath(const std::string& path) {
   std::error_code error;
@@ -122,14 +137,24 @@ std::string FullPath(const std::string& path) {
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
+  std::unique_ptr<InputFile> file = OpenImageInput(host, path);
+  if (!file) return false;
   CCARFile header;
   {
     // The probe is gone before the document loads the image, so the two never both hold it.
     CCAR probe;
-    if (!ProbeImage(probe, host, path)) return false;
+    if (!ProbeSource(probe, host, path, *file)) return false;
     header = probe.header;
   }
-  if (doc.OpenDocumentFile(FullPath(path))) return true;
+  // A stream cannot be read again: the document takes the bytes read; a file it opens itself.
+  bool opened = false;
+  if (file->IsStream()) {
+    opened = doc.OpenDocumentFrom(*file, path);
+  } else {
+    file.reset();
+    opened = doc.OpenDocumentFile(FullPath(path));
+  }
+  if (opened) return true;
   // The document's refusal says only "Unexpected file format."; an old image date is the
   // usual reason, and the one a user can do something about.
   if (ImageDateKey(header) < kImageDateGate) {
@@ -172,6 +197,13 @@ void ApplySavePolicy(CliHost& host, const ParsedArgs& args) {
 }
 
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
+  if (!dryRun && IsStandardOutput(path)) {
+    // The image goes down a pipe: the save's questions and checks, then the bytes.
+    const std::optional<std::vector<std::uint8_t>> bytes = doc.StoreToMemory();
+    if (!bytes) return false;
+    std::cout.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    return static_cast<bool>(std::cout.flush());
+  }
   if (!dryRun) return doc.OnSaveDocument(path);
 
   ScratchFolder scratch;
@@ -189,7 +221,7 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
 }
 
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs) {
-  if (!output) return false;
+  if (!output || IsStandardOutput(*output)) return false;
   for (const std::string& input : inputs) {
     if (!input.empty() && files::SameFile(*output, input)) {
       host.Fail(*output + " is also an input of this command");

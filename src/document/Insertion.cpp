@@ -48,7 +48,7 @@ bool WithinSizeLimits(const CCAR& car, Host& host, CCARFile& file) {
 
 // The limits: a directory entry free, a readable PC file, and a size that fits a bank body and
 // the image. Each refusal says why; an unreadable file is passed over without a word.
-Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
+Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host, const std::string& path,
                            const std::optional<std::string>& romName) {
   if (!HasDirectoryRoom(car, host)) return Failed(InsertResult::Refused);
 
@@ -56,12 +56,13 @@ Candidate ReadWithinLimits(const CCAR& car, Host& host, const std::string& path,
   // One open gives its length, its time and its bytes, so they are all of the same file.
   std::optional<InputFile> input;
   try {
-    if (!path.empty()) input.emplace(path);
+    if (!path.empty()) input.emplace(path, doc.pcFileInput);
   } catch (const FileError&) {
   }
-  if (!input || !input->LastWrite()) return Failed(InsertResult::Unreadable);
+  if (!input || (!input->IsStream() && !input->LastWrite())) return Failed(InsertResult::Unreadable);
   const std::uint64_t length = input->Length();
-  const LocalTime written = *input->LastWrite();
+  const LocalTime written =
+      input->IsStream() ? doc.streamDate.value_or(CurrentLocalTime()) : *input->LastWrite();
 
   auto file = std::make_unique<CCARFile>();
   file->status = kInsertedStatus;
@@ -138,7 +139,7 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
 
 InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool quiet,
                                                   const std::optional<std::string>& romName) {
-  Candidate candidate = ReadWithinLimits(m_car, GetHost(), path, romName);
+  Candidate candidate = ReadWithinLimits(*this, m_car, GetHost(), path, romName);
   if (!candidate.file) return {candidate.failure, nullptr};
   return Admit(std::move(candidate.file), quiet, false);
 }

@@ -38,6 +38,11 @@ class CKRVImageDoc : public DocumentBase {
 
   CCAR m_car;
   int m_bAutoSort = 1;
+  // How PC files are read for insertion: regular files only, unless a front end allows streams
+  // (pipes, "-" for standard input), which carry no date of their own and get `streamDate`, or
+  // the current local time when it is not set.
+  InputRules pcFileInput;
+  std::optional<LocalTime> streamDate;
 
   // --- open, save, listing, auto sort (Document.cpp) ---
   bool OnNewDocument() override;

@@ -166,11 +166,14 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
     ReportFileError(NamingFile(error, path), false);
     return false;
   }
+  return LoadFrom(*file, path, file->Stamp());
+}
 
+bool DocumentBase::LoadFrom(const ByteSource& file, const std::string& path, std::optional<FileStamp> stamp) {
   DeleteContents();
   SetModifiedFlag(true);   // the contents are no longer those of any file until the load ends
   try {
-    LoadDocument(*file);
+    LoadDocument(file);
   } catch (const ArchiveError&) {
     ReportUnexpectedFormat(GetHost());
     return false;
@@ -179,8 +182,8 @@ bool DocumentBase::OnOpenDocument(const std::string& path) {
     return false;
   }
   SetModifiedFlag(false);
-  m_diskPath = path;
-  m_diskStamp = file->Stamp();
+  m_diskPath = stamp ? path : std::string();
+  m_diskStamp = stamp;
   return true;
 }
 
@@ -189,11 +192,20 @@ bool DocumentBase::OpenDocumentFile(const std::string& path) {
 }
 
 DocumentBase::OpenResult DocumentBase::OpenDocumentFileWithResult(const std::string& path) {
+  return OpenWith(path, [this, &path] { return OnOpenDocument(path); });
+}
+
+bool DocumentBase::OpenDocumentFrom(const ByteSource& source, const std::string& name) {
+  return OpenWith(name, [this, &source, &name] { return LoadFrom(source, name, std::nullopt); }) ==
+         OpenResult::Opened;
+}
+
+DocumentBase::OpenResult DocumentBase::OpenWith(const std::string& path, const std::function<bool()>& open) {
   if (!SaveModified()) return OpenResult::Cancelled;
 
   const bool wasModified = IsModified();
   SetModifiedFlag(false);
-  if (!OnOpenDocument(path)) {
+  if (!open()) {
     if (!IsModified()) {
       // The file could not even be opened: the document still holds what it held.
       SetModifiedFlag(wasModified);
@@ -261,6 +273,18 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   m_diskStamp = files::StampOf(path);
   SetModifiedFlag(false);
   return true;
+}
+
+std::optional<std::vector<std::uint8_t>> DocumentBase::StoreToMemory() {
+  if (!ConfirmSave()) return std::nullopt;
+  MemorySink sink;
+  try {
+    StoreDocument(sink);
+  } catch (const ArchiveError&) {
+    ReportUnexpectedFormat(GetHost());
+    return std::nullopt;
+  }
+  return sink.Take();
 }
 
 bool DocumentBase::DoSave(const std::string& path) {

@@ -76,6 +76,9 @@ class DocumentBase {
   // failed), or failed on the file.
   enum class OpenResult { Opened, Cancelled, Failed };
   OpenResult OpenDocumentFileWithResult(const std::string& path);
+  // The same for bytes already read (a stream), under the name `name`; no file stands behind
+  // them, so no save is compared with one.
+  bool OpenDocumentFrom(const ByteSource& source, const std::string& name);
   // Save (57603): Save As when the document has no path.
   bool DoFileSave();
   // Save As (57604), or Save of a document without a path: asks the Host for a file name.
@@ -95,6 +98,10 @@ class DocumentBase {
   // False after a save that wrote the whole file but could not sync its folder (reported as an
   // error): a caller that promised a durable file reports failure.
   bool LastSaveDurable() const { return m_lastSaveDurable; }
+
+  // The document's bytes as a save would write them (its questions asked), for a front end that
+  // writes them elsewhere (standard output); none when a question or the store refused.
+  std::optional<std::vector<std::uint8_t>> StoreToMemory();
 
   // How long a save waits for another program's lock on its target (30 seconds).
   void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
@@ -148,6 +155,8 @@ class DocumentBase {
   std::string m_pathName;
   std::string m_title = "Untitled";
   std::vector<View*> m_views;
+  bool LoadFrom(const ByteSource& file, const std::string& path, std::optional<FileStamp> stamp);
+  OpenResult OpenWith(const std::string& path, const std::function<bool()>& open);
   // The file the contents were read from or last written to, as it was then.
   std::string m_diskPath;
   std::optional<FileStamp> m_diskStamp;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,7 @@ std::string ReadText(const std::string& path) {
 }
 }  // namespace
 
-RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::string& input) const {
+RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::string& input, int inputFd) const {
   RunningTool running;
   const TempDir& io = *running.io;
   const std::string in = io.Write("stdin", input), out = io.File("stdout"), err = io.File("stderr");
@@ -38,7 +39,7 @@ RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::str
 
   const pid_t child = fork();
   if (child == 0) {
-    const int inFd = open(in.c_str(), O_RDONLY);
+    const int inFd = inputFd >= 0 ? inputFd : open(in.c_str(), O_RDONLY);
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (inFd < 0 || outFd < 0 || errFd < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
@@ -62,6 +63,23 @@ ToolResult ToolTest::Finish(RunningTool& running) {
   result.out = ReadText(running.io->File("stdout"));
   result.err = ReadText(running.io->File("stderr"));
   return result;
+}
+
+ToolResult ToolTest::RunPiped(const std::vector<std::string>& args, const std::string& input) const {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  // A tool that stops reading early closes the pipe: that is no failure of the test program.
+  signal(SIGPIPE, SIG_IGN);
+  RunningTool running = Start(args, "", fds[0]);
+  close(fds[0]);
+  std::size_t written = 0;
+  while (written < input.size()) {
+    const ssize_t n = write(fds[1], input.data() + written, input.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  close(fds[1]);
+  return Finish(running);
 }
 
 ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string& input) const {

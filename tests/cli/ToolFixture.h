@@ -26,8 +26,11 @@ class ToolTest : public ::testing::Test {
  protected:
   // Runs krvtool with `args` in the test's folder, `input` on its standard input.
   ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+  // The same with `input` coming down a pipe, as from another program.
+  ToolResult RunPiped(const std::vector<std::string>& args, const std::string& input) const;
   // The same in two steps, so that several may run at once.
-  RunningTool Start(const std::vector<std::string>& args, const std::string& input = "") const;
+  // `inputFd`, when given, is the child's standard input in place of `input`.
+  RunningTool Start(const std::vector<std::string>& args, const std::string& input = "", int inputFd = -1) const;
   static ToolResult Finish(RunningTool& running);
 
   // Writes an image into the folder and returns its name there.

@@ -1,0 +1,101 @@
+// Inputs and outputs that are streams: an image, a PC file or a list down a pipe, "-o -" to
+// standard output, one use of standard input per command, and "./-" for a file named "-".
+#include "ToolFixture.h"
+
+namespace {
+using StreamToolTest = ToolTest;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(StreamToolTest, AnImageComesDownAPipe) {
+  const std::string image = Text(StandardImage().Build());
+  for (const char* path : {"-", "/dev/stdin"}) {
+    const ToolResult ls = RunPiped({"ls", path}, image);
+    EXPECT_EQ(ls.status, 0) << path << "\n" << ls.err;
+    EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
+  }
+  PcFile("x.txt", "X");
+  const ToolResult insert = RunPiped({"insert", "-", "x.txt", "-o", "out.rom"}, image);
+  EXPECT_EQ(insert.status, 0) << insert.err;
+  EXPECT_TRUE(Has(Names("out.rom"), "X       TXT"));
+  EXPECT_FALSE(Exists("-"));
+
+  // Larger than any image: refused after a bounded read, not read to its end.
+  const ToolResult huge = RunPiped({"ls", "-"}, image + std::string(255 * kBankSize, 'x'));
+  EXPECT_EQ(huge.status, 1) << huge.err;
+}
+
+TEST_F(StreamToolTest, APcFileOrAListComesFromStandardInput) {
+  const std::string image = Image("a.rom", StandardImage());
+  const ToolResult note = RunPiped({"insert", image, "-", "--as", "note.txt"}, "hello");
+  EXPECT_EQ(note.status, 0) << note.err;
+  const auto car = Load(image);
+  ASSERT_NE(car->FindFile("NOTE    TXT"), nullptr);
+  EXPECT_EQ(car->FindFile("NOTE    TXT")->size, 5u);
+
+  const std::vector<std::uint8_t> before = Bytes(image);
+  const ToolResult tooLarge = RunPiped({"insert", image, "-", "--as", "big.dat"}, std::string(kBankBody + 1, 'b'));
+  EXPECT_EQ(tooLarge.status, 1);
+  EXPECT_NE(tooLarge.err.find("krvtool: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
+  EXPECT_EQ(Bytes(image), before);
+
+  PcFile("x.txt", "X");
+  const ToolResult build = RunPiped({"build", image, "-", "-o", "built.rom"}, "x.txt\n");
+  EXPECT_EQ(build.status, 0) << build.err;
+  EXPECT_TRUE(Has(Names("built.rom"), "X       TXT"));
+}
+
+TEST_F(StreamToolTest, DashOWritesToStandardOutput) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  const ToolResult csv = Run({"csv", image, "-o", "-"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, Run({"csv", image}).out);
+  EXPECT_FALSE(Exists("-"));
+
+  PcFile("x.txt", "X");
+  const ToolResult insert = Run({"insert", image, "x.txt", "-o", "-"});
+  EXPECT_EQ(insert.status, 0) << insert.err;
+  dir.Write("piped.rom", insert.out);
+  EXPECT_TRUE(Has(Names("piped.rom"), "X       TXT"));
+  EXPECT_EQ(Bytes(image), before);
+  EXPECT_FALSE(Exists("-"));
+}
+
+TEST_F(StreamToolTest, StandardInputFeedsOneThingAndAStreamIsNeverWrittenBack) {
+  const std::string image = Image("a.rom", StandardImage());
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{"insert", "-", "-", "--as", "n.txt", "-o", "out.rom"},
+       "krvtool: standard input can give one thing only, not both the image and a PC file\n"},
+      {{"insert", image, "-", "--as", "n.txt", "--replace", "ask"},
+       "krvtool: standard input can give one thing only, not both a PC file and the answers of --replace ask\n"},
+      {{"build", "-", "-", "-o", "out.rom"},
+       "krvtool: standard input can give one thing only, not both the base image and the list\n"},
+      {{"edit", "-", "readme.txt", "-o", "out.rom"},
+       "krvtool: standard input can give one thing only, not both the image and the new text\n"},
+      {{"insert", image, "-"}, "krvtool: a PC file from standard input needs --as NAME\n"},
+      {{"rm", "-", "menu.com"}, "krvtool: an image read from standard input needs -o OUT\n"},
+      {{"insert", "/dev/stdin", "x.txt", "-o", "/dev/stdin"}, "krvtool: an image read from standard input needs -o OUT\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = RunPiped(c.args, Text(Bytes(image)));
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_EQ(result.err.rfind(c.problem, 0), 0u) << result.err;
+  }
+}
+
+TEST_F(StreamToolTest, AFileNamedDashIsReachedAsDotSlashDash) {
+  Image("-", StandardImage());
+  const ToolResult ls = Run({"ls", "./-"});
+  EXPECT_EQ(ls.status, 0) << ls.err;
+  EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
+}
+}  // namespace
