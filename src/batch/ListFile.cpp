@@ -131,8 +131,12 @@ void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, List
   const ViewUpdateBatch batch(doc);
   for (const std::string& line : SplitListLines(text)) {
     const ListEntry entry = ParseListLine(line);
-    // The included entries go in before the rest of this line is looked at.
-    if (entry.includePath && !entry.includePath->empty()) ProcessList(doc, *entry.includePath, depth + 1, observer, run);
+    // The included entries go in before the rest of this line is looked at. Once an include
+    // went too deep, no further include is followed in this run: a list that includes itself
+    // twice would otherwise be read 2^17 times (three times: never to end) and say so as often.
+    if (entry.includePath && !entry.includePath->empty() && !run.tooDeep) {
+      ProcessList(doc, *entry.includePath, depth + 1, observer, run);
+    }
     if (!entry.pcPath.empty() && observer && observer->Refuse(entry.pcPath)) {
       run.refusedOutput = true;
       continue;
