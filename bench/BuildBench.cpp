@@ -49,7 +49,8 @@ class PcFiles {
     for (int i = 0; i < kFiles; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%04d.BIN", i);
-      std::vector<std::uint8_t> bytes(i < 2 * kPairs ? kHalf : kWhole);
+      // Two halves and a whole take turns, so that every first n files have the same mix.
+      std::vector<std::uint8_t> bytes(i < 3 * kPairs && i % 3 != 2 ? kHalf : kWhole);
       for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
       paths.push_back(m_folder + "/" + name);
       files::WriteAtomically(paths.back(), bytes);

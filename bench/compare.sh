@@ -31,11 +31,12 @@ demo="$work/demo.rom"
 "$build/make_demo_image" "$demo" >/dev/null
 "$krvtool" new --kernel "$demo" --size 2040 -o base.rom >/dev/null
 readonly kFiles=354 kPairs=114 kHalf=4088 kWhole=8176
-# 228 files of half a bank body, two to a bank, then 126 of a whole body: 240 banks, all full.
+# 228 files of half a bank body, two to a bank, and 126 of a whole body: 240 banks, all full.
+# Two halves and a whole take turns, so that every first n files have the same mix of sizes.
 : >all.lst
 for ((i = 0; i < kFiles; ++i)); do
   name=$(printf 'files/F%04d.BIN' "$i")
-  size=$((i < 2 * kPairs ? kHalf : kWhole))
+  size=$((i < 3 * kPairs && i % 3 != 2 ? kHalf : kWhole))
   head -c "$size" /dev/urandom >"$name"
   echo "$name" >>all.lst
 done
@@ -151,3 +152,42 @@ linearity() {   # NAME T0 T50 T354
 }
 linearity "krvtool build" "$tool0" "$tool_50" "$tool_354"
 linearity "editor batch" "$editor0" "$editor_50" "$editor_354"
+
+# The same in processor time (user + system of the runs, from the shell's `times`), which the
+# disk's sync and other programs' load do not blur the way they blur the clock.
+# Sets CHILDREN_US to the processor time of this shell's finished children so far. `times` runs
+# in this shell itself: in a command substitution it would see the children of a subshell.
+children_us() {
+  local line
+  times >"$work/times.txt"
+  line=$(tail -n 1 "$work/times.txt")
+  CHILDREN_US=$(awk -v t="$line" 'BEGIN {
+    n = split(t, f, " "); total = 0
+    for (i = 1; i <= n; ++i) { split(f[i], p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
+    printf "%d", total * 1000000 }')
+}
+cpu_mean_us() {   # COMMAND...: mean processor time of ROUNDS runs (run in a command substitution)
+  local before
+  children_us
+  before=$CHILDREN_US
+  for ((r = 0; r < rounds; ++r)); do "$@" >/dev/null 2>&1 || true; done
+  children_us
+  echo $(((CHILDREN_US - before) / rounds))
+}
+echo
+echo "scaling in processor time (mean of $rounds runs each)"
+printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
+prevN=0
+prevTool=$(cpu_mean_us build_with empty.lst) cpuTool0=$prevTool
+prevEditor=$(cpu_mean_us editor_with empty.lst) cpuEditor0=$prevEditor
+printf '%6d  %14s %14s  %14s %14s\n' 0 "$(ms "$prevTool")" "" "$(ms "$prevEditor")" ""
+for n in 10 50 100 200 354; do
+  tool=$(cpu_mean_us build_with "list-$n.lst")
+  editor=$(cpu_mean_us editor_with "list-$n.lst")
+  printf '%6d  %14s %11d us  %14s %11d us\n' "$n" "$(ms "$tool")" $(((tool - prevTool) / (n - prevN))) \
+    "$(ms "$editor")" $(((editor - prevEditor) / (n - prevN)))
+  prevN=$n prevTool=$tool prevEditor=$editor
+  declare "cpuTool_$n=$tool" "cpuEditor_$n=$editor"
+done
+linearity "krvtool build" "$cpuTool0" "$cpuTool_50" "$cpuTool_354"
+linearity "editor batch" "$cpuEditor0" "$cpuEditor_50" "$cpuEditor_354"
