@@ -20,17 +20,6 @@
 
 namespace {
 // --- extract ---
-// An extracted file's name comes from the image, which is outside input: it may name nothing
-// but a file inside the target folder.
-bool IsSafePcName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || c == '/' || c == '\\') return false;
-  }
-  return true;
-}
-
 int RunExtract(const ParsedArgs& args, CliHost& host) {
   const std::vector<std::string>& positional = args.positional;
   const bool all = args.Has("all");

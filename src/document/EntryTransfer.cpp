@@ -106,12 +106,6 @@ std::optional<std::vector<CCARFile>> DecodeEntries(const std::vector<std::uint8_
   return entries;
 }
 
-bool IsSafePcName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\'; });
-}
-
 std::vector<std::string> ExportNames(const std::vector<const CCARFile*>& files) {
   std::vector<std::string> names;
   std::set<std::string> taken;   // lower case: a file manager's folder may ignore case

@@ -19,9 +19,6 @@ std::vector<std::uint8_t> EncodeEntries(const std::vector<const CCARFile*>& file
 // may come from any program that put something under our format's name).
 std::optional<std::vector<CCARFile>> DecodeEntries(const std::vector<std::uint8_t>& bytes);
 
-// Whether a name can be used as a file inside a folder: not empty, not "." or "..", no folder
-// separator and no control byte.
-bool IsSafePcName(const std::string& name);
 // The PC names of the files as Extract proposes them, each made safe (a control byte becomes
 // "_", a name of dots gets a "_" in front) and made unique among the others, ignoring case, by
 // "-2", "-3", ... before the extension: "MENU.COM", "MENU-2.COM".

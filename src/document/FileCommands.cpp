@@ -32,6 +32,12 @@ std::string DefaultExtractName(const CCARFile& file) {
   return result;
 }
 
+bool IsSafePcName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\'; });
+}
+
 std::string TextForEditing(const CCARFile& file) {
   const std::size_t length = std::min<std::size_t>(file.size, file.data.size());
   const auto begin = file.data.begin();

@@ -17,6 +17,9 @@ bool IsConfigSys(const CCARFile& file);
 bool CanRemoveFile(const CCAR& car, const CCARFile& file);
 // Extract's default PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM", "MAIN.").
 std::string DefaultExtractName(const CCARFile& file);
+// Whether a PC name taken from the image (outside input) names a file inside the target folder
+// and nothing else: not empty, not "." or "..", no folder separator and no control byte.
+bool IsSafePcName(const std::string& name);
 // The text an editor is given: the file's bytes up to the first zero byte.
 std::string TextForEditing(const CCARFile& file);
 

@@ -148,7 +148,11 @@ int CKRVImageView::FirstSelectedRow() const {
 void CKRVImageView::contextMenuEvent(QContextMenuEvent* event) { OnContextMenu(event->globalPos()); }
 
 void CKRVImageView::mouseDoubleClickEvent(QMouseEvent* event) {
-  OnProperties();
+  {
+    // Properties opened by a double click change the image as the command does: one undo step.
+    const CKRVImageDoc::HistoryStep step(m_doc);
+    OnProperties();
+  }
   CListViewEx::mouseDoubleClickEvent(event);
 }
 

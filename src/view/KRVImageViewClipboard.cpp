@@ -96,7 +96,16 @@ void CKRVImageView::InsertTransfer(const Transfer& transfer) {
 
 void CKRVImageView::startDrag(Qt::DropActions) {
   if (SelectedRows().empty()) return;
+  // The PC files are written before the drag starts; a folder that takes none ends it here
+  // with the reason, as Copy reports it, instead of leaving the event loop by an exception.
+  QMimeData* data = nullptr;
+  try {
+    data = SelectionMimeData();
+  } catch (const FileError& error) {
+    m_doc.GetHost().Error(MsgId::FileError, error.what());
+    return;
+  }
   auto* drag = new QDrag(this);
-  drag->setMimeData(SelectionMimeData());
+  drag->setMimeData(data);
   drag->exec(Qt::CopyAction, Qt::CopyAction);
 }

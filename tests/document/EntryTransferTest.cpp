@@ -4,6 +4,7 @@
 
 #include "DocumentTestFixture.h"
 #include "document/EntryTransfer.h"
+#include "document/FileCommands.h"
 
 namespace {
 

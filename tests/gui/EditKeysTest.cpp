@@ -2,7 +2,9 @@
 // and paste between windows and with a file manager, and dragging files out of the list.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QPushButton>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "document/EntryTransfer.h"
+#include "view/FileOptions.h"
 #include "qt/Latin1.h"
 
 namespace {
@@ -202,4 +205,25 @@ TEST(EditKeys, DraggedRowsCarryTheCopyFormsAndAnotherWindowInsertsThem) {
   EXPECT_TRUE(to.Rows().empty());
 }
 
+TEST(EditKeys, PropertiesChangedFromADoubleClickAreOneStep) {
+  Window w;
+  w.Open(ThreeFiles());
+  w.Select("GAME    BAS");
+  w.View().runModal = [](QDialog& dialog) {
+    auto& options = dynamic_cast<CFileOptions&>(dialog);
+    options.StatusBox(1)->click();
+    options.OkButton()->click();
+    return options.result();
+  };
+  const std::uint8_t status = w.Doc().m_car.FindFile("GAME    BAS")->status;
+  const QPointF at = w.View().visualRect(w.View().model()->index(w.View().SelectedRows().front(), 0)).center();
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, w.View().viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.View().viewport(), &click);
+  ASSERT_NE(w.Doc().m_car.FindFile("GAME    BAS")->status, status);
+  ASSERT_TRUE(w.Enabled(cmd::kUndo));
+  w.Run(cmd::kUndo);
+  EXPECT_EQ(w.Doc().m_car.FindFile("GAME    BAS")->status, status);
+  EXPECT_FALSE(w.Doc().IsModified());
+}
 }  // namespace
