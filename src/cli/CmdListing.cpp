@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Json.h"
+#include "cli/JsonFields.h"
 #include "cli/Streams.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
@@ -63,10 +64,11 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
           .Member("fileName", columns[0])
           .Member("length", static_cast<std::int64_t>(file->size))
           .Member("date", columns[2])
-          .Member("time", columns[3])
-          .Member("bank", columns[4])
-          .Member("status", columns[5])
-          .Member("bankNumber", static_cast<int>(file->bank))
+          .Member("time", columns[3]);
+      DateTimeMember(json, "dateTime", *file);
+      json.Member("bank", columns[4]).Member("status", columns[5]);
+      StatusMembers(json, file->status);
+      json.Member("bankNumber", static_cast<int>(file->bank))
           .Member("offset", static_cast<int>(file->offset))
           .EndObject();
     }
@@ -124,7 +126,9 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
     json.BeginObject()
         .Member("romFile", info.summary.romFile)
         .Member("imageType", info.summary.imageType)
-        .Member("created", info.summary.created)
+        .Member("created", info.summary.created);
+    CreatedMember(json, "createdDateTime", doc.m_car.header);
+    json
         .Member("freeDirectoryEntries", info.summary.freeDirectoryEntries)
         .Member("freeUserBytes", info.summary.freeUserBytes)
         .Member("numberOfFiles", info.statistics.fileCount)
@@ -222,10 +226,16 @@ Command LsCommand() {
            "of the user area. --all lists every file of the directory, with its bank\n"
            "number (None for a file without a bank) and its offset in the bank.\n"
            "--json prints one object: \"image\", \"files\" (each with \"name\", \"fileName\",\n"
-           "\"length\", \"date\", \"time\", \"bank\", \"status\", \"bankNumber\", \"offset\") and\n"
-           "\"bytesAvailable\". --names prints only the names, one a line, each as the\n"
-           "other commands take it: the PC form (MENU.COM) where that finds the file,\n"
-           "else the exact 11 characters.",
+           "\"length\", \"date\", \"time\", \"dateTime\", \"bank\", \"status\", \"statusByte\",\n"
+           "\"statusBits\", \"bankNumber\", \"offset\") and \"bytesAvailable\". \"dateTime\" is\n"
+           "the date and time as ISO 8601 (\"2024-03-12T09:15:00\"; a two-digit year 81-99\n"
+           "is 1981-1999, 00-80 is 2000-2080), null when the stored bytes are no date and\n"
+           "time; \"statusByte\" the status as a number and \"statusBits\" its bits by name\n"
+           "(protected, hidden, archive, inUse, deleted, subdirectory, reserved,\n"
+           "openForWriting) as true or false.\n"
+           "--names prints only the names, one a line, each as the other commands take\n"
+           "it: the PC form (MENU.COM) where that finds the file, else the exact 11\n"
+           "characters.",
            {{"all", 0, false, "", "every file of the directory, with bank number and offset"},
             JsonOption(),
             {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"},
@@ -254,7 +264,9 @@ Command InfoCommand() {
            "--map adds the bank map: 32 banks a row, each bank a column of two\n"
            "characters, its role (K kernel, D directory, S system, U user) above its\n"
            "use (. empty, 1-9 tenths used, # full, ! over-full).\n"
-           "--json (not with --map) prints the same values as one object, the banks as\n"
+           "--json (not with --map) prints the same values as one object, with\n"
+           "\"createdDateTime\" the creation date as ISO 8601 (null when it is no date;\n"
+           "read as \"created\" shows it, the year as ls --json reads it), the banks as\n"
            "an array of {\"bank\", \"kind\", \"capacity\", \"reserved\", \"used\", \"free\",\n"
            "\"files\"}: kind is kernel, directory, system or user; reserved the bytes\n"
            "the kernel or the directory keeps; used the bytes of the bank's files,\n"

@@ -18,6 +18,7 @@ class JsonWriter {
   JsonWriter& String(std::string_view text);
   JsonWriter& Number(std::int64_t value);
   JsonWriter& Bool(bool value);
+  JsonWriter& Null();
 
   // Shorthands for a member: Key then the value.
   JsonWriter& Member(std::string_view key, std::string_view text) { return Key(key).String(text); }

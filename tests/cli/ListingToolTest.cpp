@@ -34,13 +34,64 @@ TEST_F(ListingToolTest, LsJsonHoldsTheFieldsAndEscapesEightBitNames) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out.rfind("{\"image\":\"" + dir.Path() + "/a.rom\",\"files\":[", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("{\"name\":\"CAF\\u00C9    \\\"\\\\\\u0001\",\"fileName\":\"CAF\\u00C9     \\\"\\\\\\u0001\","
-                            "\"length\":7,\"date\":\" 1-01-20\",\"time\":\"12:00:00\",\"bank\":\"User\",\"status\":\" \","
-                            "\"bankNumber\":15,\"offset\":0}"),
+                            "\"length\":7,\"date\":\" 1-01-20\",\"time\":\"12:00:00\",\"dateTime\":\"2020-01-01T12:00:00\","
+                            "\"bank\":\"User\",\"status\":\" \",\"statusByte\":8,\"statusBits\":{\"protected\":false,"
+                            "\"hidden\":false,\"archive\":false,\"inUse\":true,\"deleted\":false,\"subdirectory\":false,"
+                            "\"reserved\":false,\"openForWriting\":false},\"bankNumber\":15,\"offset\":0}"),
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find("KERN"), std::string::npos);   // only the user area without --all
   EXPECT_NE(result.out.find("],\"bytesAvailable\":8169}\n"), std::string::npos);
   EXPECT_NE(Run({"ls", image, "--json", "--all"}).out.find("\"name\":\"KERN    SYS\""), std::string::npos);
+}
+
+TEST_F(ListingToolTest, LsJsonGivesTheDateAsIsoAndTheStatusAsNumberAndBits) {
+  struct Case {
+    std::array<std::uint8_t, 3> date, time;
+    std::uint8_t status;
+    const char* dateTime;   // the JSON value
+    const char* bits;       // the JSON object's values, in bit order
+  };
+  const Case cases[] = {
+      {{12, 3, 24}, {9, 15, 0}, 0x01, "\"2024-03-12T09:15:00\"", "tffffff f"},
+      {{1, 1, 81}, {0, 0, 0}, 0x06, "\"1981-01-01T00:00:00\"", "fttffff f"},
+      {{31, 12, 99}, {23, 59, 59}, 0xFF, "\"1999-12-31T23:59:59\"", "ttttttt t"},
+      {{31, 12, 80}, {12, 0, 0}, 0x80, "\"2080-12-31T12:00:00\"", "fffffff t"},
+      {{29, 2, 0}, {12, 0, 0}, 0x40, "\"2000-02-29T12:00:00\"", "ffffff t f"},
+      {{29, 2, 1}, {12, 0, 0}, 0x00, "null", "fffffff f"},    // 2001 had no 29 February
+      {{0, 1, 20}, {12, 0, 0}, 0x00, "null", "fffffff f"},
+      {{1, 13, 20}, {12, 0, 0}, 0x00, "null", "fffffff f"},
+      {{1, 1, 100}, {12, 0, 0}, 0x00, "null", "fffffff f"},
+      {{1, 1, 20}, {24, 0, 0}, 0x00, "null", "fffffff f"},
+      {{1, 1, 20}, {12, 60, 0}, 0x00, "null", "fffffff f"},
+  };
+  const char* keys[] = {"protected", "hidden", "archive", "inUse", "deleted", "subdirectory", "reserved", "openForWriting"};
+  for (const Case& c : cases) {
+    TestFile file{"DATED   DAT", {1, 2, 3}, 15, c.status, c.date, c.time};
+    const std::string image = Image("a.rom", ImageBuilder().File(file));
+    const ToolResult result = Run({"ls", image, "--json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(std::string("\"dateTime\":") + c.dateTime + ","), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"statusByte\":" + std::to_string(c.status) + ","), std::string::npos) << result.out;
+    std::string bits;
+    for (const char flag : std::string(c.bits)) {
+      if (flag != ' ') bits += flag;
+    }
+    std::string object = "\"statusBits\":{";
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      object += std::string(bit ? "," : "") + "\"" + keys[bit] + "\":" + (bits[bit] == 't' ? "true" : "false");
+    }
+    EXPECT_NE(result.out.find(object + "}"), std::string::npos) << object << "\n" << result.out;
+  }
+
+  // touch and the listing read the two-digit year alike.
+  const std::string image = Image("a.rom", StandardImage());
+  for (const char* day : {"1981-05-06", "2080-01-02", "2000-02-29"}) {
+    ASSERT_EQ(Run({"touch", image, "menu.com", "--date", day, "--time", "07:08:09"}).status, 0) << day;
+    EXPECT_NE(Run({"ls", image, "--json"}).out.find("\"dateTime\":\"" + std::string(day) + "T07:08:09\""),
+              std::string::npos)
+        << day;
+  }
 }
 
 TEST_F(ListingToolTest, LsNamesGivesNamesThatTheOtherCommandsFindAgain) {
@@ -101,7 +152,7 @@ TEST_F(ListingToolTest, InfoShowsSummaryStatisticsAndBankUsage) {
 
   const ToolResult json = Run({"info", image, "--json"});
   EXPECT_EQ(json.status, 0);
-  for (const char* field : {"\"imageType\":\"KorvanDOS X / intKRV 128kB\"", "\"created\":\" 5-09-10 01:03:07\"",
+  for (const char* field : {"\"imageType\":\"KorvanDOS X / intKRV 128kB\"", "\"created\":\" 5-09-10 01:03:07\",\"createdDateTime\":\"2010-09-05T01:03:07\"",
                             "\"freeDirectoryEntries\":349", "\"freeUserBytes\":4622", "\"numberOfFiles\":5",
                             "\"unallocatedBytes\":0",
                             "{\"bank\":15,\"kind\":\"user\",\"capacity\":8176,\"reserved\":0,\"used\":3554,\"free\":4622,"}) {
