@@ -6,15 +6,14 @@
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
+#include "cli/Streams.h"
 #include "platform/Files.h"
 
 namespace {
-constexpr const char* kStandardOutput = "-";
-
 int RunCat(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   std::optional<std::string> output = args.Value("output");
-  if (output == kStandardOutput) output.reset();
+  if (output && IsStandardOutput(*output)) output.reset();
   if (OutputIsInput(host, output, {image})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(image)) return kExitFailure;
