@@ -70,6 +70,8 @@ TEST_F(Startup, AListAloneFillsTheRecentImageAndTheWindowStaysOpen) {
   EXPECT_EQ(m_editor.View().RowCount(), 2);
   EXPECT_TRUE(m_editor.Doc().IsModified());
   EXPECT_TRUE(m_editor.Frame().isVisible());
+  // The list's insertions are no undo steps: the batch keeps no history.
+  EXPECT_FALSE(m_editor.Doc().CanUndo());
 }
 
 TEST_F(Startup, ABatchRunEndsAndStillStoresTheRecentFilesHeadedByTheOpenedImage) {
