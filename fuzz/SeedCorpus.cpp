@@ -65,6 +65,41 @@ void ListFileSeeds(const fs::path& folder) {
                            "#include,1\nd\nbase.rom\n\0y")},
   });
 }
+
+// The command-line parsers: the first byte picks the krvtool command, then the arguments cut
+// at zero bytes.
+void CommandLineSeeds(const fs::path& folder) {
+  WriteSeeds(folder, {
+      {"batch", Bytes("\x01/I\0list.lst\0/O\0out.rom\0base.rom")},
+      {"krvtool", Bytes("\x05insert\0a.rom\0--as=X.COM\0-o\0out.rom\0--\0-f")},
+      {"switches", Bytes("\x00--help\0/K\0k.rom\0/X\0-p\0//server/share\0/O")},
+  });
+}
+
+// Document operations, two bytes each: the operation (insert, remove, rename, move to top,
+// bank, allocate, sort, edit, kernel, save) and its argument.
+void DocumentOperationSeeds(const fs::path& folder) {
+  std::string session;   // every operation in turn, so that longer sequences are tried
+  for (int step = 0; step < 40; ++step) {
+    session += static_cast<char>(step % 10);
+    session += static_cast<char>(step * 37 + 11);
+  }
+  WriteSeeds(folder, {
+      {"inserts-and-saves", Bytes("\x00\x02\x00\x83\x00\x05\x09\x00\x01\x01\x09\x00")},
+      {"banks-and-allocation", Bytes("\x00\x06\x04\x08\x04\x30\x05\x01\x06\x01\x09\x00\x07\x03\x09\x00")},
+      {"kernels", Bytes("\x08\x01\x09\x00\x08\x82\x00\x04\x09\x00\x08\x00\x03\x02\x02\x05\x09\x00")},
+      {"long-session", session},
+  });
+}
+
+// Directory names for the extract-name rules, 11 bytes each.
+void ExtractNameSeeds(const fs::path& folder) {
+  WriteSeeds(folder, {
+      {"plain", Bytes("MENU    COMCONFIG  SYSmenu    com")},
+      {"separators", Bytes("../     ETC/ABC\\DEF\0\x01..        .  ")},
+      {"dots", Bytes("..         .          ...     ...")},
+  });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +111,9 @@ int main(int argc, char** argv) {
   try {
     ImageLoadSeeds(root / "image_load");
     ListFileSeeds(root / "list_file");
+    CommandLineSeeds(root / "command_lines");
+    DocumentOperationSeeds(root / "document_operations");
+    ExtractNameSeeds(root / "extract_name");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

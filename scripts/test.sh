@@ -35,7 +35,7 @@ echo "== fuzzing"
 # fuzzer's report and leaves the input in build-fuzz/crashes. A fuzzer built without
 # AddressSanitizer for speed has its corpus, seeds and finds, replayed through its
 # AddressSanitizer build afterwards.
-fuzzers=(image_load list_file)
+fuzzers=(image_load list_file document_operations command_lines extract_name)
 replayed=(image_load)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKRV_BUILD_FUZZ=ON -DKRV_BUILD_GUI=OFF -DKRV_BUILD_TESTS=OFF >/dev/null

@@ -29,11 +29,6 @@ LocalTime ToLocalTime(std::time_t moment) {
   return time;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return Ops().Status(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(static_cast<std::time_t>(secondsSinceEpoch)); }
