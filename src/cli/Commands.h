@@ -26,6 +26,8 @@ Command InfoCommand();
 Command CheckCommand();
 // The bank map as a picture (CmdMap.cpp).
 Command MapCommand();
+// Two images compared (CmdDiff.cpp).
+Command DiffCommand();
 // A file of an image printed (CmdCat.cpp).
 Command CatCommand();
 // Files of an image (CmdFiles.cpp).

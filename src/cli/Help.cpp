@@ -37,7 +37,7 @@ std::string OptionName(const OptionDef& option) {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   CatCommand(),     ExtractCommand(),
+      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   DiffCommand(),    CatCommand(),     ExtractCommand(),
       InsertCommand(), RmCommand(),     EditCommand(),    RenameCommand(),  AttribCommand(),  TouchCommand(),   BuildCommand(),   SyncCommand(),
       KernelCommand(), RetargetCommand(), AllocateCommand(), NewCommand()};
   return commands;
@@ -86,7 +86,8 @@ std::string ToolHelp() {
           "an image shares the lock with other readers. A command waits for another\n"
           "program's lock up to --wait SECONDS (default 30, 0: not at all), and then\n"
           "fails with \"PATH is being changed by another program\", writing nothing.\n\n"
-          "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
+          "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error;\n"
+          "diff, as diff(1): 0 the same, 1 different, 2 every failure.\n";
   return text.str();
 }
 

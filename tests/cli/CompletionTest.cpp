@@ -73,6 +73,7 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
       {"rename game.rom MENU.COM ''", ""},
       {"attrib game.rom M", "MENU.COM"},
       {"cat game.rom M", "MENU.COM"},
+      {"diff game.rom ''", "OTHER.ROM,game.rom,sub"},
       {"touch game.rom MENU.COM --from ''", "OTHER.ROM,game.rom,notes.txt,sub"},
       {"rm missing.rom ''", ""},
       {"ls game.rom ''", ""},

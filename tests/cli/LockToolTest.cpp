@@ -74,6 +74,7 @@ TEST_F(LockToolTest, ACommandThatCannotGetItsTurnWritesNothing) {
       {LOCK_SH, {"attrib", image, "menu.com", "--wait", "0"}, 0},
       {LOCK_EX, {"cat", image, "menu.com", "--wait", "0"}, 1},
       {LOCK_SH, {"cat", image, "menu.com", "--wait", "0"}, 0},
+      {LOCK_SH, {"diff", image, image, "--wait", "0"}, 0},
   };
   for (const Case& c : cases) {
     const HeldLock held(dir.File(image), c.heldAs);
