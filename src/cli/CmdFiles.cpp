@@ -11,6 +11,7 @@
 #include "cli/FileOutput.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
+#include "cli/Reproducible.h"
 #include "cli/Streams.h"
 #include "cli/Session.h"
 #include "document/FileCommands.h"
@@ -142,6 +143,7 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   CKRVImageDoc doc(host);
   doc.pcFileInput = {true, kBankBody};   // a longer stream is refused as too large
+  if (const auto& reproducible = CurrentReproducibleTime()) doc.streamDate = reproducible->utc;
   ApplySavePolicy(host, args);
   ApplyReplacePolicy(host, policy);
   if (!OpenImage(doc, host, image)) return kExitFailure;

@@ -86,6 +86,11 @@ std::string ToolHelp() {
           "an image shares the lock with other readers. A command waits for another\n"
           "program's lock up to --wait SECONDS (default 30, 0: not at all), and then\n"
           "fails with \"PATH is being changed by another program\", writing nothing.\n\n"
+          "Reproducible images: with SOURCE_DATE_EPOCH set (seconds since 1970 UTC),\n"
+          "every image written carries that moment, in UTC, as its directory header\n"
+          "date, and a file inserted from standard input gets it too; two builds of the\n"
+          "same inputs are then the same bytes. A value that is no number, or gives a\n"
+          "date before 5 September 2010 or past 2099, is refused (exit 2).\n\n"
           "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error;\n"
           "diff, as diff(1): 0 the same, 1 different, 2 every failure.\n";
   return text.str();

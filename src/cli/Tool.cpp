@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Reproducible.h"
 #include "image/ByteIo.h"
 
 namespace {
@@ -59,6 +60,7 @@ int RunTool(const std::vector<std::string>& args) {
       std::cout << CommandHelp(command->def);
       return kExitSuccess;
     }
+    ReadReproducibleTime();
     CliHost host(std::cerr, std::cin);
     host.SetEchoReplies(!isatty(STDIN_FILENO));
     const int status = command->run(parsed, host);
@@ -68,6 +70,9 @@ int RunTool(const std::vector<std::string>& args) {
       return kExitFailure;
     }
     return status;
+  } catch (const SettingError& error) {
+    std::cerr << "krvtool: " << error.what() << '\n';
+    return kExitUsage;
   } catch (const UsageError& error) {
     return Usage(error.what(), UsageLine(command->def));
   } catch (const FileError& error) {

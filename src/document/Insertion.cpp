@@ -59,10 +59,11 @@ Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host,
     if (!path.empty()) input.emplace(path, doc.pcFileInput);
   } catch (const FileError&) {
   }
-  if (!input || (!input->IsStream() && !input->LastWrite())) return Failed(InsertResult::Unreadable);
+  // What comes from standard input is dated as it arrives, whatever stands behind it.
+  const bool undated = input && (input->IsStream() || path == kStandardInputPath);
+  if (!input || (!undated && !input->LastWrite())) return Failed(InsertResult::Unreadable);
   const std::uint64_t length = input->Length();
-  const LocalTime written =
-      input->IsStream() ? doc.streamDate.value_or(CurrentLocalTime()) : *input->LastWrite();
+  const LocalTime written = undated ? doc.streamDate.value_or(CurrentLocalTime()) : *input->LastWrite();
 
   auto file = std::make_unique<CCARFile>();
   file->status = kInsertedStatus;

@@ -65,15 +65,28 @@ void CopyAvailable(const std::vector<std::uint8_t>& from, std::size_t offset, st
   std::memcpy(to, from.data() + offset, std::min(count, from.size() - offset));
 }
 
-// Stamps a directory entry with the current local date and time (year modulo 100).
-void StampNow(CCARFile& entry) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+// Stamps a directory entry with the date and time of `local` (year modulo 100).
+void Stamp(CCARFile& entry, const std::tm& local) {
   entry.date = {static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_mon + 1),
                 static_cast<std::uint8_t>(local.tm_year % 100)};
   entry.time = {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
                 static_cast<std::uint8_t>(local.tm_sec)};
+}
+
+// Stamps a directory entry with the current local date and time.
+void StampNow(CCARFile& entry) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  Stamp(entry, local);
+}
+
+// Stamps a directory entry with the UTC date and time of a moment.
+void StampUtc(CCARFile& entry, std::int64_t secondsSinceEpoch) {
+  const auto moment = static_cast<std::time_t>(secondsSinceEpoch);
+  std::tm utc{};
+  gmtime_r(&moment, &utc);
+  Stamp(entry, utc);
 }
 
 }  // namespace
@@ -318,7 +331,11 @@ bool WriteDirectory(const CCAR& car, const Placement& placement, std::vector<std
   head.name = kHeaderName;
   head.bank = kDirectoryBank;   // with offset 0 this is the position word 0x4000
   head.size = static_cast<std::uint32_t>(directoryLength);
-  StampNow(head);
+  if (car.headerTime) {
+    StampUtc(head, *car.headerTime);
+  } else {
+    StampNow(head);
+  }
   CCAR::EncodeEntry(head, entry);
   for (const auto& [file, offset] : placement.placed) {
     if (file == nullptr) continue;

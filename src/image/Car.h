@@ -51,6 +51,9 @@ class CCAR {
   bool Save(ByteSink& file);
   // The assembly step of Save on its own: the complete image, or nothing on bank overflow.
   std::optional<std::vector<std::uint8_t>> Assemble();
+  // The moment (seconds since 1970) whose UTC date and time every assembled directory header
+  // carries, so that the same content gives the same bytes; unset: the local time of assembly.
+  std::optional<std::int64_t> headerTime;
 
   int GetType() const { return m_type; }
   int SetType(int type, bool keepLastBank);
