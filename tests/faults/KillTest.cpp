@@ -1,25 +1,32 @@
 // Saves killed at random moments: krvtool replaces a file in a 2 MB image in place, again and
 // again, and is sent SIGKILL at a random moment of each run. The image must always be the old
-// one or the new one, whole; what a killed save leaves is a temporary named as ours.
+// one or the new one, whole. What a killed save leaves is a temporary named as ours, and once
+// such leftovers are a minute old the next save of the image removes them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <ctime>
 #include <thread>
 
 #include "Programs.h"
 #include "image/Car.h"
+#include "platform/Files.h"
 #include "support/ImageBuilder.h"
 
 namespace {
 constexpr int kKills = 300;
 constexpr std::uint8_t kLastBank = 254;   // 255 banks: 2088960 bytes, the largest image
 constexpr std::size_t kPayload = 4000;
+constexpr int kTimedSaves = 5;   // clean saves whose median sets the span of the kill moments
 
 using Clock = std::chrono::steady_clock;
 
@@ -49,31 +56,50 @@ int GenerationIn(const std::string& image, int newest) {
   return -1;
 }
 
+// Makes a leftover look as a killed save's of some minutes ago does.
+void AgeByMinutes(const std::string& path, int minutes) {
+  const std::time_t then = std::time(nullptr) - minutes * 60;
+  const utimbuf times{then, then};
+  ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+}
+
 TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
   TempDir dir;
   ImageBuilder(1, kLastBank).File("MENU    COM", 3000, 15).File("FAR     BIN", 8000, kLastBank).WriteTo(dir.File("big.rom"));
   const std::vector<std::string> args{"insert", "big.rom", "data.bin", "--as", "DATA.BIN", "--replace", "always"};
-  const std::string err = dir.File("../kill-test.stderr");
+  const std::string err = dir.Path() + ".kill-test.stderr";
 
-  // Generation 0 goes in whole; its run also tells how long a save takes here.
-  dir.Write("data.bin", Payload(0));
-  const auto started = Clock::now();
-  ASSERT_EQ(RunProgram(KRV_TOOL_PATH, args, dir.Path()).status, 0);
-  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-  ASSERT_EQ(GenerationIn(dir.File("big.rom"), 0), 0);
+  // The first clean saves put generations 0 to 4 in whole; their median time, from the start of
+  // the program to its end, is the span the kills aim at.
+  int current = -1;
+  std::vector<long> saveTimes;
+  for (int save = 0; save < kTimedSaves; ++save) {
+    dir.Write("data.bin", Payload(++current));
+    const auto started = Clock::now();
+    ASSERT_EQ(RunProgram(KRV_TOOL_PATH, args, dir.Path()).status, 0);
+    saveTimes.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+    ASSERT_EQ(GenerationIn(dir.File("big.rom"), current), current);
+  }
+  std::sort(saveTimes.begin(), saveTimes.end());
+  const long saveTime = saveTimes[kTimedSaves / 2];
 
   std::mt19937 random(20261222);   // the same moments every run
   // Kill moments spread over the whole run and a little past it, so that some runs end first.
-  std::uniform_int_distribution<long> moment(0, saveTime.count() * 5 / 4);
-  int current = 0, oldKept = 0, newWritten = 0, temporaries = 0;
+  std::uniform_int_distribution<long> moment(0, saveTime * 11 / 10);
+  int oldKept = 0, newWritten = 0, endedFirst = 0, temporaries = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
     dir.Write("data.bin", Payload(current + 1));
     const pid_t child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
     ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(child, SIGKILL);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ++endedFirst;
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kill " << kill << ": a save failed";
+    } else {
+      ::kill(child, SIGKILL);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
 
     const int found = GenerationIn(dir.File("big.rom"), current + 1);
     ASSERT_GE(found, current) << "kill " << kill << ": the image is neither the old one nor the new one";
@@ -83,21 +109,31 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
       ++newWritten;
       current = found;
     }
-    // A killed save may leave its temporary; the next save removes it only once it is a minute
-    // old, so the test clears it to keep the folder small.
-    for (const std::string& temporary : TemporariesIn(dir.Path())) {
-      ++temporaries;
-      std::filesystem::remove(temporary);
-    }
+    // Anything else in the folder is a temporary of the image, left by a killed save. Aged by
+    // some minutes, it is stale for the saves that follow, and they must remove it.
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "big.rom" || name == "data.bin" || name[0] == '.') << "left behind: " << name;
+      if (name == "big.rom" || name == "data.bin") continue;
+      ASSERT_TRUE(name.starts_with(".big.rom.") && files::IsTemporaryName(name)) << "left behind: " << name;
+      struct stat info {};
+      ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+      if (std::time(nullptr) - info.st_mtime < 60) {
+        ++temporaries;
+        AgeByMinutes(entry.path().string(), 5);
+      }
     }
   }
+  // One save to its end: the leftovers of the killed saves go with it.
+  dir.Write("data.bin", Payload(current + 1));
+  ASSERT_EQ(RunProgram(KRV_TOOL_PATH, args, dir.Path()).status, 0);
+  ASSERT_EQ(GenerationIn(dir.File("big.rom"), current + 1), current + 1);
+  EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << "stale temporaries were not removed";
+
   std::filesystem::remove(err);
-  std::printf("kill test: %d SIGKILLs during saves of a %zu-byte image (a save takes %lld us): old image kept %d "
-              "times, new image %d times, %d temporaries left by killed saves\n",
-              kKills, static_cast<std::size_t>(kLastBank + 1) * kBankSize, static_cast<long long>(saveTime.count()),
+  std::printf("kill test: %d SIGKILLs aimed at saves of a %zu-byte image (a save takes %ld us): %d runs killed, "
+              "%d ended first; old image kept %d times, new image %d times; %d temporaries left by killed saves, "
+              "all removed by later saves\n",
+              kKills, static_cast<std::size_t>(kLastBank + 1) * kBankSize, saveTime, kKills - endedFirst, endedFirst,
               oldKept, newWritten, temporaries);
   EXPECT_GT(oldKept, 0);
   EXPECT_GT(newWritten, 0);
