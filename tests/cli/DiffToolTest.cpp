@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ToolFixture.h"
+#include "document/RomInfo.h"
 
 namespace {
 using DiffToolTest = ToolTest;
@@ -86,6 +87,9 @@ TEST_F(DiffToolTest, NamesLayoutKernelAndTrailersAndShowsTheHeaderDateAsNoDiffer
   const Case cases[] = {
       {"a larger image", Built(BaseFiles(), ImageBuilder(2, 31)).Build(), 1,
        "layout and size: KorvanDOS X / intKRV 128kB -> KorvanDOS X / intKRV 256kB\n"},
+      // The same banks in another order: only the layout differs.
+      {"another type", Built(BaseFiles(), ImageBuilder(1)).Build(), 1,
+       "layout and size: KorvanDOS X / intKRV 128kB -> " + ImageTypeName(1) + " 128kB\n"},
       {"bank 1's kernel", Flipped(base, BankStart(1) + 100, 3), 1, "kernel bank 1: 3 bytes differ\n"},
       {"bank 1's trailer, which is kernel", Flipped(base, BankStart(1) + 8180), 1, "kernel bank 1: 1 byte differs\n"},
       // The marker moved 64 bytes: its 11 bytes where it stood and the 64 it grew by.

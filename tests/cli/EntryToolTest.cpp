@@ -193,4 +193,24 @@ TEST_F(EntryToolTest, EachEntryCommandWritesToOutputOrNowhereOnADryRun) {
     EXPECT_NE(Bytes("b.rom"), before) << c.args[0];
   }
 }
+
+TEST_F(EntryToolTest, TheNewCommandsTakeTheImageFromAPipe) {
+  const std::vector<std::uint8_t> bytes = EntryImage().Build();
+  const std::string image(bytes.begin(), bytes.end());
+  Image("a.rom", EntryImage());
+
+  const ToolResult rename = RunPiped({"rename", "-", "menu.com", "start.com", "-o", "out.rom"}, image);
+  EXPECT_EQ(rename.status, 0) << rename.err;
+  EXPECT_NE(Load("out.rom")->FindFile("START   COM"), nullptr);
+  const ToolResult inPlace = RunPiped({"touch", "-", "menu.com", "--now"}, image);
+  EXPECT_EQ(inPlace.status, 2);   // a stream has no place to be written back to
+  EXPECT_EQ(inPlace.err.rfind("krvtool: an image read from standard input needs -o OUT\n", 0), 0u) << inPlace.err;
+  EXPECT_FALSE(Exists("-"));
+
+  EXPECT_EQ(RunPiped({"attrib", "-", "flags.dat"}, image).out, "p x\n");
+  EXPECT_EQ(RunPiped({"cat", "-", "flags.dat"}, image).out, std::string(40, 'F'));
+  const ToolResult diff = RunPiped({"diff", "-", "a.rom"}, image);
+  EXPECT_EQ(diff.status, 0) << diff.err;
+  EXPECT_EQ(RunPiped({"diff", "-", "out.rom"}, image).status, 1);
+}
 }  // namespace
