@@ -119,6 +119,19 @@ void ApplyReplacePolicy(CliHost& host, ReplacePolicy policy) {
   }
 }
 
+// Why a PC file that is no stream cannot be inserted, found before the image is touched: a
+// device, a socket or a folder, or a file that cannot be opened. Streams are read by the
+// insertion itself, once.
+std::optional<std::string> UnreadableFile(const std::string& path) {
+  if (IsStream(path)) return std::nullopt;
+  try {
+    const InputFile probe(path);
+  } catch (const FileError& error) {
+    return CannotReadText(path, error);
+  }
+  return std::nullopt;
+}
+
 int RunInsert(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   const std::vector<std::string> pcFiles(args.positional.begin() + 1, args.positional.end());
@@ -152,8 +165,8 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   bool failed = false;
   for (const std::string& path : pcFiles) {
     bool thisFailed = false;
-    if (!IsStream(path) && !files::CanOpenForReading(path)) {
-      host.Fail("cannot read " + path);
+    if (const std::optional<std::string> why = UnreadableFile(path)) {
+      host.Fail(*why);
       thisFailed = true;
     } else {
       switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
@@ -171,7 +184,9 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
           thisFailed = true;   // the core has said why
           break;
         case InsertResult::Unreadable:
-          host.Fail("cannot read " + path);
+          // A file was opened above, so what failed is its read; a pipe that gave no byte at all
+          // is what makes a stream unreadable.
+          host.Fail(IsStream(path) ? path + ": nothing to read" : "cannot read " + path);
           thisFailed = true;
           break;
       }
@@ -228,7 +243,7 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
     const std::vector<std::uint8_t> bytes = input.ReadAll();
     text.assign(bytes.begin(), bytes.end());
   } catch (const FileError& error) {
-    host.Fail("cannot read " + from + ": " + error.what());
+    host.Fail(CannotReadText(from, error));
     return std::nullopt;
   }
   // The editor's text ends at a zero byte; a text that holds one would lose what follows.

@@ -178,7 +178,7 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
     // A stream is read one byte past the largest image at most; the check then finds it too large.
     bytes = InputFile(path, {true, kMaxImageSize}).ReadAll();
   } catch (const FileError& error) {
-    host.Fail("cannot read " + path + ": " + error.what());
+    host.Fail(CannotReadText(path, error));
     return kExitFailure;
   }
   const ImageCheckReport report = CheckImageFile(bytes);

@@ -96,7 +96,7 @@ std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const std::string& path
   try {
     file = std::make_unique<InputFile>(path, InputRules{true, kMaxImageSize});
   } catch (const FileError& error) {
-    host.Fail("cannot read " + path + ": " + error.what());
+    host.Fail(CannotReadText(path, error));
   }
   return file;
 }
@@ -220,6 +220,14 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
   std::cout << "dry run: would write " << path << " (" << (error ? 0 : length) << " bytes)\n";
   for (const std::string& line : DescribeChanges(before, TakeSnapshot(doc.m_car))) std::cout << line << '\n';
   return true;
+}
+
+std::string CannotReadText(const std::string& path, const FileError& error) {
+  if (const auto* refused = dynamic_cast<const InputRefused*>(&error)) {
+    if (refused->GetReason() == InputRefused::Reason::NotRegular) return path + " is not a regular file";
+    return path + ": nothing to read";
+  }
+  return "cannot read " + path + ": " + error.what();
 }
 
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs) {

@@ -56,6 +56,11 @@ WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath);
 // with --yes, so that no file is dropped unless the caller said so.
 void ApplySavePolicy(CliHost& host, const ParsedArgs& args);
 
+// The line that says why an input could not be read: "PATH is not a regular file" for a device
+// or a socket, "PATH: nothing to read" for a stream that ended before its first byte (a FIFO
+// that nobody writes to), else "cannot read PATH: REASON".
+std::string CannotReadText(const std::string& path, const FileError& error);
+
 // True, after reporting "OUT is also an input of this command", when `output` leads to the same
 // file as one of `inputs` (a file the command only reads): the write would destroy what it
 // reads. Checked before anything is read.

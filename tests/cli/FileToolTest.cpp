@@ -69,7 +69,8 @@ TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
   for (const char* unreadable : {"none.txt", "folder"}) {
     const ToolResult missing = Run({"insert", image, unreadable});
     EXPECT_EQ(missing.status, 1) << unreadable;
-    EXPECT_NE(missing.err.find("krvtool: cannot read " + std::string(unreadable) + "\n"), std::string::npos)
+    // The reason follows: "No such file or directory", "It is a folder, not a file."
+    EXPECT_NE(missing.err.find("krvtool: cannot read " + std::string(unreadable) + ": "), std::string::npos)
         << missing.err;
     EXPECT_EQ(Bytes(image), before) << unreadable;
   }

@@ -117,6 +117,29 @@ TEST_F(OutputSafety, AnImageThatWouldNotReadBackIsNotWritten) {
   EXPECT_EQ(Bytes(image), before);
 }
 
+TEST_F(OutputSafety, AFifoWithoutAWriterOrADeviceIsNeverWaitedForAndSaysWhy) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"insert", image, "fifo"}, "krvtool: fifo: nothing to read\n"},
+      {{"ls", "fifo"}, "krvtool: fifo: nothing to read\n"},
+      {{"edit", image, "menu.com", "--from", "fifo"}, "krvtool: fifo: nothing to read\n"},
+      {{"insert", image, "/dev/zero"}, "krvtool: /dev/zero is not a regular file\n"},
+      {{"check", "/dev/zero"}, "krvtool: /dev/zero is not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0] << " " << c.args.back();
+    EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(Bytes(image), before);
+}
+
 TEST_F(OutputSafety, AnEmptyNameIsRefused) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);
