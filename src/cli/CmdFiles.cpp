@@ -318,7 +318,10 @@ Command InsertCommand() {
            "  always  answers Yes to both replacement questions\n"
            "  never   answers No: the file is skipped\n"
            "  ask     puts the questions on standard input (y or yes is Yes)\n"
-           "Stops at the first failure and writes nothing, unless --keep-going.",
+           "Stops at the first failure and writes nothing, unless --keep-going.\n"
+           "A FILE may be a pipe, or - for standard input (with --as NAME); such a file\n"
+           "is dated now (SOURCE_DATE_EPOCH when set), and one of more than 8176 bytes\n"
+           "is refused as too large.",
            {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
             {"replace", 0, true, "POLICY", "ask, newer (the default), always or never"},
             KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},

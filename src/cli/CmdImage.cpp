@@ -279,7 +279,10 @@ Command BuildCommand() {
            "stays as it is. Entries that cannot be read are named on standard error.\n"
            "Exit 1 when LIST cannot be read (nothing is written), when an entry was\n"
            "neither inserted nor skipped by age (OUT is written all the same, as the\n"
-           "batch build does), or when OUT could not be written.",
+           "batch build does), or when OUT could not be written.\n"
+           "LIST may be a pipe, such as <(gen-list), or - for standard input; its\n"
+           "relative entries are read against the current folder. -o - writes the\n"
+           "image to standard output.",
            {OutputOption(true), DryRunOption(), YesOption(), WaitOption()},
            2, 2},
           RunBuild};

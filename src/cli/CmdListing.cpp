@@ -248,7 +248,8 @@ Command CsvCommand() {
   return {{"csv", "IMAGE [-o FILE]", "write the CSV listing of every file",
            "Writes the CSV listing of every file of the directory (name, length, bank,\n"
            "date, time), one line each ending in CR LF: the bytes the editor's directory\n"
-           "listing writes. To standard output, or to FILE with -o.",
+           "listing writes. To standard output, or to FILE with -o (- is standard\n"
+           "output).",
            {{"output", 'o', true, "FILE", "write the listing to FILE (replaced when it exists)"}, WaitOption()},
            1, 1},
           RunCsv};
