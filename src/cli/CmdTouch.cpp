@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/PropertyEdit.h"
+#include "cli/Reproducible.h"
 #include "cli/Session.h"
 #include "image/Format.h"
 #include "platform/Files.h"
@@ -62,7 +63,8 @@ int RunTouch(const ParsedArgs& args, CliHost& host) {
   return RunPropertyChange(args, host, [&](FileProperties& properties, const CCARFile&, CliHost& messages) {
     // --now and --from give both; --date and --time then replace their part.
     std::optional<LocalTime> base;
-    if (now) base = CurrentLocalTime();
+    // A reproducible run has one moment, the one the image header gets as well.
+    if (now) base = CurrentReproducibleTime() ? CurrentReproducibleTime()->utc : CurrentLocalTime();
     if (from) {
       base = files::LastWriteTime(*from);
       if (!base) {
@@ -94,7 +96,8 @@ Command TouchCommand() {
            "for 1981-1999 and 00-80 for 2000-2080, as the listing reads them). --now\n"
            "takes both from the clock (local time), --from from the PC file's last\n"
            "write; --date and --time given as well replace their part. A part not\n"
-           "given keeps its stored value. The other fields of the entry are kept.",
+           "given keeps its stored value. The other fields of the entry are kept.\n"
+           "With SOURCE_DATE_EPOCH set, --now is that moment in UTC.",
            {{"date", 0, true, "YYYY-MM-DD", "the date"},
             {"time", 0, true, "HH:MM:SS", "the time of day"},
             {"now", 0, false, "", "the current date and time"},

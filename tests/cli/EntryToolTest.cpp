@@ -1,5 +1,7 @@
 // rename, attrib and touch against the built krvtool: one directory entry changed as the file
 // properties dialog changes it, everything else of the image kept.
+#include <cstdlib>
+
 #include "ToolFixture.h"
 #include "platform/Files.h"
 
@@ -163,6 +165,15 @@ TEST_F(EntryToolTest, TouchSetsTheDateAndTimeWithinTheDialogsYears) {
   const CCARFile* file = car->FindFile("MENU    COM");
   const std::array<int, 6> stored{file->date[2], file->date[1], file->date[0], file->time[0], file->time[1], file->time[2]};
   EXPECT_TRUE(start <= stored && stored <= end);
+
+  // A reproducible run's now is its SOURCE_DATE_EPOCH, in UTC: 1700000000 is 2023-11-14 22:13:20.
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const ToolResult reproducible = Run({"touch", image, "menu.com", "--now"});
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(reproducible.status, 0) << reproducible.err;
+  const auto again = Load(image);
+  EXPECT_EQ(again->FindFile("MENU    COM")->date, (Date{14, 11, 23}));
+  EXPECT_EQ(again->FindFile("MENU    COM")->time, (Date{22, 13, 20}));
 }
 
 TEST_F(EntryToolTest, EachEntryCommandWritesToOutputOrNowhereOnADryRun) {
