@@ -1,143 +1,184 @@
-// A sequence of document operations decoded from the input, two bytes each (the operation and
-// its argument): insert, remove, rename, move to top, change bank, allocate, sort, edit text,
-// kernel update, and save and reload. After every save the bytes must reload to the directory
-// that was saved, and a check of them must find no error.
+// A sequence of document operations decoded from the input: insert a PC file, remove, rename,
+// move to top, change bank, allocate, sort, edit text, kernel update, save and reload. Every
+// save must give an image that reloads to the same directory and in which the check finds no
+// error. Questions are answered from the input's bytes; the PC files and kernels live in an
+// in-memory file system.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "document/BankSelect.h"
 #include "document/FileCommands.h"
+#include "document/FileProperties.h"
 #include "document/ImageCheck.h"
 #include "document/KRVImageDoc.h"
 #include "image/ReadBack.h"
+#include "support/ByteReader.h"
 #include "support/FuzzHost.h"
 #include "support/ImageBuilder.h"
 #include "support/MemoryFiles.h"
 #include "support/Pieces.h"
 
 namespace {
-constexpr int kPcFiles = 8;
-constexpr int kKernels = 3;
-// A session of this many operations explores as much as a longer one, and keeps runs short.
 constexpr std::size_t kMostOperations = 64;
 
-[[noreturn]] void Fail(const char* what, const std::string& detail = {}) {
-  std::fprintf(stderr, "document operations: %s %s\n", what, detail.c_str());
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "document operations: %s\n", what.c_str());
   std::abort();
 }
 
-// PC files of several sizes, and kernels of three layouts, for the in-memory disk.
-void PutFiles(MemoryFiles& disk) {
-  static const std::vector<std::uint8_t> kernels[kKernels] = {
-      ImageBuilder(1).Marker0(4000).NoDirectory().Build(), ImageBuilder(2).NoDirectory().Build(),
-      ImageBuilder(2, 31).Marker3(3000).NoDirectory().Build()};
-  const std::size_t sizes[kPcFiles] = {0, 1, 100, 2000, 4000, 8000, 8176, 9000};
-  for (int i = 0; i < kPcFiles; ++i) {
-    disk.Put("pc" + std::to_string(i) + ".bin", std::vector<std::uint8_t>(sizes[i], static_cast<std::uint8_t>('a' + i)));
-  }
-  for (int i = 0; i < kKernels; ++i) disk.Put("kernel" + std::to_string(i) + ".rom", kernels[i]);
-}
+// The document's own save steps, which its framework calls, opened to the fuzzer.
+class FuzzDocument : public CKRVImageDoc {
+ public:
+  using CKRVImageDoc::CKRVImageDoc;
+  using CKRVImageDoc::ConfirmSave;
+  using CKRVImageDoc::LoadDocument;
+  using CKRVImageDoc::StoreDocument;
+};
 
-const std::vector<std::uint8_t>& StartImage() {
-  static const std::vector<std::uint8_t> bytes =
-      ImageBuilder(1).File("MENU    COM", 300, 15).File("CONFIG  SYS", 40, 15).File("TEXT    TXT", 100, 16).Build();
+const std::vector<std::uint8_t>& BaseImage() {
+  static const std::vector<std::uint8_t> bytes = ImageBuilder(2)
+                                                     .File("MENU    COM", 300, 15)
+                                                     .File("CONFIG  SYS", 40, 2)
+                                                     .File("README  TXT", 2000, 14)
+                                                     .File("LATER   BIN", 500, 16)   // a bank the image lacks
+                                                     .File("K       SYS", 100, 0)
+                                                     .Build();
   return bytes;
 }
 
-CCARFile* Pick(CKRVImageDoc& doc, std::uint8_t argument) {
-  if (doc.m_car.GetFileCount() == 0) return nullptr;
-  return doc.m_car.GetFile(argument % doc.m_car.GetFileCount());
+// Kernels of each layout, with the markers where a kernel leaves room behind it, or none.
+std::vector<std::uint8_t> KernelImage(ByteReader& in) {
+  const int type = in.Byte() % 3;
+  const std::uint8_t lastBank = type == 0 ? 0 : static_cast<std::uint8_t>(in.Byte() % 2 == 0 ? 0 : 31);
+  ImageBuilder kernel(type, lastBank);
+  kernel.Marker0(in.Byte() * 32).Marker3(in.Byte() * 32).NoDirectory();
+  return kernel.Build();
 }
 
-// Saves as the document does (name order), reloads, and compares.
-void SaveAndReload(CKRVImageDoc& doc) {
-  doc.m_car.Sort(CCAR::kSortByName);
+CCARFile* PickFile(CKRVImageDoc& doc, ByteReader& in) {
+  if (doc.m_car.GetFileCount() == 0) return nullptr;
+  return doc.m_car.GetFile(in.Byte() % doc.m_car.GetFileCount());
+}
+
+// The files a save writes, in the order it writes them: those with a bank of the image.
+std::vector<const CCARFile*> PlacedFiles(const CCAR& car) {
+  std::vector<const CCARFile*> placed;
+  for (const auto& file : car.files) {
+    if (car.HasBank(file->bank)) placed.push_back(file.get());
+  }
+  return placed;
+}
+
+void SaveAndReload(FuzzDocument& doc, Host& host) {
+  if (!doc.ConfirmSave()) return;
   MemorySink sink;
   try {
-    if (!doc.m_car.Save(sink)) return;   // a bank holds more than fits: refused
+    doc.StoreDocument(sink);
+  } catch (const ArchiveError&) {
+    return;   // a bank holds more than fits: the save is refused
   } catch (const ReadBackError&) {
-    return;   // refused before the write, which is the check doing its work
+    // Data that would make the image read as another layout (a file starting with the magic
+    // where a type 2 image begins) is refused before it is written: the check, not a fault.
+    return;
   }
   const std::vector<std::uint8_t>& bytes = sink.Bytes();
-  CCAR again;
-  if (!again.Load(MemorySource(bytes), true)) Fail("the saved image does not load");
-  int reread = 0;
-  for (const auto& file : doc.m_car.files) {
-    if (!doc.m_car.HasBank(file->bank)) continue;
-    const CCARFile* after = again.GetFile(reread++);
-    if (after == nullptr) Fail("an entry is missing", file->name);
-    if (after->name != file->name.substr(0, 11) || after->bank != file->bank || after->size != file->size)
-      Fail("an entry changed", file->name);
-  }
-  if (reread != again.GetFileCount()) Fail("the file count changed");
   const ImageCheckReport report = CheckImageFile(bytes);
-  if (!report.readable) Fail("check cannot read the saved image");
+  if (!report.readable) Fail("the saved image is not readable");
   for (const ImageProblem& problem : report.problems) {
-    if (problem.severity == Severity::Error) Fail("check finds an error:", problem.text);
+    if (problem.severity == Severity::Error) Fail("check finds an error in the saved image: " + problem.text);
   }
-  if (!doc.m_car.Load(MemorySource(bytes), true)) Fail("the reload failed");
+
+  FuzzDocument again(host);
+  again.LoadDocument(MemorySource(bytes));
+  const std::vector<const CCARFile*> placed = PlacedFiles(doc.m_car);
+  if (static_cast<int>(placed.size()) != again.m_car.GetFileCount()) Fail("the reloaded image has another file count");
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const CCARFile& before = *placed[i];
+    const CCARFile& after = *again.m_car.GetFile(static_cast<int>(i));
+    std::string name = before.name.substr(0, kDirectoryNameWidth);
+    name.resize(kDirectoryNameWidth, ' ');
+    const auto check = [&](bool same, const char* field) {
+      if (!same) Fail("file " + std::to_string(i) + " (" + before.name + ") reloads with another " + field);
+    };
+    check(after.name == name, "name");
+    check(after.bank == before.bank, "bank");
+    check(after.size == (before.size & 0xFFFF), "size");
+    // A file loaded from outside its image holds only the bytes that were there; the save writes
+    // 0xFF for the rest, as the bank's empty bytes are.
+    std::vector<std::uint8_t> data = before.data;
+    data.resize(before.size & 0xFFFF, 0xFF);
+    check(after.data == data, "data");
+    check(after.status == before.status, "status");
+    check(after.date == before.date && after.time == before.time, "date");
+  }
+}
+
+void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
+  switch (in.Byte() % 10) {
+    case 0: {   // insert a PC file, made here
+      const std::string path = "p" + std::to_string(in.Byte() % 8);
+      disk.Put(path, in.Bytes(in.Word() % 9000));
+      std::optional<std::string> romName;
+      if (in.Byte() % 2) romName = in.Text(in.Byte() % 14);
+      doc.InsertFileWithOutcome(path, in.Byte() % 2 == 0, romName);
+      break;
+    }
+    case 1:   // remove, where the Remove command would
+      if (CCARFile* file = PickFile(doc, in); file && CanRemoveFile(doc.m_car, *file)) doc.m_car.RemoveFile(file);
+      break;
+    case 2:   // rename through the file properties' rules
+      if (CCARFile* file = PickFile(doc, in)) {
+        FileProperties properties(doc.m_car, *file);
+        properties.SetName(in.Text(in.Byte() % 10));
+        if (in.Byte() % 2) properties.SetExtension(in.Text(in.Byte() % 5));
+        properties.Accept(host);
+      }
+      break;
+    case 3:
+      doc.m_car.MoveToTop(in.Byte() % (doc.m_car.GetFileCount() + 1));
+      break;
+    case 4:   // change bank to one the bank selection offers for the file
+      if (CCARFile* file = PickFile(doc, in)) {
+        const CBankSelectModel model(doc.m_car, static_cast<std::uint16_t>(file->size));
+        if (!model.Items().empty()) {
+          file->bank = CBankSelectModel::BankOfItem(model.Items()[in.Byte() % model.Items().size()]);
+        }
+      }
+      break;
+    case 5:
+      doc.OnAllocateBanks();
+      break;
+    case 6:
+      doc.m_car.Sort(in.Byte() % 3);
+      break;
+    case 7:   // edit text
+      if (CCARFile* file = PickFile(doc, in)) StoreEditedText(doc, *file, in.Text(in.Word() % 9000));
+      break;
+    case 8:
+      disk.Put("kernel.rom", KernelImage(in));
+      doc.UpdateKernel("kernel.rom", in.Byte() % 4 == 0 ? static_cast<std::uint8_t>(in.Byte()) : 0);
+      break;
+    case 9:
+      SaveAndReload(doc, host);
+      break;
+  }
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MemoryFiles disk;
-  PutFiles(disk);
-  // The questions are answered by the operations' bytes, over and over.
+  ByteReader in(std::span<const std::uint8_t>(data, size));
   ByteCycle answers(std::span<const std::uint8_t>(data, size));
   FuzzHost host([&answers] { return answers.Next(); });
-  CKRVImageDoc doc(host);
-  if (!doc.m_car.Load(MemorySource(StartImage()), true)) Fail("the start image does not load");
-
-  for (std::size_t i = 0; i + 1 < size && i < 2 * kMostOperations; i += 2) {
-    const std::uint8_t argument = data[i + 1];
-    switch (data[i] % 10) {
-      case 0:
-        doc.InsertFileWithOutcome("pc" + std::to_string(argument % kPcFiles) + ".bin", argument & 0x80);
-        break;
-      case 1:
-        if (CCARFile* file = Pick(doc, argument); file && CanRemoveFile(doc.m_car, *file)) doc.m_car.RemoveFile(file);
-        break;
-      case 2:
-        if (CCARFile* file = Pick(doc, argument)) {
-          const std::string name = MakeRomName("R" + std::to_string(argument) + ".X" + std::to_string(argument % 7));
-          if (!doc.m_car.FindFile(name)) file->name = name;   // the properties refuse a name in use
-        }
-        break;
-      case 3:
-        doc.m_car.MoveToTop(argument % (doc.m_car.GetFileCount() + 1));
-        break;
-      case 4:
-        if (CCARFile* file = Pick(doc, argument); file && CanRemoveFile(doc.m_car, *file)) {
-          // The bank dialog offers the user banks, and "None".
-          const int banks = doc.m_car.GetLastBank() - kFirstUserBank + 1;
-          const int choice = (argument >> 3) % (banks + 1);
-          file->bank = choice == banks ? kNoBank : static_cast<std::uint8_t>(kFirstUserBank + choice);
-        }
-        break;
-      case 5:
-        if (doc.CanAllocateBanks()) {
-          doc.m_car.AllocateBanks(static_cast<std::uint8_t>(kFirstUserBank + argument % 4));
-        }
-        break;
-      case 6:
-        doc.m_car.Sort(argument % 3);
-        break;
-      case 7:
-        if (CCARFile* file = Pick(doc, argument)) {
-          StoreEditedText(doc, *file, std::string(argument * 40u, static_cast<char>('t' + argument % 3)));
-        }
-        break;
-      case 8:
-        doc.UpdateKernel("kernel" + std::to_string(argument % kKernels) + ".rom",
-                         argument & 0x80 ? static_cast<std::uint8_t>(15 + argument % 20) : 0);
-        break;
-      case 9:
-        SaveAndReload(doc);
-        break;
-    }
+  MemoryFiles disk;
+  disk.Put("base.rom", BaseImage());
+  FuzzDocument doc(host);
+  if (!doc.OnOpenDocument("base.rom")) Fail("the base image did not open");
+  for (std::size_t step = 0; step < kMostOperations && !in.AtEnd(); ++step) {
+    Operate(doc, disk, host, in);
   }
-  SaveAndReload(doc);
+  SaveAndReload(doc, host);
   if (disk.OpenCount() != 0) Fail("a descriptor was left open");
   return 0;
 }

@@ -2,6 +2,7 @@
 // subfolder per fuzzer, named as the fuzzer without its "fuzz_" prefix.
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -76,19 +77,24 @@ void CommandLineSeeds(const fs::path& folder) {
   });
 }
 
-// Document operations, two bytes each: the operation (insert, remove, rename, move to top,
-// bank, allocate, sort, edit, kernel, save) and its argument.
+// The document operations: one byte picks each operation (its value modulo 10: insert, remove,
+// rename, move to top, change bank, allocate, sort, edit text, kernel update, save and reload),
+// and the bytes after it are the operation's own.
 void DocumentOperationSeeds(const fs::path& folder) {
-  std::string session;   // every operation in turn, so that longer sequences are tried
-  for (int step = 0; step < 40; ++step) {
-    session += static_cast<char>(step % 10);
-    session += static_cast<char>(step * 37 + 11);
-  }
+  const auto bytes = [](std::initializer_list<int> values) {
+    std::string text;
+    for (const int value : values) text += static_cast<char>(value);
+    return text;
+  };
   WriteSeeds(folder, {
-      {"inserts-and-saves", Bytes("\x00\x02\x00\x83\x00\x05\x09\x00\x01\x01\x09\x00")},
-      {"banks-and-allocation", Bytes("\x00\x06\x04\x08\x04\x30\x05\x01\x06\x01\x09\x00\x07\x03\x09\x00")},
-      {"kernels", Bytes("\x08\x01\x09\x00\x08\x82\x00\x04\x09\x00\x08\x00\x03\x02\x02\x05\x09\x00")},
-      {"long-session", session},
+      {"insert-save", bytes({0, 1, 100, 0}) + std::string(100, 'A') + bytes({1, 7}) + "NEW.COM" + bytes({0, 9})},
+      {"remove-rename", bytes({1, 2, 2, 0, 4}) + "MAIN" + bytes({1, 3}) + "BIN" + bytes({9, 2, 1, 3}) + "CON" + bytes({0, 9})},
+      {"move-bank-sort", bytes({3, 2, 4, 1, 0, 6, 1, 9, 6, 0, 9, 6, 2, 3, 1, 9})},
+      {"allocate-edit", bytes({0, 3, 16, 0}) + std::string(16, 'B') + bytes({0, 0, 5, 9, 7, 0, 20, 0}) +
+                            "LINE ONE\x9bLINE TWO\x9b!" + bytes({9})},
+      {"kernel", bytes({8, 1, 0, 100, 100, 1, 9, 8, 2, 1, 90, 20, 0, 0, 9, 8, 0, 10, 250, 4, 3, 9})},
+      {"unallocated", bytes({0, 4, 0x00, 0x20}) + std::string(8192, 'C') + bytes({0, 0, 5, 9, 0, 5, 200, 0}) +
+                          std::string(200, 'D') + bytes({1, 3}) + "TWO" + bytes({1, 9})},
   });
 }
 
