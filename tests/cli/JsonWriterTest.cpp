@@ -25,7 +25,7 @@ TEST(JsonWriterTest, SeparatorsFollowTheNesting) {
 }
 
 TEST(JsonWriterTest, TopLevelValues) {
-  EXPECT_EQ(JsonWriter().BeginArray().Number(1).Bool(true).EndArray().Text(), "[1,true]\n");
+  EXPECT_EQ(JsonWriter().BeginArray().Number(1).Bool(true).Null().EndArray().Text(), "[1,true,null]\n");
   EXPECT_EQ(JsonWriter().String("a").Text(), "\"a\"\n");
 }
 

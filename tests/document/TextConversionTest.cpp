@@ -16,6 +16,15 @@ TEST(EolToCrLf, TurnsEveryEndOfLineIntoCrLf) {
   for (const auto& [in, out] : cases) EXPECT_EQ(EolToCrLf(in), out) << in;
 }
 
+TEST(EolToLf, TurnsEveryEndOfLineIntoALineFeedAndNothingElse) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"A\x9b" "B\x9b\x9b", "A\nB\n\n"},
+      {std::string("A\r\nB\0\xff", 6), std::string("A\r\nB\0\xff", 6)},   // CR, LF, zero and 8-bit bytes pass
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(EolToLf(in), out) << testing::PrintToString(in);
+}
+
 TEST(CrLfToEol, TurnsCrLfPairsThenLoneLfIntoEndOfLineAndKeepsALoneCr) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
