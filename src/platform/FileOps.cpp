@@ -35,8 +35,12 @@ FileOps* g_ops = nullptr;
 FaultInjector* g_injector = nullptr;
 
 void ReportInjection() {
-  std::fprintf(stderr, "fault injection: %ld file operations%s\n", g_injector->Count(),
-               g_injector->Injected() ? ", one failed" : "");
+  if (g_injector->Injected()) {
+    std::fprintf(stderr, "fault injection: %ld file operations, one failed: %s\n", g_injector->Count(),
+                 g_injector->FailedOperation());
+  } else {
+    std::fprintf(stderr, "fault injection: %ld file operations\n", g_injector->Count());
+  }
 }
 
 // The injector asked for by the environment, or none.
@@ -65,48 +69,48 @@ FileOps& Ops() {
 
 void SetFileOps(FileOps* ops) { g_ops = ops; }
 
-bool FaultInjector::Fails() {
+bool FaultInjector::Fails(const char* operation) {
   if (++m_count != m_failAt) return false;
-  m_injected = true;
+  m_injected = operation;
   errno = m_error;
   return true;
 }
 
 int FaultInjector::Open(const char* path, int flags, mode_t mode) {
-  return Fails() ? -1 : m_inner.Open(path, flags, mode);
+  return Fails("Open") ? -1 : m_inner.Open(path, flags, mode);
 }
 int FaultInjector::MakeTemporary(char* pattern, int suffixLength) {
-  return Fails() ? -1 : m_inner.MakeTemporary(pattern, suffixLength);
+  return Fails("MakeTemporary") ? -1 : m_inner.MakeTemporary(pattern, suffixLength);
 }
 ssize_t FaultInjector::Read(int fd, void* buffer, std::size_t count) {
-  return Fails() ? -1 : m_inner.Read(fd, buffer, count);
+  return Fails("Read") ? -1 : m_inner.Read(fd, buffer, count);
 }
 ssize_t FaultInjector::ReadAt(int fd, void* buffer, std::size_t count, off_t offset) {
-  return Fails() ? -1 : m_inner.ReadAt(fd, buffer, count, offset);
+  return Fails("ReadAt") ? -1 : m_inner.ReadAt(fd, buffer, count, offset);
 }
 ssize_t FaultInjector::Write(int fd, const void* buffer, std::size_t count) {
-  return Fails() ? -1 : m_inner.Write(fd, buffer, count);
+  return Fails("Write") ? -1 : m_inner.Write(fd, buffer, count);
 }
-int FaultInjector::Sync(int fd) { return Fails() ? -1 : m_inner.Sync(fd); }
+int FaultInjector::Sync(int fd) { return Fails("Sync") ? -1 : m_inner.Sync(fd); }
 int FaultInjector::Close(int fd) {
-  if (!Fails()) return m_inner.Close(fd);
+  if (!Fails("Close")) return m_inner.Close(fd);
   // A failing close still releases the descriptor, as the system's does.
   const int error = errno;
   m_inner.Close(fd);
   errno = error;
   return -1;
 }
-int FaultInjector::Rename(const char* from, const char* to) { return Fails() ? -1 : m_inner.Rename(from, to); }
-int FaultInjector::Unlink(const char* path) { return Fails() ? -1 : m_inner.Unlink(path); }
-int FaultInjector::Status(const char* path, struct stat* info) { return Fails() ? -1 : m_inner.Status(path, info); }
+int FaultInjector::Rename(const char* from, const char* to) { return Fails("Rename") ? -1 : m_inner.Rename(from, to); }
+int FaultInjector::Unlink(const char* path) { return Fails("Unlink") ? -1 : m_inner.Unlink(path); }
+int FaultInjector::Status(const char* path, struct stat* info) { return Fails("Status") ? -1 : m_inner.Status(path, info); }
 int FaultInjector::LinkStatus(const char* path, struct stat* info) {
-  return Fails() ? -1 : m_inner.LinkStatus(path, info);
+  return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, info);
 }
 int FaultInjector::DescriptorStatus(int fd, struct stat* info) {
-  return Fails() ? -1 : m_inner.DescriptorStatus(fd, info);
+  return Fails("DescriptorStatus") ? -1 : m_inner.DescriptorStatus(fd, info);
 }
-int FaultInjector::ChangeMode(int fd, mode_t mode) { return Fails() ? -1 : m_inner.ChangeMode(fd, mode); }
+int FaultInjector::ChangeMode(int fd, mode_t mode) { return Fails("ChangeMode") ? -1 : m_inner.ChangeMode(fd, mode); }
 int FaultInjector::ChangeOwner(int fd, uid_t owner, gid_t group) {
-  return Fails() ? -1 : m_inner.ChangeOwner(fd, owner, group);
+  return Fails("ChangeOwner") ? -1 : m_inner.ChangeOwner(fd, owner, group);
 }
-int FaultInjector::Lock(int fd, int operation) { return Fails() ? -1 : m_inner.Lock(fd, operation); }
+int FaultInjector::Lock(int fd, int operation) { return Fails("Lock") ? -1 : m_inner.Lock(fd, operation); }

@@ -32,7 +32,7 @@ class FileOps {
 // The operations in use: the system's, unless a test put others in place. With the
 // environment variable KRV_FAULT_AT=N set, the process uses the fault injector below from its
 // first file operation on (KRV_FAULT_ERRNO names the error: EIO, the default, or ENOSPC), and
-// reports on standard error at its end how many operations it made.
+// reports on standard error at its end how many operations it made and which one failed.
 FileOps& Ops();
 // Puts `ops` in place (nullptr: the system's again). For tests; not thread-safe.
 void SetFileOps(FileOps* ops);
@@ -44,7 +44,9 @@ class FaultInjector : public FileOps {
  public:
   FaultInjector(FileOps& inner, long failAt, int error) : m_inner(inner), m_failAt(failAt), m_error(error) {}
   long Count() const { return m_count; }
-  bool Injected() const { return m_injected; }
+  bool Injected() const { return m_injected != nullptr; }
+  // The name of the operation that failed ("Write", "Sync", ...), or nullptr.
+  const char* FailedOperation() const { return m_injected; }
 
   int Open(const char* path, int flags, mode_t mode) override;
   int MakeTemporary(char* pattern, int suffixLength) override;
@@ -63,12 +65,12 @@ class FaultInjector : public FileOps {
   int Lock(int fd, int operation) override;
 
  private:
-  // True when this operation is the one to fail; errno is then set.
-  bool Fails();
+  // True when this operation, named `operation`, is the one to fail; errno is then set.
+  bool Fails(const char* operation);
 
   FileOps& m_inner;
   long m_failAt;
   int m_error;
   long m_count = 0;
-  bool m_injected = false;
+  const char* m_injected = nullptr;
 };

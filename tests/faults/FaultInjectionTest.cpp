@@ -2,13 +2,18 @@
 // close, rename, unlink or status query of the command fails with EIO, then with ENOSPC (through
 // the file-operation seam, KRV_FAULT_AT=N). After each run every target is byte for byte the
 // old file or a complete new one, no temporary is left, and the exit status is 1 exactly when
-// the output is not what the command promised.
+// the output is not what the command promised. A failure on the path of the data (an open,
+// read, write, sync or rename, the temporary's lock or permissions, a status the target check
+// needs) is never answered by success, even where the output came out right; only a close of a
+// descriptor whose work is done, the owner of the new file and a file's stamp may fail unseen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <sstream>
 
 #include "Programs.h"
@@ -81,6 +86,22 @@ long CountedOperations(const std::string& err) {
   return std::strtol(err.c_str() + at + marker.size(), nullptr, 10);
 }
 
+// The operation the injector failed, from the same report; empty when none failed.
+std::string FailedOperation(const std::string& err) {
+  const std::string marker = "one failed: ";
+  const std::size_t at = err.rfind(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + marker.size();
+  return err.substr(from, err.find('\n', from) - from);
+}
+
+// The operations whose failure may leave a command successful: nothing of the output depends on
+// them. Any other one failing must end in exit status 1.
+bool MayFailUnseen(const std::string& operation) {
+  static const std::set<std::string> harmless{"Close", "ChangeOwner", "Status"};
+  return harmless.contains(operation);
+}
+
 ProgramRun RunScenario(const Scenario& scenario, const TempDir& dir, const Environment& faults) {
   Environment environment = faults;
   if (!scenario.editor) return RunProgram(KRV_TOOL_PATH, scenario.args, dir.Path(), environment);
@@ -94,6 +115,9 @@ ProgramRun RunScenario(const Scenario& scenario, const TempDir& dir, const Envir
   return {};
 #endif
 }
+
+// Names the scenario in the test's output rather than its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.what; }
 
 class FaultInjection : public ::testing::TestWithParam<Scenario> {};
 
@@ -113,7 +137,7 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
     for (const Target& target : scenario.targets) promised.push_back(Content(dir.File(target.name), target.kind));
   }
 
-  long tried = 0;
+  long tried = 0, unseen = 0;
   for (const char* error : {"EIO", "ENOSPC"}) {
     for (long n = 1; n <= operations; ++n) {
       SCOPED_TRACE(std::string(scenario.what) + ": operation " + std::to_string(n) + " fails with " + error);
@@ -140,17 +164,24 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
         }
       }
       EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << run.err;
+      const std::string failed = FailedOperation(run.err);
+      EXPECT_FALSE(failed.empty()) << "operation " << n << " was not reached\n" << run.err;
       if (!allAsPromised) {
         EXPECT_EQ(run.status, 1) << "a failure reported as success\n" << run.err;
       } else if (run.status != 0) {
         // Everything in place, yet a failure: only a folder that could not be synced is one.
+        EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("may not survive a power failure"), std::string::npos) << run.err;
+      } else {
+        EXPECT_TRUE(MayFailUnseen(failed)) << "a failed " << failed << " reported as success\n" << run.err;
+        ++unseen;
       }
       if (HasFailure()) return;   // one clear report is enough; the rest would repeat it
     }
   }
-  std::printf("fault injection: %s: %ld injection points tried (%ld operations, EIO and ENOSPC)\n", scenario.what,
-              tried, operations);
+  std::printf("fault injection: %s: %ld injection points tried (%ld operations, EIO and ENOSPC), %ld of them "
+              "harmless (a close after the work, the owner, a stamp)\n",
+              scenario.what, tried, operations, unseen);
 }
 
 std::vector<Scenario> Scenarios() {
