@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Its entries are passed over without a word, but they are missing from the result.
         ExitCase{"UnreadableInclude", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n#include gone.lst\n", "out.rom", 1, true,
                  {}},
+        // The editor's batch and krvtool alike: a run cut short by its nesting is no success.
+        ExitCase{"NestingTooDeep", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\n#include a.lst\n", "out.rom", 1, true,
+                 {"List file nesting too deep: a.lst"}},
         ExitCase{"MissingPcFile", {}, {{"pc/A.COM", 10, 2025}}, "pc/A.COM\npc/GONE.COM\n", "out.rom", 1, true, {}},
         ExitCase{"OlderPcFileSkipped", {ImageFile("OLD     COM", 30)}, {{"pc/OLD.COM", 10, 2025}}, "pc/OLD.COM\n",
                  "out.rom", 0, true, {}},
