@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
+#include "cli/Reproducible.h"
 #include "cli/Streams.h"
 #include "cli/Session.h"
 #include "image/DirectoryName.h"
@@ -144,7 +145,11 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   if (!locks.Share(args.positional[1])) return kExitFailure;
+  StandardInputUse standardInput;
+  standardInput.ClaimIf(image, "the image");
+  standardInput.ClaimIf(args.positional[1], "the kernel's image");
   CKRVImageDoc doc(host);
+  doc.kernelFileInput = {true, kMaxImageSize};
   ApplySavePolicy(host, args);
   if (!OpenImage(doc, host, image)) return kExitFailure;
   const Snapshot before = TakeSnapshot(doc.m_car);
@@ -173,7 +178,11 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   // name, it must not be dropped unseen.
   const std::optional<std::string> config = args.Value("config");
   if (OutputIsInput(host, output, {*kernel, config.value_or("")})) return kExitFailure;
-  if (config && !files::CanOpenForReading(*config)) {
+  StandardInputUse standardInput;
+  standardInput.ClaimIf(args.positional[0], "the image");
+  standardInput.ClaimIf(*kernel, "the kernel's image");
+  if (config) standardInput.ClaimIf(*config, "the CONFIG.SYS");
+  if (config && !IsStream(*config) && !files::CanOpenForReading(*config)) {
     host.Fail("cannot read " + *config);
     host.Note("nothing written");
     return kExitFailure;
@@ -184,6 +193,9 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
   if (!locks.Share(*kernel)) return kExitFailure;
   CKRVImageDoc doc(host);
+  doc.kernelFileInput = {true, kMaxImageSize};
+  doc.pcFileInput = {true, kBankBody};
+  if (const auto& reproducible = CurrentReproducibleTime()) doc.streamDate = reproducible->utc;
   ApplySavePolicy(host, args);
   host.SetAnswer(MsgId::SomeFilesMayBeLost, args.Has("yes") ? Answer::Yes : Answer::No, args.Has("yes") ? "--yes" : "no --yes");
   host.SetHardware({static_cast<int>(*hardware), *size});
@@ -253,10 +265,12 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
   if (OutputIsInput(host, output, {*kernel})) return kExitFailure;
   ImageLocks locks(host, args);
   // OUT first: a lock this process holds exclusively covers a KERNEL that is the same file.
-  if ((!args.Has("dry-run") && !locks.Lock(*output, FileLock::Mode::Exclusive)) || !locks.Share(*kernel)) {
+  const bool locksOutput = !args.Has("dry-run") && !IsStandardOutput(*output);
+  if ((locksOutput && !locks.Lock(*output, FileLock::Mode::Exclusive)) || !locks.Share(*kernel)) {
     return kExitFailure;
   }
   CKRVImageDoc doc(host);
+  doc.kernelFileInput = {true, kMaxImageSize};
   ApplySavePolicy(host, args);
   const Snapshot before = TakeSnapshot(doc.m_car);
   if (doc.UpdateKernel(*kernel, lastBank) != 1) {

@@ -1,13 +1,11 @@
 // krvtool's locks on images: the wait option and the turns commands take.
 #include "cli/ImageLocks.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "cli/Streams.h"
+#include "platform/Files.h"
 
 namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -55,21 +53,12 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
 
 bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {
   // A stream is read once and cannot be written back.
-  if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && SameFile(image, *output)))) {
+  if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && files::SameFile(image, *output)))) {
     throw UsageError("an image read from " + std::string(IsStandardInput(image) ? "standard input" : "a pipe") +
                      " needs -o OUT");
   }
   if (dryRun) return Share(image);
   if (output && IsStandardOutput(*output)) return Share(image);
-  if (!output || SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
+  if (!output || files::SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
   return Share(image) && Lock(*output, FileLock::Mode::Exclusive);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  }
-  std::error_code error;
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
 }

@@ -38,6 +38,3 @@ class ImageLocks {
   std::chrono::milliseconds m_wait;
   std::vector<FileLock> m_locks;
 };
-
-// Whether two paths name the same file (links followed); for a missing file, the same path.
-bool SameFile(const std::string& a, const std::string& b);

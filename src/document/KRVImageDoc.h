@@ -42,6 +42,8 @@ class CKRVImageDoc : public DocumentBase {
   // (pipes, "-" for standard input), which carry no date of their own and get `streamDate`, or
   // the current local time when it is not set.
   InputRules pcFileInput;
+  // How the image a kernel is taken from is read: a file, unless a front end allows streams.
+  InputRules kernelFileInput;
   std::optional<LocalTime> streamDate;
 
   // --- open, save, listing, auto sort (Document.cpp) ---

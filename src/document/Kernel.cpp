@@ -87,7 +87,7 @@ int CKRVImageDoc::UpdateKernel(const std::string& path, std::uint8_t lastBankOve
   Host& host = GetHost();
   std::unique_ptr<InputFile> file;
   try {
-    file = std::make_unique<InputFile>(path);
+    file = std::make_unique<InputFile>(path, kernelFileInput);
   } catch (const FileError&) {
     host.Error(MsgId::ErrorOpeningKernel, "Error opening kernel file " + path + "!");
     return 0;

@@ -49,6 +49,17 @@ TEST_F(StreamToolTest, APcFileOrAListComesFromStandardInput) {
   EXPECT_TRUE(Has(Names("built.rom"), "X       TXT"));
 }
 
+TEST_F(StreamToolTest, TheKernelsImageComesDownAPipe) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::string kernel = Text(StandardImage().Build());
+  const ToolResult update = RunPiped({"kernel", image, "-"}, kernel);
+  EXPECT_EQ(update.status, 0) << update.err;
+  const ToolResult made = RunPiped({"new", "--kernel", "-", "-o", "-"}, kernel);
+  EXPECT_EQ(made.status, 0) << made.err;
+  dir.Write("new.rom", made.out);
+  EXPECT_EQ(Run({"check", "new.rom"}).status, 0);
+}
+
 TEST_F(StreamToolTest, DashOWritesToStandardOutput) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);
