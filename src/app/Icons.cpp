@@ -139,12 +139,66 @@ class FileIconEngine : public QIconEngine {
   std::vector<int> m_sizes;   // ascending
   std::map<int, QPixmap> m_loaded;
 };
+// A toolbar picture drawn when it is first shown rather than when the toolbar is built: the
+// drawing (the About button's "?" loads a bold face of its own) was a tenth of the start-up.
+// Once drawn, the picture is an ordinary icon of one pixmap, so the modes and states the
+// toolbar asks for (disabled, active) come out as they did before.
+class ButtonIconEngine : public QIconEngine {
+ public:
+  explicit ButtonIconEngine(int id) : m_id(id) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().pixmap(size, 1.0, mode, state);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+
+  // The size of the picture, made smaller to fit as an icon of one pixmap does, without drawing it.
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    QSize picture(kToolButtonWidth, kToolButtonHeight);
+    if (picture.width() > size.width() || picture.height() > size.height()) picture.scale(size, Qt::KeepAspectRatio);
+    return picture;
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().availableSizes(mode, state);
+  }
+
+  bool isNull() override { return false; }
+  QIconEngine* clone() const override { return new ButtonIconEngine(*this); }
+
+ private:
+  const QIcon& Drawn() {
+    if (m_drawn.isNull()) m_drawn = QIcon(ButtonPicture(m_id));
+    return m_drawn;
+  }
+
+  int m_id;
+  QIcon m_drawn;
+};
+
+// The commands ButtonPicture draws a picture for.
+bool HasButtonPicture(int id) {
+  switch (id) {
+    case cmd::kNew:
+    case cmd::kOpen:
+    case cmd::kSave:
+    case cmd::kProperties:
+    case cmd::kRemove:
+    case cmd::kRomInfo:
+    case cmd::kAbout:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
-QIcon CommandIcon(int id) {
-  const QPixmap picture = ButtonPicture(id);
-  return picture.isNull() ? QIcon() : QIcon(picture);
-}
+QIcon CommandIcon(int id) { return HasButtonPicture(id) ? QIcon(new ButtonIconEngine(id)) : QIcon(); }
+
+
 
 QIcon ApplicationIcon() {
   // Made once: the start-up sets it on the application and on the main frame.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/AcceleratorKeys.h"
 #include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
@@ -232,7 +233,7 @@ void CMainFrame::BuildAccelerators() {
   for (const AccelRes& accel : AcceleratorTable()) {
     auto* action = new QAction(this);
     action->setData(accel.id);
-    action->setShortcut(QKeySequence(QString::fromLatin1(accel.keys)));
+    action->setShortcut(AcceleratorKeys(accel.keys));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, id = accel.id] { OnCommand(id); });

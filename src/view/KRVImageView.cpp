@@ -20,8 +20,10 @@ namespace {
 QFont FixedPitchFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   // Measured rather than asked: some monospace faces do not declare themselves fixed-pitch.
+  // Single characters are measured from the font's own advances, without the text layout a
+  // string would go through at start-up.
   const QFontMetrics metrics(font);
-  if (metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("MMMM")) return font;
+  if (metrics.horizontalAdvance(QChar(u'i')) == metrics.horizontalAdvance(QChar(u'M'))) return font;
   font.setFamily("monospace");
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);

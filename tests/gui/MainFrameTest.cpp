@@ -14,6 +14,7 @@
 #include <set>
 
 #include "GuiTestSupport.h"
+#include "app/AcceleratorKeys.h"
 #include "app/MenuResource.h"
 #include "qt/QtSettingsStore.h"
 
@@ -137,6 +138,13 @@ TEST(MainFrame, AcceleratorsIssueTheirCommands) {
       {"Shift+Ins", cmd::kPaste},  {"Alt+Backspace", cmd::kUndo},  {"Shift+F6", cmd::kPrevPane},
       {"F3", cmd::kViewFile},      {"Ctrl+Y", cmd::kRedo},         {"Ctrl+Shift+Z", cmd::kRedo}};
   for (const auto& [keys, id] : expected) EXPECT_EQ(bound[keys], id) << keys;
+}
+
+TEST(MainFrame, AcceleratorTextsReadAsQtReadsThem) {
+  std::vector<const char*> texts{"Ctrl+Alt+Delete", "Meta+F12", "Shift+9", "Ctrl+PgDown", "Ctrl+",
+                                 "Hyper+X", "F36", "Ctrl+Shift+Esc", ""};
+  for (const AccelRes& accel : AcceleratorTable()) texts.push_back(accel.keys);
+  for (const char* text : texts) EXPECT_EQ(AcceleratorKeys(text), QKeySequence(QString::fromLatin1(text))) << text;
 }
 
 TEST(MainFrame, StatusPaneShowsPromptsThenTheStatusTextNeverReady) {
