@@ -126,7 +126,9 @@ TEST_F(DiffToolTest, EveryFailureExitsTwo) {
   for (const Case& c : cases) {
     const int fd = open(dir.File(image).c_str(), O_RDONLY);
     const bool hold = c.args.back() == "0";
-    if (hold) EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    if (hold) {
+      EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
     const ToolResult result = Run(c.args);
     close(fd);
     EXPECT_EQ(result.status, 2) << c.args.back() << "\n" << result.err;

@@ -29,7 +29,9 @@ std::vector<std::pair<QString, QString>> PageFields(QWidget* page) {
     auto* edit = qobject_cast<QLineEdit*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
     EXPECT_TRUE(edit && edit->isReadOnly());
     // Drawn as read-only: on the window's colour, not an input's.
-    if (edit) EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window));
+    if (edit) {
+      EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window));
+    }
     fields.emplace_back(label->property("text").toString(), edit ? edit->text() : QString());
   }
   return fields;
