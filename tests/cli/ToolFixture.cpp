@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ChildProcess.h"
+
 namespace {
 // The krvtool this test program was built with; KRVTOOL overrides.
 std::string ToolPath() {
@@ -31,24 +33,7 @@ RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::str
   const TempDir& io = *running.io;
   const std::string in = io.Write("stdin", input), out = io.File("stdout"), err = io.File("stderr");
   const std::string tool = ToolPath();
-  std::vector<std::string> argv{tool};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int inFd = inputFd >= 0 ? inputFd : open(in.c_str(), O_RDONLY);
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (inFd < 0 || outFd < 0 || errFd < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
-    dup2(inFd, 0);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
-    execv(tool.c_str(), pointers.data());
-    _exit(127);
-  }
+  const pid_t child = StartChild(tool, args, dir.Path(), {.input = in, .inputFd = inputFd, .output = out, .error = err});
   running.pid = child;
   return running;
 }
