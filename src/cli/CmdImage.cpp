@@ -101,6 +101,7 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   // Only a dry run prints what changed, so only it keeps a copy of what the image held.
   Snapshot before;
   if (dryRun) before = TakeSnapshot(doc.m_car);
+  doc.SetLockWait(locks.Wait());
   BuildReport report(host, *output);
   const ListRun run = ProcessListFile(doc, list, &report);
   // Without its list, or with the output among the inputs, nothing is built.

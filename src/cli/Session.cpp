@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/Commands.h"
+#include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Reproducible.h"
 #include "cli/Streams.h"
@@ -186,6 +187,7 @@ WriteTarget TargetFrom(const ParsedArgs& args, const std::string& imagePath) {
   target.output = args.Value("output");
   target.dryRun = args.Has("dry-run");
   target.keepGoing = args.Has("keep-going");
+  target.lockWait = WaitFrom(args);
   return target;
 }
 
@@ -242,6 +244,7 @@ bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, cons
 }
 
 int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed) {
+  doc.SetLockWait(target.lockWait);
   failed = failed || host.ErrorCount() > 0;
   if (failed && !target.keepGoing) {
     host.Note("nothing written");

@@ -3,6 +3,7 @@
 // atomic save, to -o OUT, or, with --dry-run, through the same save into a scratch folder so
 // that every check runs and only the write is left out.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct WriteTarget {
   std::optional<std::string> output;  // -o OUT
   bool dryRun = false;                // -n / --dry-run
   bool keepGoing = false;             // --keep-going: write what succeeded despite failures
+  // --wait: how long the save waits for a lock that the command could not take beforehand
+  // (an OUT that another program created meanwhile).
+  std::chrono::milliseconds lockWait{0};
 };
 
 // The options every changing command takes.
