@@ -77,6 +77,33 @@ TEST_F(ChangedOnDiskTest, SavingElsewhereOrOverAnUnchangedFileDoesNotAsk) {
   for (const Message& message : host.messages) EXPECT_EQ(message.id, MsgId::UnallocatedWillBeLost) << message.text;
 }
 
+// Records the busy cursor the save shows while it waits.
+class BusyRecordingHost : public RecordingHost {
+ public:
+  void ShowBusy(bool busy) override { busyCalls.push_back(busy); }
+  std::vector<bool> busyCalls;
+};
+
+TEST(ChangedOnDiskWait, TheWaitShowsTheBusyCursorAndOnlyWhenThereIsOne) {
+  TempDir dir;
+  const std::string path = dir.File("a.rom");
+  ImageBuilder().File("MENU    COM", 100).WriteTo(path);
+  BusyRecordingHost host;
+  CKRVImageDoc doc(host);
+  ASSERT_TRUE(doc.OpenDocumentFile(path));
+  doc.SetModifiedFlag(true);
+  doc.SetLockWait(20ms);
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(host.busyCalls.empty());
+
+  const int other = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  doc.SetModifiedFlag(true);
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(host.busyCalls, (std::vector<bool>{true, false}));
+  close(other);
+}
+
 TEST_F(ChangedOnDiskTest, AnotherProgramsLockIsWaitedForThenTheSaveGivesUp) {
   const std::string path = OpenWithALooseFile();
   const std::vector<std::uint8_t> before = ReadBytes(path);
