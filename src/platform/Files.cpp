@@ -56,8 +56,15 @@ std::optional<LocalTime> LastWriteTime(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+  // A path that leads to nothing is no other file. One whose status cannot be read may well be
+  // the other, and a command must not write over its own input on a guess.
+  const auto exists = [](const std::string& path, struct stat& info) {
+    if (Ops().Status(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw FileError(path, std::strerror(errno));
+  };
   struct stat first {}, second {};
-  if (Ops().Status(a.c_str(), &first) != 0 || Ops().Status(b.c_str(), &second) != 0) return false;
+  if (!exists(a, first) || !exists(b, second)) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 

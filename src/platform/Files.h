@@ -46,7 +46,8 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
 // Whether `path` names a temporary file of WriteAtomically (a dot, the target's name, a random
 // part and our suffix).
 bool IsTemporaryName(const std::string& name);
-// Whether both paths lead, through any links, to the same existing file.
+// Whether both paths lead, through any links, to the same existing file. Throws FileError when
+// a path's status cannot be read for another reason than that it leads to nothing.
 bool SameFile(const std::string& a, const std::string& b);
 
 struct FolderEntry {

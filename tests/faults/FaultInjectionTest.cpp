@@ -34,6 +34,7 @@ struct Scenario {
   bool editor;   // the editor's batch rather than krvtool
   std::vector<std::string> args;
   std::vector<Target> targets;
+  bool refused = false;   // the command refuses to run: exit 1, nothing written, whatever fails
 };
 
 // What the command reads and the targets as they were before it: the same in every run.
@@ -131,7 +132,7 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
     TempDir dir;
     SetUpFolder(dir);
     const ProgramRun clean = RunScenario(scenario, dir, {{"KRV_FAULT_AT", "0"}});
-    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_EQ(clean.status, scenario.refused ? 1 : 0) << clean.err;
     operations = CountedOperations(clean.err);
     ASSERT_GT(operations, 0) << clean.err;
     for (const Target& target : scenario.targets) promised.push_back(Content(dir.File(target.name), target.kind));
@@ -149,7 +150,7 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
       const ProgramRun run = RunScenario(scenario, dir, {{"KRV_FAULT_AT", std::to_string(n)}, {"KRV_FAULT_ERRNO", error}});
       ++tried;
 
-      bool allAsPromised = true;
+      bool allAsPromised = true, allOld = true;
       for (std::size_t t = 0; t < scenario.targets.size(); ++t) {
         const Target& target = scenario.targets[t];
         const std::string path = dir.File(target.name);
@@ -157,6 +158,7 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
         const std::optional<std::string> now = Content(path, target.kind);
         const bool asPromised = now == promised[t];
         allAsPromised = allAsPromised && asPromised;
+        allOld = allOld && isOld;
         if (target.kind == TargetKind::Image) {
           EXPECT_TRUE(isOld || (now && *now != "unloadable")) << target.name << " is half written\n" << run.err;
         } else {
@@ -166,7 +168,10 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
       EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << run.err;
       const std::string failed = FailedOperation(run.err);
       EXPECT_FALSE(failed.empty()) << "operation " << n << " was not reached\n" << run.err;
-      if (!allAsPromised) {
+      if (scenario.refused) {
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(allOld) << "a refused command wrote\n" << run.err;
+      } else if (!allAsPromised) {
         EXPECT_EQ(run.status, 1) << "a failure reported as success\n" << run.err;
       } else if (run.status != 0) {
         // Everything in place, yet a failure: only a folder that could not be synced is one.
@@ -194,6 +199,9 @@ std::vector<Scenario> Scenarios() {
       {"build", false, {"build", "a.rom", "a.lst", "-o", "out.rom"},
        {{"a.rom", TargetKind::Image}, {"out.rom", TargetKind::Image}}},
       {"csv -o", false, {"csv", "a.rom", "-o", "list.csv"}, {{"list.csv", TargetKind::Bytes}}},
+      // The listing named onto the image it lists is refused, and no failing disk may turn the
+      // refusal into a listing written over the image.
+      {"csv -o onto its image", false, {"csv", "a.rom", "-o", "a.rom"}, {{"a.rom", TargetKind::Image}}, true},
       {"extract", false, {"extract", "a.rom", "--all", "-d", "out"},
        {{"out/MENU.COM", TargetKind::Bytes}, {"out/CONFIG.SYS", TargetKind::Bytes}, {"out/README.TXT", TargetKind::Bytes}}},
   };
