@@ -50,6 +50,9 @@ void SetUpFolder(const TempDir& dir) {
   dir.Write("a.lst", "new.com\ntext.txt\n");
   dir.Write("list.csv", "an older listing\r\n");
   std::filesystem::create_directory(dir.File("out"));
+  // Older copies for extract --force to replace.
+  std::filesystem::create_directory(dir.File("old"));
+  for (const char* name : {"old/MENU.COM", "old/CONFIG.SYS", "old/README.TXT"}) dir.Write(name, "an older copy");
 }
 
 // A file's content as far as the command promised it: for an image its layout and directory
@@ -204,6 +207,8 @@ std::vector<Scenario> Scenarios() {
       {"csv -o onto its image", false, {"csv", "a.rom", "-o", "a.rom"}, {{"a.rom", TargetKind::Image}}, true},
       {"extract", false, {"extract", "a.rom", "--all", "-d", "out"},
        {{"out/MENU.COM", TargetKind::Bytes}, {"out/CONFIG.SYS", TargetKind::Bytes}, {"out/README.TXT", TargetKind::Bytes}}},
+      {"extract --force", false, {"extract", "a.rom", "--all", "-d", "old", "--force"},
+       {{"old/MENU.COM", TargetKind::Bytes}, {"old/CONFIG.SYS", TargetKind::Bytes}, {"old/README.TXT", TargetKind::Bytes}}},
   };
 #ifdef KRV_EDITOR_PATH
   scenarios.push_back({"editor batch", true, {"/I", "a.lst", "/O", "out.rom", "a.rom"},
