@@ -407,9 +407,23 @@ const CCARFile* CCAR::GetFile(int index) const {
 
 CCARFile* CCAR::GetFile(int index) { return const_cast<CCARFile*>(std::as_const(*this).GetFile(index)); }
 
+namespace {
+// Whether two names are saved as the same directory name: an entry keeps the first 11
+// characters, blank padded. A name made longer by insertion ("ABCDEFGHIJ.COM") is thus the
+// name of every other that agrees in those 11, and is found, replaced and refused as such.
+bool SameStoredName(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < kDirectoryNameWidth; ++i) {
+    const char x = i < a.size() ? a[i] : ' ';
+    const char y = i < b.size() ? b[i] : ' ';
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
 const CCARFile* CCAR::FindFile(std::string_view name) const {
   for (const auto& file : files) {
-    if (file->name == name) return file.get();
+    if (SameStoredName(file->name, name)) return file.get();
   }
   return nullptr;
 }

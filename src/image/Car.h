@@ -74,7 +74,7 @@ class CCAR {
   // None when out of range. A const image hands out its files const.
   CCARFile* GetFile(int index);
   const CCARFile* GetFile(int index) const;
-  // Exact, case-sensitive.
+  // Case-sensitive, by the name as an entry stores it: the first 11 characters, blank padded.
   CCARFile* FindFile(std::string_view name);
   const CCARFile* FindFile(std::string_view name) const;
   int IndexOf(const CCARFile* file) const;             // -1 when not in the list

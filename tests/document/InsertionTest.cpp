@@ -48,6 +48,18 @@ TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended
   EXPECT_EQ(Names(), (std::vector<std::string>{"ZZZ     COM", "START   EXE"}));
 }
 
+// A long PC name is kept long until the entry cuts it to 11 characters: two names that agree in
+// those 11 are one name, so the second replaces the first instead of saving the name twice.
+TEST_F(InsertionTest, TwoLongNamesAlikeInTheirFirst11CharactersAreOneName) {
+  Load(ImageBuilder());
+  ASSERT_NE(doc.InsertFile(PcFile("abcdefghij.com", 10, 2024, 6, 1, 12, 0, 0), true), nullptr);
+  CCARFile* second = doc.InsertFile(PcFile("abcdefghij.cxx", 20, 2024, 6, 2, 12, 0, 0), true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(doc.m_car.GetFileCount(), 1);
+  EXPECT_EQ(second->size, 20u);
+  EXPECT_EQ(doc.m_car.FindFile("ABCDEFGHIJC"), second);
+}
+
 TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   Load(ImageBuilder());
   EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
