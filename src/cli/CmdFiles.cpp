@@ -148,6 +148,8 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
     standardInput.ClaimIf(path, "a PC file");
     // Standard input has no name to give the file.
     if (path == kStandardInputPath && !romName) throw UsageError("a PC file from standard input needs --as NAME");
+    // Nor has a process substitution: /dev/fd/63 would make a file named 63.
+    if (NamesADescriptor(path) && !romName) throw UsageError("a PC file from a pipe needs --as NAME");
   }
   if (policy == ReplacePolicy::Ask) standardInput.Claim("the answers of --replace ask");
 
@@ -319,9 +321,9 @@ Command InsertCommand() {
            "  never   answers No: the file is skipped\n"
            "  ask     puts the questions on standard input (y or yes is Yes)\n"
            "Stops at the first failure and writes nothing, unless --keep-going.\n"
-           "A FILE may be a pipe, or - for standard input (with --as NAME); such a file\n"
-           "is dated now (SOURCE_DATE_EPOCH when set), and one of more than 8176 bytes\n"
-           "is refused as too large.",
+           "A FILE may be a pipe, or - for standard input, named with --as NAME; such\n"
+           "a file is dated now (SOURCE_DATE_EPOCH when set), and one of more than 8176\n"
+           "bytes is refused as too large.",
            {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
             {"replace", 0, true, "POLICY", "ask, newer (the default), always or never"},
             KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},

@@ -13,6 +13,10 @@ bool IsStream(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+bool NamesADescriptor(const std::string& path) {
+  return IsStandardInput(path) || path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
 void StandardInputUse::ClaimIf(const std::string& path, const std::string& what) {
   if (IsStandardInput(path)) Claim(what);
 }

@@ -11,6 +11,9 @@
 bool IsStandardInput(const std::string& path);
 // Whether `path` is read as a stream: standard input, or a path that names a pipe.
 bool IsStream(const std::string& path);
+// Whether `path` names an open descriptor rather than a file (/dev/fd/63 of a process
+// substitution, /dev/stdin): its name says nothing of what it holds.
+bool NamesADescriptor(const std::string& path);
 // Whether -o names standard output.
 inline bool IsStandardOutput(const std::string& path) { return path == "-"; }
 

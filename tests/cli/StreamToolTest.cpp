@@ -93,6 +93,7 @@ TEST_F(StreamToolTest, StandardInputFeedsOneThingAndAStreamIsNeverWrittenBack) {
       {{"edit", "-", "readme.txt", "-o", "out.rom"},
        "krvtool: standard input can give one thing only, not both the image and the new text\n"},
       {{"insert", image, "-"}, "krvtool: a PC file from standard input needs --as NAME\n"},
+      {{"insert", image, "/dev/stdin"}, "krvtool: a PC file from a pipe needs --as NAME\n"},
       {{"rm", "-", "menu.com"}, "krvtool: an image read from standard input needs -o OUT\n"},
       {{"insert", "/dev/stdin", "x.txt", "-o", "/dev/stdin"}, "krvtool: an image read from standard input needs -o OUT\n"},
   };
