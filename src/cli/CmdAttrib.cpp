@@ -42,11 +42,8 @@ int PrintStatus(const ParsedArgs& args, CliHost& host) {
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
-  const CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
-  if (!file) {
-    host.Fail("no file " + args.positional[1] + " in the image");
-    return kExitFailure;
-  }
+  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  if (!file) return kExitFailure;
   std::cout << StatusLetters(file->status) << '\n';
   return kExitSuccess;
 }

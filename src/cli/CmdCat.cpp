@@ -19,11 +19,8 @@ int RunCat(const ParsedArgs& args, CliHost& host) {
   if (!locks.Share(image)) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, image)) return kExitFailure;
-  const CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
-  if (!file) {
-    host.Fail("no file " + args.positional[1] + " in the image");
-    return kExitFailure;
-  }
+  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  if (!file) return kExitFailure;
   const std::vector<std::uint8_t> bytes = OutputBytes(*file, args.Has("text"));
   if (!output) {
     std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/ImageChange.h"
 #include "cli/FileOutput.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
@@ -48,11 +49,8 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
     for (const auto& file : doc.m_car.files) choose(file.get());
   }
   for (std::size_t i = 1; i < positional.size(); ++i) {
-    const CCARFile* file = FindByArgument(doc.m_car, positional[i]);
-    if (!file) {
-      host.Fail("no file " + positional[i] + " in the image");
-      continue;
-    }
+    const CCARFile* file = FindFileOrFail(doc.m_car, host, positional[i]);
+    if (!file) continue;
     choose(file);
   }
 
@@ -154,15 +152,13 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   if (policy == ReplacePolicy::Ask) standardInput.Claim("the answers of --replace ask");
 
   if (OutputIsInput(host, args.Value("output"), pcFiles)) return kExitFailure;
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
+  ImageChange session(host, args, image);
+  if (!session.Lock()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
   doc.pcFileInput = {true, kBankBody};   // a longer stream is refused as too large
   if (const auto& reproducible = CurrentReproducibleTime()) doc.streamDate = reproducible->utc;
-  ApplySavePolicy(host, args);
   ApplyReplacePolicy(host, policy);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  if (!session.Open()) return kExitFailure;
 
   bool failed = false;
   for (const std::string& path : pcFiles) {
@@ -198,25 +194,19 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
       if (!keepGoing) break;
     }
   }
-  return FinishChange(doc, host, TargetFrom(args, image), before, failed);
+  return session.Finish(failed);
 }
 
 // --- rm ---
 int RunRm(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.Open()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
 
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
-    CCARFile* file = FindByArgument(doc.m_car, args.positional[i]);
-    if (!file) {
-      host.Fail("no file " + args.positional[i] + " in the image");
-      continue;
-    }
+    CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[i]);
+    if (!file) continue;
     if (!CanRemoveFile(doc.m_car, *file)) {
       host.Error(MsgId::CannotRemove, kCannotRemoveText);
       host.Note(Quoted(file->name) + " not removed");
@@ -225,7 +215,7 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
     doc.m_car.RemoveFile(file);
     doc.SetModifiedFlag(true);
   }
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  return session.Finish(false);
 }
 
 // --- edit ---
@@ -264,18 +254,12 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
   if (const auto from = args.Value("from"); from && OutputIsInput(host, args.Value("output"), {*from})) {
     return kExitFailure;
   }
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.Open()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
 
-  CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
-  if (!file) {
-    host.Fail("no file " + args.positional[1] + " in the image");
-    return kExitFailure;
-  }
+  CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  if (!file) return kExitFailure;
   if (!doc.m_car.IsUserBank(file->bank)) {
     host.Fail(Quoted(file->name) + " lies outside the user banks and cannot be edited");
     return kExitFailure;
@@ -287,7 +271,7 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
     return kExitFailure;
   }
   doc.SetModifiedFlag(true);
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  return session.Finish(false);
 }
 }  // namespace
 

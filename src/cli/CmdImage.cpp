@@ -4,6 +4,7 @@
 
 #include "batch/BatchBuild.h"
 #include "cli/Commands.h"
+#include "cli/ImageChange.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
 #include "cli/Reproducible.h"
@@ -123,14 +124,11 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
 int RunSync(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   const std::string& folder = args.positional[1];
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.Open()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
   if (doc.SyncFromFolder(folder) < 0) host.Fail("cannot list the folder " + folder);
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  return session.Finish(false);
 }
 
 // --- kernel ---
@@ -143,21 +141,18 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
   }
   const std::string& image = args.positional[0];
   if (OutputIsInput(host, args.Value("output"), {args.positional[1]})) return kExitFailure;
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  if (!locks.Share(args.positional[1])) return kExitFailure;
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.locks.Share(args.positional[1])) return kExitFailure;
   StandardInputUse standardInput;
   standardInput.ClaimIf(image, "the image");
   standardInput.ClaimIf(args.positional[1], "the kernel's image");
-  CKRVImageDoc doc(host);
+  CKRVImageDoc& doc = session.doc;
   doc.kernelFileInput = {true, kMaxImageSize};
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
-  if (doc.UpdateKernel(args.positional[1], lastBank) != 1) return FinishChange(doc, host, TargetFrom(args, image), before, true);
+  if (!session.Open()) return kExitFailure;
+  if (doc.UpdateKernel(args.positional[1], lastBank) != 1) return session.Finish(true);
   doc.SetModifiedFlag(true);
-  ReportRemoved(host, before, doc.m_car, "beyond the new last bank");
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  ReportRemoved(host, session.before, doc.m_car, "beyond the new last bank");
+  return session.Finish(false);
 }
 
 // --- retarget ---
@@ -190,14 +185,12 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   }
 
   const std::string& image = args.positional[0];
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  if (!locks.Share(*kernel)) return kExitFailure;
-  CKRVImageDoc doc(host);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.locks.Share(*kernel)) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
   doc.kernelFileInput = {true, kMaxImageSize};
   doc.pcFileInput = {true, kBankBody};
   if (const auto& reproducible = CurrentReproducibleTime()) doc.streamDate = reproducible->utc;
-  ApplySavePolicy(host, args);
   host.SetAnswer(MsgId::SomeFilesMayBeLost, args.Has("yes") ? Answer::Yes : Answer::No, args.Has("yes") ? "--yes" : "no --yes");
   host.SetHardware({static_cast<int>(*hardware), *size});
   host.SetOpenFiles(FileDialogId::KernelFile, {*kernel});
@@ -210,15 +203,14 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   } else {
     host.SetAnswer(MsgId::SelectNewConfigSys, Answer::No, "no --config");
   }
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  if (!session.Open()) return kExitFailure;
 
   doc.CopyToNewImage();
   if (host.Answered(MsgId::SomeFilesMayBeLost, Answer::No)) {
     host.Fail("not copied: files beyond the new size would be lost (--yes drops them)");
   }
-  ReportRemoved(host, before, doc.m_car, "beyond the new size");
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  ReportRemoved(host, session.before, doc.m_car, "beyond the new size");
+  return session.Finish(false);
 }
 
 // --- allocate ---
@@ -232,12 +224,9 @@ int RunAllocate(const ParsedArgs& args, CliHost& host) {
   }
 
   const std::string& image = args.positional[0];
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.Open()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
   if (!doc.CanAllocateBanks()) {
     host.Fail("every file has a bank: nothing to allocate");
     return kExitFailure;
@@ -246,7 +235,7 @@ int RunAllocate(const ParsedArgs& args, CliHost& host) {
   host.SetBank(bank);
   doc.OnAllocateBanks();
   if (host.ErrorCount() == 0) ReportUnplaced(host, doc.m_car);   // the bank was taken
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  return session.Finish(false);
 }
 
 // --- new ---

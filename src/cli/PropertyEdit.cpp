@@ -2,7 +2,7 @@
 #include "cli/PropertyEdit.h"
 
 #include "cli/Commands.h"
-#include "cli/ImageLocks.h"
+#include "cli/ImageChange.h"
 #include "cli/Names.h"
 #include "cli/Session.h"
 
@@ -27,18 +27,12 @@ std::uint8_t EditableStatusBits(const FileProperties& properties) {
 
 int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChange& change) {
   const std::string& image = args.positional[0];
-  ImageLocks locks(host, args);
-  if (!locks.ForChange(image, args.Value("output"), args.Has("dry-run"))) return kExitFailure;
-  CKRVImageDoc doc(host);
-  ApplySavePolicy(host, args);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
-  const Snapshot before = TakeSnapshot(doc.m_car);
+  ImageChange session(host, args, image);
+  if (!session.Lock() || !session.Open()) return kExitFailure;
+  CKRVImageDoc& doc = session.doc;
 
-  CCARFile* file = FindByArgument(doc.m_car, args.positional[1]);
-  if (!file) {
-    host.Fail("no file " + args.positional[1] + " in the image");
-    return kExitFailure;
-  }
+  CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  if (!file) return kExitFailure;
   const EntryFields old = FieldsOf(*file);
   FileProperties properties(doc.m_car, *file);
   if (!change(properties, *file, host) || properties.Accept(host) != FileProperties::OkResult::Accepted) {
@@ -48,5 +42,5 @@ int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChang
   const std::uint8_t editable = EditableStatusBits(properties);
   file->status = static_cast<std::uint8_t>((file->status & editable) | (old.status & ~editable));
   if (!(FieldsOf(*file) == old)) doc.SetModifiedFlag(true);
-  return FinishChange(doc, host, TargetFrom(args, image), before, false);
+  return session.Finish(false);
 }

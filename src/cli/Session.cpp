@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
@@ -136,6 +137,16 @@ std::string FullPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   return error ? path : absolute.string();
+}
+
+const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument) {
+  const CCARFile* file = FindByArgument(car, argument);
+  if (!file) host.Fail("no file " + argument + " in the image");
+  return file;
+}
+
+CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) {
+  return const_cast<CCARFile*>(FindFileOrFail(std::as_const(car), host, argument));
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {

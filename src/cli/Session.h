@@ -39,6 +39,10 @@ std::string FullPath(const std::string& path);
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path);
 // The same check on its own, loading into `car` (for commands that only read).
 bool ProbeImage(CCAR& car, CliHost& host, const std::string& path);
+// The file `argument` names in the image, in either form the command line takes; null, after
+// reporting "no file ARGUMENT in the image", when there is none.
+CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument);
+const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument);
 
 struct WriteTarget {
   std::string imagePath;              // written in place unless `output` is given
