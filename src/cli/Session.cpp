@@ -150,23 +150,16 @@ CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) 
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
-  std::unique_ptr<InputFile> file = OpenImageInput(host, path);
+  const std::unique_ptr<InputFile> file = OpenImageInput(host, path);
   if (!file) return false;
-  CCARFile header;
-  {
-    // The probe is gone before the document loads the image, so the two never both hold it.
-    CCAR probe;
-    if (!ProbeSource(probe, host, path, *file)) return false;
-    header = probe.header;
-  }
-  // A stream cannot be read again: the document takes the bytes read; a file it opens itself.
-  bool opened = false;
-  if (file->IsStream()) {
-    opened = doc.OpenDocumentFrom(*file, path);
-  } else {
-    file.reset();
-    opened = doc.OpenDocumentFile(FullPath(path));
-  }
+  // The check's load is the document's: the image is read once and held once.
+  CCAR probe;
+  if (!ProbeSource(probe, host, path, *file)) return false;
+  const CCARFile header = probe.header;
+  // A stream has no file behind it for a save to compare with.
+  const bool stream = file->IsStream();
+  const bool opened = doc.OpenLoadedImage(probe, LoadResult::Loaded, *file, stream ? path : FullPath(path),
+                                          stream ? std::nullopt : file->Stamp());
   if (opened) return true;
   // The document's refusal says only "Unexpected file format."; an old image date is the
   // usual reason, and the one a user can do something about.

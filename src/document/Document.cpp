@@ -36,12 +36,30 @@ void CKRVImageDoc::LoadDocument(const ByteSource& file) {
   }
   // A file that would need more banks than an image can number fails before its directory is
   // read, like a file without the magic.
-  const bool tooLarge = m_car.LoadWithResult(file, true) == LoadResult::TooLarge;
+  LoadResult result = m_loadedResult;
+  if (m_loaded) {
+    // A load refused as too large changed nothing, here as in the image it was loaded into.
+    if (result != LoadResult::TooLarge) m_car.TakeContents(*m_loaded);
+  } else {
+    result = m_car.LoadWithResult(file, true);
+  }
+  const bool tooLarge = result == LoadResult::TooLarge;
   if (tooLarge || ImageDateKey(m_car.header) < kImageDateGate) {
     m_car.RemoveAllFiles();
     UpdateAllViews();
     throw ArchiveError();
   }
+}
+
+bool CKRVImageDoc::OpenLoadedImage(CCAR& loaded, LoadResult result, const ByteSource& file, const std::string& path,
+                                   std::optional<FileStamp> stamp) {
+  struct Handover {
+    CKRVImageDoc& doc;
+    ~Handover() { doc.m_loaded = nullptr; }
+  } handover{*this};
+  m_loaded = &loaded;
+  m_loadedResult = result;
+  return OpenDocumentFrom(file, path, stamp);
 }
 
 void CKRVImageDoc::StoreDocument(ByteSink& sink) {

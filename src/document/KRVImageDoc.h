@@ -48,6 +48,11 @@ class CKRVImageDoc : public DocumentBase {
 
   // --- open, save, listing, auto sort (Document.cpp) ---
   bool OnNewDocument() override;
+  // Opens an image its caller has already loaded from `file` with its directory (to check it;
+  // `result` is how that load ended): the open of OpenDocumentFrom, with the load step's own
+  // checks, taking `loaded` over instead of reading the file again. `loaded` is left empty.
+  bool OpenLoadedImage(CCAR& loaded, LoadResult result, const ByteSource& file, const std::string& path,
+                       std::optional<FileStamp> stamp);
   // A completed save marks the state saved as the one the undo history comes back to unmodified.
   bool OnSaveDocument(const std::string& path) override;
   void OnFileNew() {}                       // 57600: accepted, does nothing
@@ -123,6 +128,9 @@ class CKRVImageDoc : public DocumentBase {
   void AfterHistoryMove();
 
   UndoHistory m_history;
+  // During OpenLoadedImage: the image the load step takes over, and how its load ended.
+  CCAR* m_loaded = nullptr;
+  LoadResult m_loadedResult = LoadResult::Loaded;
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

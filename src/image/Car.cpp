@@ -95,6 +95,16 @@ CCAR::CCAR() { StampNow(header); }
 
 CCAR::~CCAR() = default;
 
+void CCAR::TakeContents(CCAR& other) {
+  image = std::exchange(other.image, {});
+  files = std::exchange(other.files, {});
+  header = other.header;
+  kernelFree0 = other.kernelFree0;
+  kernelFree3 = other.kernelFree3;
+  m_type = other.m_type;
+  m_lastBank = other.m_lastBank;
+}
+
 // --- layout ---
 
 int CCAR::SetType(int type, bool keepLastBank) {

@@ -55,6 +55,11 @@ class CCAR {
   // carries, so that the same content gives the same bytes; unset: the local time of assembly.
   std::optional<std::int64_t> headerTime;
 
+  // Takes over what `other` holds as loaded (layout, size, bytes, kernel space, header and
+  // files) and leaves it empty; the message sink stays this image's own. An image read once
+  // to check it is handed on this way instead of being read a second time.
+  void TakeContents(CCAR& other);
+
   int GetType() const { return m_type; }
   int SetType(int type, bool keepLastBank);
   std::uint8_t GetLastBank() const;

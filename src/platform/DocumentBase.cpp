@@ -195,8 +195,9 @@ DocumentBase::OpenResult DocumentBase::OpenDocumentFileWithResult(const std::str
   return OpenWith(path, [this, &path] { return OnOpenDocument(path); });
 }
 
-bool DocumentBase::OpenDocumentFrom(const ByteSource& source, const std::string& name) {
-  return OpenWith(name, [this, &source, &name] { return LoadFrom(source, name, std::nullopt); }) ==
+bool DocumentBase::OpenDocumentFrom(const ByteSource& source, const std::string& name,
+                                    std::optional<FileStamp> stamp) {
+  return OpenWith(name, [this, &source, &name, &stamp] { return LoadFrom(source, name, stamp); }) ==
          OpenResult::Opened;
 }
 

@@ -76,9 +76,10 @@ class DocumentBase {
   // failed), or failed on the file.
   enum class OpenResult { Opened, Cancelled, Failed };
   OpenResult OpenDocumentFileWithResult(const std::string& path);
-  // The same for bytes already read (a stream), under the name `name`; no file stands behind
-  // them, so no save is compared with one.
-  bool OpenDocumentFrom(const ByteSource& source, const std::string& name);
+  // The same for a source its caller opened, under the name `name`: a stream's bytes, with no
+  // file behind them to compare a save with, or a file with `stamp` as it was when opened.
+  bool OpenDocumentFrom(const ByteSource& source, const std::string& name,
+                        std::optional<FileStamp> stamp = std::nullopt);
   // Save (57603): Save As when the document has no path.
   bool DoFileSave();
   // Save As (57604), or Save of a document without a path: asks the Host for a file name.

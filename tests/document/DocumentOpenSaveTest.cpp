@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "DocumentTestFixture.h"
 #include "image/Listing.h"
 #include "platform/Files.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -83,6 +85,56 @@ TEST_F(OpenTest, AnImageWithTheMagicButNoDirectoryOpensWithItsKernelAndNoFiles) 
   EXPECT_EQ(doc.m_car.GetType(), 1);
   EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
   EXPECT_EQ(doc.m_car.image, kernel.Build());
+}
+
+// An image a front end has loaded to check it is taken over whole, with the open's own checks
+// and the file's stamp, instead of being read a second time.
+TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
+  const std::string path = dir.File("two.rom");
+  ImageBuilder(2, 31).Marker0(3000).File("MENU    COM", 100).File("DATA    BIN", 5000, 5)
+      .File("LOOSE   DAT", 10, kNoBank).WriteTo(path);
+  CKRVImageDoc reread(host);
+  ASSERT_TRUE(reread.OpenDocumentFile(path));
+
+  InputFile file(path);
+  CCAR loaded;
+  ASSERT_EQ(loaded.TryLoad(file, true), LoadResult::Loaded);
+  host.ClearRecord();
+  ASSERT_TRUE(doc.OpenLoadedImage(loaded, LoadResult::Loaded, file, path, file.Stamp()));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(doc.GetTitle(), "two.rom");
+  EXPECT_FALSE(doc.IsModified());
+  const CCAR& a = doc.m_car;
+  const CCAR& b = reread.m_car;
+  EXPECT_EQ(a.image, b.image);
+  EXPECT_EQ(std::tuple(a.GetType(), a.GetLastBankSetting(), a.kernelFree0, a.kernelFree3, a.header.date),
+            std::tuple(b.GetType(), b.GetLastBankSetting(), b.kernelFree0, b.kernelFree3, b.header.date));
+  EXPECT_EQ(ListingBytes(a), ListingBytes(b));
+  ASSERT_EQ(a.GetFileCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.GetFile(i)->data, b.GetFile(i)->data);
+  EXPECT_TRUE(loaded.image.empty());
+  EXPECT_EQ(loaded.GetFileCount(), 0);
+
+  // The stamp is the file's as it was read: a save over a later change asks first.
+  ImageBuilder().File("MENU    COM", 100).TotalLength(32 * kBankSize).WriteTo(path);
+  doc.SetModifiedFlag(true);
+  host.Answer(MsgId::ChangedOnDisk, Answer::No);
+  EXPECT_FALSE(doc.DoFileSave());
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages[0].id, MsgId::ChangedOnDisk);
+
+  // The image date gate holds as for a file the document reads itself.
+  const std::string old = dir.File("old.rom");
+  ImageBuilder(1).ImageDate(4, 9, 10).File("MENU    COM", 100).WriteTo(old);
+  InputFile oldFile(old);
+  CCAR oldLoaded;
+  ASSERT_EQ(oldLoaded.TryLoad(oldFile, true), LoadResult::Loaded);
+  host.ClearRecord();
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(doc.OpenLoadedImage(oldLoaded, LoadResult::Loaded, oldFile, old, oldFile.Stamp()));
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"Unexpected file format."});
+  EXPECT_EQ(doc.m_car.GetFileCount(), 0);
+  EXPECT_EQ(doc.GetTitle(), "Untitled");
 }
 
 using SaveTest = DocumentTest;
