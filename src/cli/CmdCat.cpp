@@ -5,9 +5,9 @@
 #include "cli/FileOutput.h"
 #include "cli/ImageLocks.h"
 #include "cli/Names.h"
+#include "cli/OutputFile.h"
 #include "cli/Session.h"
 #include "cli/Streams.h"
-#include "platform/Files.h"
 
 namespace {
 int RunCat(const ParsedArgs& args, CliHost& host) {
@@ -26,16 +26,7 @@ int RunCat(const ParsedArgs& args, CliHost& host) {
     std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return kExitSuccess;
   }
-  try {
-    files::WriteAtomically(*output, bytes);
-  } catch (const NotDurableError& error) {
-    host.Fail(*output + ": " + error.what());
-    return kExitFailure;
-  } catch (const FileError& error) {
-    host.Fail("cannot create " + *output + ": " + error.what());
-    return kExitFailure;
-  }
-  return kExitSuccess;
+  return WriteOutputFile(host, *output, bytes) ? kExitSuccess : kExitFailure;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "cli/JsonFields.h"
 #include "cli/Streams.h"
 #include "cli/Names.h"
+#include "cli/OutputFile.h"
 #include "cli/Session.h"
 #include "document/ImageCheck.h"
 #include "document/RomInfo.h"
@@ -97,16 +98,8 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
   if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
   if (const auto output = args.Value("output"); output && !IsStandardOutput(*output)) {
     const std::string bytes = ListingBytes(doc.m_car);
-    try {
-      files::WriteAtomically(*output, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    } catch (const NotDurableError& error) {
-      host.Fail(*output + ": " + error.what());
-      return kExitFailure;
-    } catch (const FileError& error) {
-      host.Fail("cannot create " + *output + ": " + error.what());
-      return kExitFailure;
-    }
-    return kExitSuccess;
+    const std::span text(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return WriteOutputFile(host, *output, text) ? kExitSuccess : kExitFailure;
   }
   std::cout << ListingBytes(doc.m_car) << std::flush;
   return kExitSuccess;
