@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ToolFixture.h"
 
@@ -86,18 +85,8 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
 TEST_F(Completion, OffersEveryCommandOfTheHelp) {
   const std::vector<std::string> lines = Complete({{"''", ""}});
   ASSERT_EQ(lines.size(), 1u);
-  std::istringstream help(Run({"--help"}).out);
-  std::vector<std::string> commands{"help"};
-  bool inList = false;
-  for (std::string line; std::getline(help, line);) {
-    if (line == "Commands:") {
-      inList = true;
-    } else if (inList && line.empty()) {
-      break;
-    } else if (inList) {
-      commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-    }
-  }
+  std::vector<std::string> commands = HelpCommands();
+  commands.push_back("help");
   std::sort(commands.begin(), commands.end());
   std::string expected;
   for (const std::string& command : commands) expected += (expected.empty() ? "" : ",") + command;

@@ -123,21 +123,6 @@ std::string Sorted(std::vector<std::string> items) {
 
 class ManualPage : public ToolTest {
  protected:
-  std::vector<std::string> HelpCommands() const {
-    std::vector<std::string> names;
-    bool inList = false;
-    for (const std::string& line : Lines(Run({"--help"}).out)) {
-      if (line == "Commands:") {
-        inList = true;
-      } else if (inList && line.empty()) {
-        break;
-      } else if (inList) {
-        names.push_back(line.substr(2, line.find(' ', 2) - 2));
-      }
-    }
-    return names;
-  }
-
   // The usage line without "usage: ", and the name column of the option list, which ends at the
   // first two blanks.
   CommandText HelpOf(const std::string& command) const {

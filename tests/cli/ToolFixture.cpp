@@ -88,6 +88,22 @@ std::vector<std::string> ToolTest::Names(const std::string& image) const {
   return names;
 }
 
+std::vector<std::string> ToolTest::HelpCommands() const {
+  std::istringstream help(Run({"--help"}).out);
+  std::vector<std::string> names;
+  bool inList = false;
+  for (std::string line; std::getline(help, line);) {
+    if (line == "Commands:") {
+      inList = true;
+    } else if (inList && line.empty()) {
+      break;
+    } else if (inList) {
+      names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  return names;
+}
+
 ImageBuilder StandardImage() {
   return ImageBuilder()
       .File("MENU    COM", 1234, 15)

@@ -47,6 +47,8 @@ class ToolTest : public ::testing::Test {
   // Loads an image of the folder with its directory, as an open does.
   std::unique_ptr<CCAR> Load(const std::string& name) const;
   std::vector<std::string> Names(const std::string& image) const;
+  // The commands that krvtool --help lists, in its order.
+  std::vector<std::string> HelpCommands() const;
 
   TempDir dir;
 };
