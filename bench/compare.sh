@@ -123,6 +123,7 @@ if [[ -x $build/bench_qt_table ]]; then
   table() { "$build/bench_qt_table"; }
   pair startup -- startup -- table
   report "editor start-up (demo image)" "$A_US" "a bare QTableView window" "$B_US" "<= 1.15x"
+  echo "    quartiles: editor $A_SPREAD, table $B_SPREAD"
 fi
 
 # --- scaling: the cost of each further file, from the empty list up ---
