@@ -41,7 +41,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   const CCAR& car = doc.m_car;
   const bool all = args.Has("all");
   const std::int64_t available = car.UserAreaFree();
@@ -95,7 +95,7 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   if (const auto output = args.Value("output"); output && !IsStandardOutput(*output)) {
     const std::string bytes = ListingBytes(doc.m_car);
     const std::span text(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -111,7 +111,7 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   const RomInfo info = CollectRomInfo(doc.m_car, doc.GetPathName());
 
   if (args.Has("json")) {

@@ -103,9 +103,10 @@ std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const std::string& path
   return file;
 }
 
-bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSource& file) {
+bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSource& file,
+                 FileBytes bytes = FileBytes::Copied) {
   car.SetMessageSink(&host);
-  const LoadResult result = car.TryLoad(file, true);
+  const LoadResult result = car.TryLoad(file, true, bytes);
   car.SetMessageSink(nullptr);
   switch (result) {
     case LoadResult::Loaded:
@@ -149,12 +150,12 @@ CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) 
   return const_cast<CCARFile*>(FindFileOrFail(std::as_const(car), host, argument));
 }
 
-bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path) {
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path, FileBytes bytes) {
   const std::unique_ptr<InputFile> file = OpenImageInput(host, path);
   if (!file) return false;
   // The check's load is the document's: the image is read once and held once.
   CCAR probe;
-  if (!ProbeSource(probe, host, path, *file)) return false;
+  if (!ProbeSource(probe, host, path, *file, bytes)) return false;
   const CCARFile header = probe.header;
   // A stream has no file behind it for a save to compare with.
   const bool stream = file->IsStream();

@@ -36,7 +36,8 @@ std::string FullPath(const std::string& path);
 
 // Reads `path` as an image with a directory, reporting why when it is not one, then opens it
 // in the document (whose own checks, the image date among them, apply). False: nothing opened.
-bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path);
+// A command that prints only the directory leaves the files' bytes out (and cannot save).
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path, FileBytes bytes = FileBytes::Copied);
 // The same check on its own, loading into `car` (for commands that only read).
 bool ProbeImage(CCAR& car, CliHost& host, const std::string& path);
 // The file `argument` names in the image, in either form the command line takes; null, after

@@ -103,6 +103,7 @@ void CCAR::TakeContents(CCAR& other) {
   kernelFree3 = other.kernelFree3;
   m_type = other.m_type;
   m_lastBank = other.m_lastBank;
+  m_fileBytesLeftOut = other.m_fileBytesLeftOut;
 }
 
 // --- layout ---
@@ -188,7 +189,7 @@ void FindKernelSpace(CCAR& car) {
 }
 
 // The directory step: the header, then every whole entry inside the image with its data.
-LoadResult LoadDirectory(CCAR& car) {
+LoadResult LoadDirectory(CCAR& car, FileBytes bytes) {
   MessageSink* sink = car.GetMessageSink();
   const std::size_t directory = car.DirectoryOffset();
   const std::uint8_t* head = car.image.data() + directory;
@@ -222,6 +223,7 @@ LoadResult LoadDirectory(CCAR& car) {
   // the image and inside its own bank: the machine never reads a file on into another bank, and
   // a damaged entry then costs at most a bank however large its stored size. Its size stays as
   // stored; what the data lacks is written as 0xFF, as the bank's empty bytes are.
+  if (bytes == FileBytes::LeftOut) return LoadResult::Loaded;
   for (auto& file : car.files) {
     file->data.clear();
     const std::size_t bank = car.BankOffset(file->bank);
@@ -233,16 +235,17 @@ LoadResult LoadDirectory(CCAR& car) {
 }
 }  // namespace
 
-LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory) {
+LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes) {
   if (const LoadResult layout = LoadLayout(*this, file); layout != LoadResult::Loaded) return layout;
+  m_fileBytesLeftOut = withDirectory && bytes == FileBytes::LeftOut;
   FindKernelSpace(*this);
   if (!withDirectory) return LoadResult::Loaded;
-  return LoadDirectory(*this);
+  return LoadDirectory(*this, bytes);
 }
 
-LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory) {
+LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory, FileBytes bytes) {
   try {
-    return LoadWithResult(file, withDirectory);
+    return LoadWithResult(file, withDirectory, bytes);
   } catch (const FileError&) {
     return LoadResult::FileError;
   }
@@ -381,6 +384,7 @@ void WriteTrailers(const CCAR& car, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
+  if (m_fileBytesLeftOut) return std::nullopt;
   // Without banks 0 to 3 there is no place for the kernel and the directory.
   for (std::uint8_t kernelOrDirectory = 0; kernelOrDirectory <= 3; ++kernelOrDirectory) {
     if (!HasBank(kernelOrDirectory)) return std::nullopt;

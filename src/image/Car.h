@@ -25,6 +25,11 @@ enum class LoadResult {
   FileError,     // the file ended before a read (TryLoad only; Load throws instead)
 };
 
+// Whether a load copies each file's bytes out of the image into the file: a command that only
+// lists the directory leaves them out. An image loaded without them is never assembled, so
+// that no save can write its files without their bytes.
+enum class FileBytes { Copied, LeftOut };
+
 class CCAR {
  public:
   CCAR();
@@ -38,9 +43,9 @@ class CCAR {
 
   // --- loading and saving (Car.cpp) ---
   // Reads an image and says how it ended. A read past the end of the file throws FileError.
-  LoadResult LoadWithResult(const ByteSource& file, bool withDirectory);
+  LoadResult LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
   // The same, with a read past the end of the file as the result FileError.
-  LoadResult TryLoad(const ByteSource& file, bool withDirectory);
+  LoadResult TryLoad(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
   // Whether it loaded. A read past the end of the file throws FileError.
   bool Load(const ByteSource& file, bool withDirectory) {
     return LoadWithResult(file, withDirectory) == LoadResult::Loaded;
@@ -49,7 +54,8 @@ class CCAR {
   // bank's files do not fit. Sets the offset of every placed file. Throws ReadBackError, and
   // writes nothing, when the bytes would not load back as this layout, size and directory.
   bool Save(ByteSink& file);
-  // The assembly step of Save on its own: the complete image, or nothing on bank overflow.
+  // The assembly step of Save on its own: the complete image, or nothing on bank overflow or
+  // when the files' bytes were left out of the load.
   std::optional<std::vector<std::uint8_t>> Assemble();
   // The moment (seconds since 1970) whose UTC date and time every assembled directory header
   // carries, so that the same content gives the same bytes; unset: the local time of assembly.
@@ -131,5 +137,6 @@ class CCAR {
  private:
   int m_type = 2;
   std::uint8_t m_lastBank = 0;   // 0 = the type's default
+  bool m_fileBytesLeftOut = false;   // loaded with FileBytes::LeftOut
   MessageSink* m_sink = nullptr;
 };

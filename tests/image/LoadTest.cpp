@@ -269,6 +269,36 @@ TEST(Load, ReadsTheDirectoryAndTheFilesData) {
   EXPECT_NE(car.GetFile(0)->data, std::vector<std::uint8_t>(1000, 0xFF));
 }
 
+// A listing's load: the same directory, no file's bytes, and no save of what it holds until a
+// load that keeps them.
+TEST(Load, LeavingTheFilesBytesOutKeepsTheDirectoryAndRefusesToAssemble) {
+  const std::vector<std::uint8_t> bytes =
+      ImageBuilder(1).File("MENU    COM", 1000, 15).File("LOW     BIN", 300, 4).Build();
+  CCAR whole;
+  ASSERT_TRUE(whole.Load(MemorySource(bytes), true));
+  CCAR listed;
+  ASSERT_EQ(listed.TryLoad(MemorySource(bytes), true, FileBytes::LeftOut), LoadResult::Loaded);
+  EXPECT_EQ(listed.image, whole.image);
+  ASSERT_EQ(Names(listed), Names(whole));
+  for (int i = 0; i < listed.GetFileCount(); ++i) {
+    EXPECT_EQ(listed.GetFile(i)->size, whole.GetFile(i)->size);
+    EXPECT_EQ(listed.GetFile(i)->bank, whole.GetFile(i)->bank);
+    EXPECT_TRUE(listed.GetFile(i)->data.empty());
+  }
+  EXPECT_EQ(listed.UserAreaFree(), whole.UserAreaFree());
+
+  EXPECT_FALSE(listed.Assemble());
+  MemorySink sink;
+  EXPECT_FALSE(listed.Save(sink));
+  EXPECT_EQ(sink.Length(), 0u);
+  // Handed on, it stays unsaveable; loaded again with the bytes, it saves as the file was.
+  CCAR taken;
+  taken.TakeContents(listed);
+  EXPECT_FALSE(taken.Assemble());
+  ASSERT_TRUE(taken.Load(MemorySource(bytes), true));
+  EXPECT_EQ(taken.Assemble(), whole.Assemble());
+}
+
 TEST(Load, HeaderOfOneEntryIsAnEmptyDirectory) {
   auto loaded = LoadImage(ImageBuilder(1));
   EXPECT_TRUE(loaded->ok);
