@@ -1,4 +1,5 @@
 // Commands that only read an image: ls, csv, info and check.
+#include <algorithm>
 #include <iostream>
 
 #include "cli/BankMapText.h"
@@ -26,15 +27,38 @@ std::string Padded(const std::string& text, std::size_t width) {
 }
 
 // --- ls ---
+// One column as printf's "%-Ns" (left) or "%Ns" (right) prints a C string: the text up to its
+// first NUL, padded with blanks to `width`. Put together by hand, as a listing of every file
+// of a full image formats thousands of them.
+void AppendColumn(std::string& line, const std::string& text, std::size_t width, bool left) {
+  const std::size_t length = std::min(text.size(), text.find('\0'));
+  const std::size_t padding = length < width ? width - length : 0;
+  if (!left) line.append(padding, ' ');
+  line.append(text, 0, length);
+  if (left) line.append(padding, ' ');
+}
+
 std::string ListRow(const std::array<std::string, 6>& columns, bool all, const std::string& number,
                     const std::string& offset) {
+  std::string line;
+  AppendColumn(line, columns[0], 12, true);
+  line += "  ";
+  AppendColumn(line, columns[1], 6, false);
+  line += "  ";
+  AppendColumn(line, columns[2], 8, true);
+  line += "  ";
+  AppendColumn(line, columns[3], 8, true);
+  line += "  ";
+  AppendColumn(line, columns[4], 4, true);
+  line += "  ";
   if (all) {
-    return Format("%-12s  %6s  %-8s  %-8s  %-4s  %4s  %6s  %s", columns[0].c_str(), columns[1].c_str(),
-                  columns[2].c_str(), columns[3].c_str(), columns[4].c_str(), number.c_str(), offset.c_str(),
-                  columns[5].c_str());
+    AppendColumn(line, number, 4, false);
+    line += "  ";
+    AppendColumn(line, offset, 6, false);
+    line += "  ";
   }
-  return Format("%-12s  %6s  %-8s  %-8s  %-4s  %s", columns[0].c_str(), columns[1].c_str(), columns[2].c_str(),
-                columns[3].c_str(), columns[4].c_str(), columns[5].c_str());
+  AppendColumn(line, columns[5], 0, true);
+  return line;
 }
 
 int RunLs(const ParsedArgs& args, CliHost& host) {
