@@ -223,13 +223,20 @@ LoadResult LoadDirectory(CCAR& car, FileBytes bytes) {
   // the image and inside its own bank: the machine never reads a file on into another bank, and
   // a damaged entry then costs at most a bank however large its stored size. Its size stays as
   // stored; what the data lacks is written as 0xFF, as the bank's empty bytes are.
+  // The files of a sound image lie apart, so together they hold no more bytes than the image;
+  // damaged entries that point at the same bytes over and over stop getting copies once that
+  // much is held, so that a load allocates at most about twice the file's size.
   if (bytes == FileBytes::LeftOut) return LoadResult::Loaded;
+  std::size_t budget = car.image.size();
   for (auto& file : car.files) {
     file->data.clear();
     const std::size_t bank = car.BankOffset(file->bank);
     const std::size_t start = bank + file->offset;
-    const std::size_t end = std::min({start + file->size, bank + kBankSize, car.image.size()});
-    if (start < end) file->data.assign(car.image.begin() + static_cast<std::ptrdiff_t>(start), car.image.begin() + static_cast<std::ptrdiff_t>(end));
+    std::size_t end = std::min({start + file->size, bank + kBankSize, car.image.size()});
+    if (start >= end) continue;
+    end = std::min(end, start + budget);
+    budget -= end - start;
+    file->data.assign(car.image.begin() + static_cast<std::ptrdiff_t>(start), car.image.begin() + static_cast<std::ptrdiff_t>(end));
   }
   return LoadResult::Loaded;
 }

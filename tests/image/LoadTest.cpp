@@ -404,7 +404,10 @@ TEST(Load, OnlyTheEntriesInsideBankTwosBodyAreRead) {
   std::size_t held = 0;
   for (const auto& file : car.files) held += file->data.size();
   EXPECT_EQ(car.GetFile(353)->size, 65535u);
-  EXPECT_LE(held, 354 * kBankSize);   // a bank each at most, not 65535 bytes each
+  // A bank each at most, not 65535 bytes each; and all of them together no more than the
+  // image holds, however often the entries point at the same bytes.
+  EXPECT_LE(held, bytes.size());
+  EXPECT_EQ(car.GetFile(1)->data.size(), kBankSize);
 }
 
 TEST(Load, TheResultNamesEachWayALoadEnds) {
