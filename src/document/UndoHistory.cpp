@@ -83,21 +83,21 @@ bool UndoHistory::End(const CCAR& car) {
   return true;
 }
 
-bool UndoHistory::Undo(CCAR& car) {
-  if (m_undo.empty()) return false;
-  Step step = Pop(m_undo);
-  Push(m_redo, Step{CarSnapshot::Of(car), m_current});
+// Undo and redo are the same move in opposite directions: the newest state of one stack is
+// restored, and the state it replaces goes onto the other.
+bool UndoHistory::MoveBetween(std::deque<Step>& from, std::deque<Step>& to, CCAR& car) {
+  if (from.empty()) return false;
+  Step step = Pop(from);
+  Push(to, Step{CarSnapshot::Of(car), m_current});
   step.state.RestoreInto(car);
   m_current = step.id;
   return true;
 }
 
+bool UndoHistory::Undo(CCAR& car) { return MoveBetween(m_undo, m_redo, car); }
+
 bool UndoHistory::Redo(CCAR& car) {
-  if (m_redo.empty()) return false;
-  Step step = Pop(m_redo);
-  Push(m_undo, Step{CarSnapshot::Of(car), m_current});
-  step.state.RestoreInto(car);
-  m_current = step.id;
+  if (!MoveBetween(m_redo, m_undo, car)) return false;
   DropOldest();
   return true;
 }

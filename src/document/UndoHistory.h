@@ -69,6 +69,7 @@ class UndoHistory {
   void Push(std::deque<Step>& stack, Step step);
   Step Pop(std::deque<Step>& stack);
   void DropOldest();
+  bool MoveBetween(std::deque<Step>& from, std::deque<Step>& to, CCAR& car);
 
   std::deque<Step> m_undo;   // oldest first
   std::deque<Step> m_redo;   // oldest first; the next redo is at the back
