@@ -130,6 +130,35 @@ std::optional<std::string> UnreadableFile(const std::string& path) {
   return std::nullopt;
 }
 
+// One PC file of an insert; true when it failed (the reason is said).
+bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, ReplacePolicy policy,
+                     const std::optional<std::string>& romName) {
+  if (const std::optional<std::string> why = UnreadableFile(path)) {
+    host.Fail(*why);
+    return true;
+  }
+  switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
+    case InsertResult::Inserted:
+    case InsertResult::Replaced:
+      doc.SetModifiedFlag(true);
+      return false;
+    case InsertResult::SkippedNotNewer:
+      host.Note("skipped " + path + ": the image's copy is as new or newer");
+      return false;
+    case InsertResult::Declined:
+      host.Note("skipped " + path + ": not replaced");
+      return false;
+    case InsertResult::Refused:
+      return true;   // the core has said why
+    case InsertResult::Unreadable:
+      // A file was opened above, so what failed is its read; a pipe that gave no byte at all
+      // is what makes a stream unreadable.
+      host.Fail(IsStream(path) ? path + ": nothing to read" : "cannot read " + path);
+      return true;
+  }
+  return true;
+}
+
 int RunInsert(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   const std::vector<std::string> pcFiles(args.positional.begin() + 1, args.positional.end());
@@ -161,35 +190,11 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   if (!session.Open()) return kExitFailure;
 
   bool failed = false;
-  for (const std::string& path : pcFiles) {
-    bool thisFailed = false;
-    if (const std::optional<std::string> why = UnreadableFile(path)) {
-      host.Fail(*why);
-      thisFailed = true;
-    } else {
-      switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
-        case InsertResult::Inserted:
-        case InsertResult::Replaced:
-          doc.SetModifiedFlag(true);
-          break;
-        case InsertResult::SkippedNotNewer:
-          host.Note("skipped " + path + ": the image's copy is as new or newer");
-          break;
-        case InsertResult::Declined:
-          host.Note("skipped " + path + ": not replaced");
-          break;
-        case InsertResult::Refused:
-          thisFailed = true;   // the core has said why
-          break;
-        case InsertResult::Unreadable:
-          // A file was opened above, so what failed is its read; a pipe that gave no byte at all
-          // is what makes a stream unreadable.
-          host.Fail(IsStream(path) ? path + ": nothing to read" : "cannot read " + path);
-          thisFailed = true;
-          break;
-      }
-    }
-    if (thisFailed) {
+  {
+    // Many files go in as one run: the name order is made once, before the result is written.
+    const ViewUpdateBatch run(doc);
+    for (const std::string& path : pcFiles) {
+      if (!InsertOneFailed(doc, host, path, policy, romName)) continue;
       failed = true;
       if (!keepGoing) break;
     }

@@ -4,7 +4,11 @@
 CKRVImageDoc::HistoryStep::HistoryStep(CKRVImageDoc& doc) : m_doc(doc) { m_doc.m_history.Begin(m_doc.m_car); }
 
 // Also when the operation ends by an exception: whatever it changed before can be undone.
-CKRVImageDoc::HistoryStep::~HistoryStep() { m_doc.m_history.End(m_doc.m_car); }
+// A sort held back by a run of insertions is made first: the step records the list as shown.
+CKRVImageDoc::HistoryStep::~HistoryStep() {
+  m_doc.CompleteHeldChanges();
+  m_doc.m_history.End(m_doc.m_car);
+}
 
 void CKRVImageDoc::OnEditUndo() {
   if (m_history.Undo(m_car)) AfterHistoryMove();

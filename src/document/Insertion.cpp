@@ -2,6 +2,7 @@
 // and placement; RefitFile for a file about to grow; the Insert new file command.
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
@@ -16,6 +17,8 @@ Message ReplaceQuestion(MsgId id, std::string text) {
 }
 
 // The PC file as the image would take it: named, dated and read, or the reason it cannot be.
+// Each insertion counts the banks' use once (`used`), and its checks and its placement read that
+// count: counting anew for each would walk every file several times per insertion.
 struct Candidate {
   std::unique_ptr<CCARFile> file;
   InsertResult failure = InsertResult::Refused;   // when there is no file
@@ -23,21 +26,21 @@ struct Candidate {
 
 Candidate Failed(InsertResult why) { return {nullptr, why}; }
 
-bool HasDirectoryRoom(const CCAR& car, Host& host) {
-  if (car.BankFree(kDirectoryBank) >= kEntrySize) return true;
+bool HasDirectoryRoom(const CCAR& car, Host& host, const CCAR::BankBytes& used) {
+  if (car.BankFree(kDirectoryBank, used) >= kEntrySize) return true;
   host.Error(MsgId::NoRoomForDirectoryEntry, "No room for directory entry !");
   return false;
 }
 
 // The limits of the bytes, read from a PC file or pasted: CONFIG.SYS ends in its end-of-line
 // byte (the DOS reads its configuration up to it), and the size fits a bank body and the image.
-bool WithinSizeLimits(const CCAR& car, Host& host, CCARFile& file) {
+bool WithinSizeLimits(const CCAR& car, Host& host, CCARFile& file, const CCAR::BankBytes& used) {
   if (file.name == kConfigSysName && (file.data.empty() || file.data.back() != kEndOfLine)) {
     file.data.push_back(kEndOfLine);
   }
   file.size = static_cast<std::uint32_t>(file.data.size());
   // An image already over-full (negative total) does not trigger the total limit.
-  const std::int64_t totalFree = car.TotalFree();
+  const std::int64_t totalFree = car.TotalFree(used);
   if (file.size > static_cast<std::uint32_t>(kBankBody) ||
       (totalFree >= 0 && static_cast<std::int64_t>(file.size) > totalFree)) {
     host.Error(MsgId::FileTooLarge, "File " + file.name + " is too large !");
@@ -49,8 +52,8 @@ bool WithinSizeLimits(const CCAR& car, Host& host, CCARFile& file) {
 // The limits: a directory entry free, a readable PC file, and a size that fits a bank body and
 // the image. Each refusal says why; an unreadable file is passed over without a word.
 Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host, const std::string& path,
-                           const std::optional<std::string>& romName) {
-  if (!HasDirectoryRoom(car, host)) return Failed(InsertResult::Refused);
+                           const std::optional<std::string>& romName, const CCAR::BankBytes& used) {
+  if (!HasDirectoryRoom(car, host, used)) return Failed(InsertResult::Refused);
 
   // A PC file that cannot be opened or read (a folder among them) is passed over without a word.
   // One open gives its length, its time and its bytes, so they are all of the same file.
@@ -82,7 +85,7 @@ Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host,
   } catch (const FileError&) {
     return Failed(InsertResult::Unreadable);
   }
-  if (!WithinSizeLimits(car, host, *file)) return Failed(InsertResult::Refused);
+  if (!WithinSizeLimits(car, host, *file, used)) return Failed(InsertResult::Refused);
   return {std::move(file), InsertResult::Refused};
 }
 
@@ -125,8 +128,9 @@ ReplacedFile TakeOut(CCAR& car, CCARFile& existing) {
 
 // The placement: the first user bank with room. The replaced file's space is free again here,
 // so its own bank may take the new data; without room it goes back where it was.
-bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<ReplacedFile>& replaced) {
-  file.bank = car.FirstUserBankWithRoom(file.size);
+bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<ReplacedFile>& replaced,
+                     const CCAR::BankBytes& used) {
+  file.bank = car.FirstUserBankWithRoom(file.size, used);
   if (file.bank != kNoBank) return true;
   if (replaced) car.files.insert(car.files.begin() + replaced->index, std::move(replaced->file));
   host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
@@ -140,27 +144,32 @@ CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const st
 
 InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool quiet,
                                                   const std::optional<std::string>& romName) {
-  Candidate candidate = ReadWithinLimits(*this, m_car, GetHost(), path, romName);
+  CCAR::BankBytes used = m_car.BankUsage();
+  Candidate candidate = ReadWithinLimits(*this, m_car, GetHost(), path, romName, used);
   if (!candidate.file) return {candidate.failure, nullptr};
-  return Admit(std::move(candidate.file), quiet, false);
+  return Admit(std::move(candidate.file), quiet, false, used);
 }
 
 InsertOutcome CKRVImageDoc::InsertEntry(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus) {
   Host& host = GetHost();
-  if (!HasDirectoryRoom(m_car, host) || !WithinSizeLimits(m_car, host, *file)) return {InsertResult::Refused, nullptr};
+  CCAR::BankBytes used = m_car.BankUsage();
+  if (!HasDirectoryRoom(m_car, host, used) || !WithinSizeLimits(m_car, host, *file, used)) {
+    return {InsertResult::Refused, nullptr};
+  }
   file->offset = 0;
-  return Admit(std::move(file), quiet, keepStatus);
+  return Admit(std::move(file), quiet, keepStatus, used);
 }
 
-InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus) {
+InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used) {
   Host& host = GetHost();
   std::optional<ReplacedFile> replaced;
   if (CCARFile* existing = m_car.FindFile(file->name)) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     if (!keepStatus) file->status = existing->status;
+    used[existing->bank] -= existing->size;   // its space is free for the new data
     replaced = TakeOut(m_car, *existing);
   }
-  if (!PlaceInUserBank(m_car, host, *file, replaced)) return {InsertResult::Refused, nullptr};
+  if (!PlaceInUserBank(m_car, host, *file, replaced, used)) return {InsertResult::Refused, nullptr};
   const InsertResult result = replaced ? InsertResult::Replaced : InsertResult::Inserted;
   // The replaced file is gone for good once the new one has its bank.
   if (replaced) {
@@ -168,11 +177,25 @@ InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bo
     SetModifiedFlag(true);
   }
 
-  CCARFile& inserted =
-      m_bAutoSort ? m_car.AppendFileSorted(std::move(file), CCAR::kSortByName) : m_car.AppendFile(std::move(file));
+  CCARFile& inserted = PutInList(std::move(file));
   UpdateAllViews();
   SelectInAllViews(&inserted);
   return {result, &inserted};
+}
+
+// A sort after each of many insertions checks the whole order every time; held back, the run
+// makes one sort at its end (or before its next message). Appending every file and sorting once
+// gives the order that sorting after each append gives: the stable sort keeps files of equal
+// names in the order they came, and the first "MENU    COM" goes to the front either way.
+CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
+  if (!m_bAutoSort) return m_car.AppendFile(std::move(file));
+  if (!ViewsHeldBack()) return m_car.AppendFileSorted(std::move(file), CCAR::kSortByName);
+  m_nameSortHeldBack = true;
+  return m_car.AppendFile(std::move(file));
+}
+
+void CKRVImageDoc::CompleteHeldChanges() {
+  if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(CCAR::kSortByName);
 }
 
 std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {

@@ -121,16 +121,23 @@ class CKRVImageDoc : public DocumentBase {
   // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
   // the directory in name order, as it is always stored.
   bool ConfirmSave() override;
+  // The name sort held back during a run of insertions, made once.
+  void CompleteHeldChanges() override;
 
  private:
   // The existing file of the same name, then the placement: what every insertion ends with.
-  InsertOutcome Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus);
+  // `used` is the banks' use as the insertion found it (CCAR::BankUsage).
+  InsertOutcome Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used);
+  // Adds a placed file to the list: in name order when auto sort is on, the sort itself held
+  // back while the views are.
+  CCARFile& PutInList(std::unique_ptr<CCARFile> file);
   void AfterHistoryMove();
 
   UndoHistory m_history;
   // During OpenLoadedImage: the image the load step takes over, and how its load ended.
   CCAR* m_loaded = nullptr;
   LoadResult m_loadedResult = LoadResult::Loaded;
+  bool m_nameSortHeldBack = false;   // files were appended unsorted during a held run
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

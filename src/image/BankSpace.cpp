@@ -1,6 +1,10 @@
 // Space per bank, the totals built from it, the directory sorts and best-fit placement.
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
+#include <numeric>
+#include <string_view>
 
 #include "image/Ascii.h"
 #include "image/BestFit.h"
@@ -13,10 +17,30 @@ std::int64_t DirectoryLength(int fileCount) { return static_cast<std::int64_t>(k
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Key 0: ASCII letters compared without regard to case, then byte by byte, a prefix first.
+// The order is checked at every insertion and names of one list share long prefixes, so the
+// first differing byte is found a word at a time before any case is looked at.
 bool NameBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return AsciiLower(static_cast<std::uint8_t>(x)) < AsciiLower(static_cast<std::uint8_t>(y));
-  });
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i + sizeof(std::uint64_t) <= common) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(x ^ y) / 8;
+      break;
+    }
+    i += sizeof x;
+  }
+  for (; i < common; ++i) {
+    const auto x = static_cast<std::uint8_t>(a[i]);
+    const auto y = static_cast<std::uint8_t>(b[i]);
+    if (x == y) continue;
+    const std::uint8_t lowerX = AsciiLower(x);
+    const std::uint8_t lowerY = AsciiLower(y);
+    if (lowerX != lowerY) return lowerX < lowerY;
+  }
+  return a.size() < b.size();
 }
 
 }  // namespace
@@ -57,11 +81,15 @@ CCAR::BankBytes CCAR::BankUsage() const {
   return used;
 }
 
-std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size) const {
-  const BankBytes used = BankUsage();
-  for (int bank = 0; bank <= GetLastBank(); ++bank) {
-    const auto b = static_cast<std::uint8_t>(bank);
-    if (IsUserBank(b) && BankFree(b, used) >= static_cast<std::int64_t>(size)) return b;
+std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size) const { return FirstUserBankWithRoom(size, BankUsage()); }
+
+std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size, const BankBytes& used) const {
+  if (!IsUserBank(kFirstUserBank)) return kNoBank;   // a layout without user banks
+  const int last = GetLastBank();
+  // User banks hold a whole body each (BankCapacity), so the room is the body less what is used.
+  const std::int64_t mostUsed = static_cast<std::int64_t>(kBankBody) - size;
+  for (int bank = kFirstUserBank; bank <= last; ++bank) {
+    if (used[static_cast<std::size_t>(bank)] <= mostUsed) return static_cast<std::uint8_t>(bank);
   }
   return kNoBank;
 }
@@ -69,8 +97,13 @@ std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size) const {
 bool CCAR::IsUserBank(std::uint8_t bank) const { return m_type != 0 && bank >= kFirstUserBank; }
 
 std::int64_t CCAR::TotalCapacity() const {
+  // Banks past the kernel and directory banks all hold a whole body; the total is asked at
+  // every insertion, so they are counted at once instead of bank by bank.
+  constexpr int kLastSpecialBank = 3;
+  const int last = GetLastBank();
   std::int64_t total = 0;
-  for (int b = 0; b <= GetLastBank(); ++b) total += BankCapacity(static_cast<std::uint8_t>(b));
+  for (int b = 0; b <= std::min(last, kLastSpecialBank); ++b) total += BankCapacity(static_cast<std::uint8_t>(b));
+  if (last > kLastSpecialBank) total += static_cast<std::int64_t>(last - kLastSpecialBank) * kBankBody;
   return total;
 }
 
@@ -82,6 +115,11 @@ std::int64_t CCAR::TotalFileBytes() const {
 
 std::int64_t CCAR::TotalFree() const { return TotalCapacity() - TotalFileBytes(); }
 
+std::int64_t CCAR::TotalFree(const BankBytes& used) const {
+  // Every file counts in its bank's entry, a file without a bank in kNoBank's.
+  return TotalCapacity() - std::accumulate(used.begin(), used.end(), std::int64_t{0});
+}
+
 std::int64_t CCAR::UnallocatedBytes() const {
   std::int64_t total = 0;
   for (const auto& file : files) {
@@ -92,8 +130,9 @@ std::int64_t CCAR::UnallocatedBytes() const {
 
 std::int64_t CCAR::UserAreaFree() const {
   const BankBytes used = BankUsage();
+  const int last = GetLastBank();
   std::int64_t total = 0;
-  for (int bank = 0; bank <= GetLastBank(); ++bank) {
+  for (int bank = 0; bank <= last; ++bank) {
     const auto b = static_cast<std::uint8_t>(bank);
     if (!IsUserBank(b)) continue;
     total += std::max<std::int64_t>(0, BankCapacity(b) - used[b]);
@@ -108,7 +147,12 @@ bool EntryNameBefore(const FilePtr& a, const FilePtr& b) { return NameBefore(a->
 bool EntryBankBefore(const FilePtr& a, const FilePtr& b) { return a->bank < b->bank; }
 bool EntrySizeBefore(const FilePtr& a, const FilePtr& b) { return a->size > b->size; }
 
-bool IsMenuCom(const FilePtr& file) { return file->name == kMenuComName; }
+bool IsMenuCom(const FilePtr& file) {
+  constexpr std::string_view kMenuCom = kMenuComName;
+  const std::string& name = file->name;
+  return name.size() == kMenuCom.size() && name[0] == kMenuCom[0] &&
+         std::memcmp(name.data(), kMenuCom.data(), kMenuCom.size()) == 0;
+}
 
 using EntryOrder = bool (*)(const FilePtr&, const FilePtr&);
 EntryOrder OrderOf(int key) {
@@ -126,11 +170,16 @@ EntryOrder OrderOf(int key) {
 bool CCAR::IsSorted(int key) const {
   const EntryOrder before = OrderOf(key);
   if (before == nullptr) return true;
-  if (key == kSortByName) {
-    const auto menu = std::find_if(files.begin(), files.end(), IsMenuCom);
-    if (menu != files.end()) return menu == files.begin() && std::is_sorted(files.begin() + 1, files.end(), before);
+  if (key != kSortByName) return std::is_sorted(files.begin(), files.end(), before);
+  // One pass, as it runs at every insertion: with the first "MENU    COM" in front the rest
+  // must be in order; without it in front, no entry may be that file.
+  const bool menuInFront = !files.empty() && IsMenuCom(files.front());
+  const std::size_t first = menuInFront ? 1 : 0;
+  for (std::size_t i = first; i < files.size(); ++i) {
+    if (!menuInFront && IsMenuCom(files[i])) return false;
+    if (i > first && NameBefore(files[i]->name, files[i - 1]->name)) return false;
   }
-  return std::is_sorted(files.begin(), files.end(), before);
+  return true;
 }
 
 void CCAR::Sort(int key) {

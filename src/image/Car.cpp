@@ -433,6 +433,19 @@ namespace {
 // characters, blank padded. A name made longer by insertion ("ABCDEFGHIJ.COM") is thus the
 // name of every other that agrees in those 11, and is found, replaced and refused as such.
 bool SameStoredName(std::string_view a, std::string_view b) {
+  // Every name of a loaded or inserted entry has at least the stored width, and every
+  // insertion looks its name up in the whole list: the 11 characters are compared as two
+  // overlapping words, the first 8 and the last 4.
+  static_assert(kDirectoryNameWidth == 11);
+  if (a.size() >= kDirectoryNameWidth && b.size() >= kDirectoryNameWidth) {
+    std::uint64_t headA = 0, headB = 0;
+    std::uint32_t tailA = 0, tailB = 0;
+    std::memcpy(&headA, a.data(), sizeof headA);
+    std::memcpy(&headB, b.data(), sizeof headB);
+    std::memcpy(&tailA, a.data() + kDirectoryNameWidth - sizeof tailA, sizeof tailA);
+    std::memcpy(&tailB, b.data() + kDirectoryNameWidth - sizeof tailB, sizeof tailB);
+    return headA == headB && tailA == tailB;
+  }
   for (std::size_t i = 0; i < kDirectoryNameWidth; ++i) {
     const char x = i < a.size() ? a[i] : ' ';
     const char y = i < b.size() ? b[i] : ' ';

@@ -112,10 +112,12 @@ class CCAR {
   // The first user bank, in ascending order, with at least `size` bytes free; an over-full bank
   // never qualifies. kNoBank when none has room.
   std::uint8_t FirstUserBankWithRoom(std::uint32_t size) const;
+  std::uint8_t FirstUserBankWithRoom(std::uint32_t size, const BankBytes& used) const;   // from a BankUsage
   bool IsUserBank(std::uint8_t bank) const;
   std::int64_t TotalCapacity() const;
   std::int64_t TotalFileBytes() const;
   std::int64_t TotalFree() const;
+  std::int64_t TotalFree(const BankBytes& used) const;   // from a BankUsage
   std::int64_t UnallocatedBytes() const;
   // Free bytes of all user banks together; an over-full bank adds nothing. The view's
   // "%d bytes available" and the ROM information's "Free bytes in user area (max):".

@@ -105,6 +105,7 @@ void DocumentBase::SelectInAllViews(const CCARFile* file) {
 }
 
 void DocumentBase::FlushViewUpdates() {
+  CompleteHeldChanges();
   const bool update = m_viewUpdatePending;
   const bool select = m_selectionPending;
   View* const sender = m_pendingSender;

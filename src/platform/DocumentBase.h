@@ -123,6 +123,9 @@ class DocumentBase {
   virtual void StoreDocument(ByteSink& sink) = 0;
   // Reports a file error naming the file (FileError travels up to here).
   void ReportFileError(const FileError& error, bool saving);
+  // What the document itself held back with its views (a sort), carried out first whenever
+  // the views are brought up to date, so that they show it.
+  virtual void CompleteHeldChanges() {}
 
  private:
   friend class ViewUpdateBatch;

@@ -162,6 +162,55 @@ TEST(ListFileViews, AreRebuiltOnceAtTheEndAndBeforeEveryMessage) {
   doc.RemoveView(&view);
 }
 
+// A run sorts once, at its end and before each message, instead of after every insertion: the
+// list must end in the order that sorting after each insertion gives, and show sorted rows at
+// a message. The image starts out of order, with a lower-case name equal to one inserted but
+// for case, a "MENU    COM" not in front, and a file that the run replaces.
+TEST(ListFileOrder, IsTheOrderOfASortAfterEveryInsertion) {
+  TempDir dir;
+  const std::vector<std::uint8_t> bytes = ImageBuilder()
+                                               .File("ZED     COM", 10)
+                                               .File("beta    com", 11)
+                                               .File("MENU    COM", 12)
+                                               .File("ALPHA   COM", 13)
+                                               .File("OLD     COM", 14)
+                                               .Build();
+  std::string list;
+  for (const char* name : {"BETA.COM", "MENU.COM", "AA.COM", "OLD.COM", "BIG.COM", "ZED2.COM", "MENU.COM"}) {
+    const std::size_t size = std::string(name) == "BIG.COM" ? kBankBody + 1 : 20 + list.size() % 7;
+    list += dir.Write(name, std::vector<std::uint8_t>(size, 1)) + "\n";
+  }
+  const std::string listPath = dir.Write("order.lst", list);
+
+  struct SortCheckingHost : RecordingHost {
+    ::Answer Ask(const Message& message) override {
+      if (doc) sortedAtMessage.push_back(doc->m_car.IsSorted(CCAR::kSortByName));
+      return RecordingHost::Ask(message);
+    }
+    const CKRVImageDoc* doc = nullptr;
+    std::vector<bool> sortedAtMessage;
+  };
+  SortCheckingHost runHost;
+  CKRVImageDoc run(runHost);
+  runHost.doc = &run;
+  ASSERT_TRUE(run.m_car.Load(MemorySource(bytes), true));
+  ProcessListFile(run, listPath);
+
+  RecordingHost oneByOneHost;
+  CKRVImageDoc oneByOne(oneByOneHost);
+  ASSERT_TRUE(oneByOne.m_car.Load(MemorySource(bytes), true));
+  for (const std::string& path : SplitListLines(list)) oneByOne.InsertFileWithOutcome(path, true);
+
+  ASSERT_EQ(Names(run.m_car), Names(oneByOne.m_car));
+  for (int i = 0; i < run.m_car.GetFileCount(); ++i) {
+    EXPECT_EQ(run.m_car.GetFile(i)->size, oneByOne.m_car.GetFile(i)->size) << i;
+    EXPECT_EQ(run.m_car.GetFile(i)->bank, oneByOne.m_car.GetFile(i)->bank) << i;
+  }
+  EXPECT_EQ(Names(run.m_car).front(), "MENU    COM");
+  EXPECT_EQ(runHost.sortedAtMessage, (std::vector<bool>{true}));   // "File BIG     COM is too large !"
+  EXPECT_EQ(runHost.Texts(), oneByOneHost.Texts());
+}
+
 TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
   WritePc("pc/TOP.COM");
   WritePc("pc/SUB.COM");

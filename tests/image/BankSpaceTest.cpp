@@ -90,6 +90,9 @@ TEST(Sort, ByNameIgnoresCaseAndPutsMenuFirst) {
       {{"A", "_", "a1"}, {"_", "A", "a1"}},
       // Only the exact name moves to the head; a prefix sorts first.
       {{"menu    com", "MENU", "ZZZ", "MENU    COM"}, {"MENU    COM", "MENU", "menu    com", "ZZZ"}},
+      // Long names: a case difference early does not decide, a later letter does.
+      {{"AbcdefgZ", "abcdefgA", "abcdefghIJK", "ABCDEFGHijj", "abcdefgh"},
+       {"abcdefgA", "abcdefgh", "ABCDEFGHijj", "abcdefghIJK", "AbcdefgZ"}},
   };
   for (const auto& [names, expected] : cases) {
     CCAR car;
