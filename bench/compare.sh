@@ -192,3 +192,34 @@ for n in 10 50 100 200 354; do
 done
 linearity "krvtool build" "$cpuTool0" "$cpuTool_50" "$cpuTool_354"
 linearity "editor batch" "$cpuEditor0" "$cpuEditor_50" "$cpuEditor_354"
+
+# The same in instructions, when valgrind is installed: callgrind counts the programs' own
+# instructions, the same at every run whatever the machine's load, so the first 50 files show
+# as clearly as the rest. The kernel's work for each file (open, read, page faults) is not in
+# them, which makes this the strictest of the three measures.
+if command -v valgrind >/dev/null; then
+  instructions() {   # COMMAND...: instructions of one run
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'
+  }
+  echo
+  echo "scaling in instructions (callgrind, one run each)"
+  printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
+  prevN=0
+  prevTool=$(instructions "$krvtool" build base.rom empty.lst -o out.rom) insTool0=$prevTool
+  prevEditor=$(instructions "$krvimage" base.rom /I empty.lst /O out-editor.rom /X) insEditor0=$prevEditor
+  mi() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
+  printf '%6d  %14s %14s  %14s %14s\n' 0 "$(mi "$prevTool")" "" "$(mi "$prevEditor")" ""
+  for n in 10 50 100 200 354; do
+    tool=$(instructions "$krvtool" build base.rom "list-$n.lst" -o out.rom)
+    editor=$(instructions "$krvimage" base.rom /I "list-$n.lst" /O out-editor.rom /X)
+    printf '%6d  %14s %11d    %14s %11d   \n' "$n" "$(mi "$tool")" $(((tool - prevTool) / (n - prevN))) \
+      "$(mi "$editor")" $(((editor - prevEditor) / (n - prevN)))
+    prevN=$n prevTool=$tool prevEditor=$editor
+    declare "insTool_$n=$tool" "insEditor_$n=$editor"
+  done
+  linearity "krvtool build" "$insTool0" "$insTool_50" "$insTool_354" | sed 's/ us/ instructions/g'
+  linearity "editor batch" "$insEditor0" "$insEditor_50" "$insEditor_354" | sed 's/ us/ instructions/g'
+else
+  echo
+  echo "valgrind not found: install it for the scaling in instructions"
+fi
