@@ -58,6 +58,9 @@ CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& sett
   UpdateRecentFileMenu();
   UpdateTitle();
   UpdateCommandUI();
+  // Placed before the first show as well, so that the window is laid out once, at its stored
+  // size, instead of at a default size and then again when the show applies the placement.
+  RestorePlacement();
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QUrl>
@@ -19,9 +20,11 @@ namespace {
 // bare window manager), the font configuration's own monospace face.
 QFont FixedPitchFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  // Measured rather than asked: some monospace faces do not declare themselves fixed-pitch.
-  // Single characters are measured from the font's own advances, without the text layout a
-  // string would go through at start-up.
+  // A face the font configuration lists as fixed-pitch is taken as it is: the configuration
+  // decides that from the face's own advances. Only a face it does not list is measured, since
+  // some monospace faces do not declare themselves fixed-pitch; measuring loads and hints glyphs
+  // that the first paint of the list may never need.
+  if (QFontInfo(font).fixedPitch()) return font;
   const QFontMetrics metrics(font);
   if (metrics.horizontalAdvance(QChar(u'i')) == metrics.horizontalAdvance(QChar(u'M'))) return font;
   font.setFamily("monospace");
