@@ -141,8 +141,8 @@ bool CCAR::HasBank(std::uint8_t bank) const {
 // --- loading ---
 
 namespace {
-// The layout step: refuses a file too large to hold, takes the type and size from the file's
-// length and magic, and reads the image's bytes.
+// The layout step: refuses a file too large to hold and takes the type and size from the
+// file's length and magic. No byte of the image is read yet.
 LoadResult LoadLayout(CCAR& car, const ByteSource& file) {
   const std::uint64_t length = file.Length();
 
@@ -168,31 +168,51 @@ LoadResult LoadLayout(CCAR& car, const ByteSource& file) {
     }
     if (length > car.GetImageSize()) car.SetLastBank(static_cast<std::uint8_t>(length / kBankSize - 1));
   }
-
-  // Type 2 counts its banks back from the end of the file (bank 0 is where the magic was
-  // found), so its image is the file's last bytes; the other types take the first ones. A file
-  // shorter than its image gives what it has, and the rest of the image reads as 0xFF.
-  std::vector<std::uint8_t> bytes(car.GetImageSize(), kFill);
-  const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes.size()));
-  const bool fromEnd = car.GetType() == 2;
-  file.ReadAt(fromEnd ? length - available : 0, bytes.data() + (fromEnd ? bytes.size() - available : 0), available);
-  car.image = std::move(bytes);
   return LoadResult::Loaded;
 }
 
+// Reads `count` bytes of the image, from image offset `at`, into `out`. Type 2 counts its banks
+// back from the end of the file (bank 0 is where the magic was found), so its image is the
+// file's last bytes; the other types take the first ones. A file shorter than its image gives
+// what it has, and the rest of the image reads as 0xFF.
+void ReadImageBytes(const CCAR& car, const ByteSource& file, std::size_t at, std::uint8_t* out, std::size_t count) {
+  const std::uint64_t length = file.Length();
+  const std::size_t size = car.GetImageSize();
+  const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(length, size));
+  const bool fromEnd = car.GetType() == 2;
+  // The image bytes [held, held + available) are the file's bytes from `fileStart` on.
+  const std::size_t held = fromEnd ? size - available : 0;
+  const std::uint64_t fileStart = fromEnd ? length - available : 0;
+  const std::size_t end = at + count;
+  const std::size_t from = std::clamp(held, at, end);
+  const std::size_t to = std::clamp(held + available, from, end);
+  std::fill(out, out + (from - at), kFill);
+  std::fill(out + (to - at), out + count, kFill);
+  if (from < to) file.ReadAt(fileStart + (from - held), out + (from - at), to - from);
+}
+
+// The banks a load looks at besides the files' own bytes: the two kernel banks whose markers
+// tell the free space behind the kernel, and the directory.
+struct LoadBanks {
+  const std::uint8_t* bank0;
+  const std::uint8_t* bank3;
+  const std::uint8_t* directory;
+};
+
+LoadBanks BanksOfImage(const CCAR& car) {
+  const std::uint8_t* image = car.image.data();
+  return {image + car.BankOffset(0), image + car.BankOffset(3), image + car.DirectoryOffset()};
+}
+
 // The kernel space step: the free bytes behind the kernel in banks 0 and 3, found by their markers.
-void FindKernelSpace(CCAR& car) {
-  car.kernelFree0 =
-      FreeBehindMarker(FindMarker(car.image.data() + car.BankOffset(0), kBank0Marker), kBank0KernelTail);
-  car.kernelFree3 =
-      FreeBehindMarker(FindMarker(car.image.data() + car.BankOffset(3), kBank3Marker), kBank3KernelTail);
+void FindKernelSpace(CCAR& car, const LoadBanks& banks) {
+  car.kernelFree0 = FreeBehindMarker(FindMarker(banks.bank0, kBank0Marker), kBank0KernelTail);
+  car.kernelFree3 = FreeBehindMarker(FindMarker(banks.bank3, kBank3Marker), kBank3KernelTail);
 }
 
 // The directory step: the header, then every whole entry inside the image with its data.
-LoadResult LoadDirectory(CCAR& car, FileBytes bytes) {
+LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
   MessageSink* sink = car.GetMessageSink();
-  const std::size_t directory = car.DirectoryOffset();
-  const std::uint8_t* head = car.image.data() + directory;
   if (head[entry_field::kStatus] != kHeaderStatus ||
       std::memcmp(head + entry_field::kName, kHeaderName, kHeaderTagSize) != 0) {
     if (sink) sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
@@ -245,9 +265,24 @@ LoadResult LoadDirectory(CCAR& car, FileBytes bytes) {
 LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes) {
   if (const LoadResult layout = LoadLayout(*this, file); layout != LoadResult::Loaded) return layout;
   m_fileBytesLeftOut = withDirectory && bytes == FileBytes::LeftOut;
-  FindKernelSpace(*this);
+  if (m_fileBytesLeftOut) {
+    // Only the three banks the load looks at are read, into a buffer of their own: a listing of
+    // a full image then reads 24 KB instead of 2 MB, and the image holds no bytes.
+    std::vector<std::uint8_t> read(3 * kBankSize);
+    const LoadBanks banks{read.data(), read.data() + kBankSize, read.data() + 2 * kBankSize};
+    ReadImageBytes(*this, file, BankOffset(0), read.data(), kBankSize);
+    ReadImageBytes(*this, file, BankOffset(3), read.data() + kBankSize, kBankSize);
+    ReadImageBytes(*this, file, DirectoryOffset(), read.data() + 2 * kBankSize, kBankSize);
+    image = {};
+    FindKernelSpace(*this, banks);
+    return LoadDirectory(*this, banks.directory, bytes);
+  }
+  std::vector<std::uint8_t> whole(GetImageSize());
+  ReadImageBytes(*this, file, 0, whole.data(), whole.size());
+  image = std::move(whole);
+  FindKernelSpace(*this, BanksOfImage(*this));
   if (!withDirectory) return LoadResult::Loaded;
-  return LoadDirectory(*this, bytes);
+  return LoadDirectory(*this, BanksOfImage(*this).directory, bytes);
 }
 
 LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory, FileBytes bytes) {

@@ -28,6 +28,10 @@ enum class LoadResult {
 // Whether a load copies each file's bytes out of the image into the file: a command that only
 // lists the directory leaves them out. An image loaded without them is never assembled, so
 // that no save can write its files without their bytes.
+// Such a load (with the directory) reads only banks 0, 2 and 3 of the file and keeps none of
+// its bytes: the image then holds its layout and size, the kernel space, the header and the
+// directory's entries, each file without data, and `image` is empty. What it answers is what
+// a listing asks: names, sizes, banks, dates, status, the space of every bank.
 enum class FileBytes { Copied, LeftOut };
 
 class CCAR {
@@ -130,7 +134,9 @@ class CCAR {
   std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"
 
   // Open to the document, the view and the kernel update, as the model's callers need them.
-  std::vector<std::uint8_t> image;                     // raw bytes laid out as in the file
+  // Raw bytes laid out as in the file, as last read; empty after a load that left the files'
+  // bytes out.
+  std::vector<std::uint8_t> image;
   std::vector<std::unique_ptr<CCARFile>> files;        // directory order; owned
   CCARFile header;                                     // as last read; its date is the image date
   std::uint16_t kernelFree0 = kDefaultKernelFree0;

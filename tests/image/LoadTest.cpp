@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "ImageFixture.h"
 
@@ -269,24 +270,81 @@ TEST(Load, ReadsTheDirectoryAndTheFilesData) {
   EXPECT_NE(car.GetFile(0)->data, std::vector<std::uint8_t>(1000, 0xFF));
 }
 
-// A listing's load: the same directory, no file's bytes, and no save of what it holds until a
-// load that keeps them.
-TEST(Load, LeavingTheFilesBytesOutKeepsTheDirectoryAndRefusesToAssemble) {
+// A listing's load reads only banks 0, 2 and 3, yet must tell all that the whole load tells of
+// the layout, the kernel space, the header and the entries, for every layout, for files
+// shorter or longer than their image, and for damaged directories; it keeps no image bytes.
+TEST(Load, LeavingTheFilesBytesOutTellsWhatTheWholeLoadTells) {
+  const auto withFiles = [](ImageBuilder builder) {
+    return builder.File("MENU    COM", 1000, 15).File("LOW     BIN", 300, 4).File("NOBANK  BIN", 20, 255).Build();
+  };
+  std::vector<std::uint8_t> longType2 = withFiles(ImageBuilder(2, 40).Marker3(2000));
+  longType2.insert(longType2.begin(), 1000, 0x11);   // not a whole bank: the image is the last 40 banks
+  std::vector<std::uint8_t> manyEntries = withFiles(ImageBuilder(2));
+  manyEntries[13 * kBankSize + entry_field::kSize] = 0xFF;   // bank 2 of a backward image
+  manyEntries[13 * kBankSize + entry_field::kHighBank] = 0xFF;
+  std::vector<std::uint8_t> noEntries = withFiles(ImageBuilder(1));
+  noEntries[2 * kBankSize + entry_field::kSize] = 22;
+  noEntries[2 * kBankSize + entry_field::kSize + 1] = 0;
+  const std::vector<std::uint8_t> type2 = withFiles(ImageBuilder(2).Marker0(3000).Marker3(100));
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"type 0", withFiles(ImageBuilder(0).Marker3(7000))},
+      {"type 1", withFiles(ImageBuilder(1).Marker0(8170))},
+      {"type 2", type2},
+      {"long type 1, length not a multiple of a bank", withFiles(ImageBuilder(1, 30).TotalLength(250000))},
+      {"long type 2, length not a multiple of a bank", longType2},
+      {"type 1 cut inside the directory", withFiles(ImageBuilder(1).TotalLength(2 * kBankSize + 40))},
+      {"type 1 cut inside bank 3", withFiles(ImageBuilder(1).Marker3(3000).TotalLength(3 * kBankSize + 2000))},
+      {"type 2 of its last four banks", {type2.end() - 4 * kBankSize, type2.end()}},
+      {"type 2 of its last three banks, no bank 3", {type2.end() - 3 * kBankSize, type2.end()}},
+      {"no directory", ImageBuilder(1).Marker3(50).NoDirectory().Build()},
+      {"a header of no entries", noEntries},
+      {"a header that claims more entries than bank 2 holds", manyEntries},
+      {"no magic", std::vector<std::uint8_t>(5 * kBankSize, 0x20)},
+      {"shorter than a bank", std::vector<std::uint8_t>(100, 0x20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingSink wholeSink, listedSink;
+    CCAR whole, listed;
+    whole.SetMessageSink(&wholeSink);
+    listed.SetMessageSink(&listedSink);
+    const LoadResult result = whole.TryLoad(MemorySource(c.bytes), true);
+    ASSERT_EQ(listed.TryLoad(MemorySource(c.bytes), true, FileBytes::LeftOut), result);
+    EXPECT_EQ(listedSink.messages, wholeSink.messages);
+    if (result == LoadResult::NotAnImage || result == LoadResult::FileError) continue;
+    EXPECT_TRUE(listed.image.empty());
+    EXPECT_EQ(listed.GetType(), whole.GetType());
+    EXPECT_EQ(listed.GetLastBank(), whole.GetLastBank());
+    EXPECT_EQ(listed.kernelFree0, whole.kernelFree0);
+    EXPECT_EQ(listed.kernelFree3, whole.kernelFree3);
+    std::array<std::uint8_t, kEntrySize> wholeEntry{}, listedEntry{};
+    CCAR::EncodeEntry(whole.header, wholeEntry.data());
+    CCAR::EncodeEntry(listed.header, listedEntry.data());
+    EXPECT_EQ(listedEntry, wholeEntry);
+    ASSERT_EQ(listed.GetFileCount(), whole.GetFileCount());
+    for (int i = 0; i < listed.GetFileCount(); ++i) {
+      const CCARFile& a = *listed.GetFile(i);
+      const CCARFile& b = *whole.GetFile(i);
+      EXPECT_EQ(std::tie(a.status, a.name, a.offset, a.size, a.bank, a.date, a.time),
+                std::tie(b.status, b.name, b.offset, b.size, b.bank, b.date, b.time));
+      EXPECT_TRUE(a.data.empty());
+    }
+    EXPECT_EQ(listed.UserAreaFree(), whole.UserAreaFree());
+    EXPECT_EQ(listed.TotalFree(), whole.TotalFree());
+  }
+}
+
+// Such an image can be listed but never saved: it has no bytes of its files to write.
+TEST(Load, AnImageLoadedWithoutTheFilesBytesRefusesToAssemble) {
   const std::vector<std::uint8_t> bytes =
       ImageBuilder(1).File("MENU    COM", 1000, 15).File("LOW     BIN", 300, 4).Build();
   CCAR whole;
   ASSERT_TRUE(whole.Load(MemorySource(bytes), true));
   CCAR listed;
   ASSERT_EQ(listed.TryLoad(MemorySource(bytes), true, FileBytes::LeftOut), LoadResult::Loaded);
-  EXPECT_EQ(listed.image, whole.image);
-  ASSERT_EQ(Names(listed), Names(whole));
-  for (int i = 0; i < listed.GetFileCount(); ++i) {
-    EXPECT_EQ(listed.GetFile(i)->size, whole.GetFile(i)->size);
-    EXPECT_EQ(listed.GetFile(i)->bank, whole.GetFile(i)->bank);
-    EXPECT_TRUE(listed.GetFile(i)->data.empty());
-  }
-  EXPECT_EQ(listed.UserAreaFree(), whole.UserAreaFree());
-
   EXPECT_FALSE(listed.Assemble());
   MemorySink sink;
   EXPECT_FALSE(listed.Save(sink));
