@@ -127,35 +127,12 @@ if [[ -x $build/bench_qt_table ]]; then
 fi
 
 # --- scaling: the cost of each further file, from the empty list up ---
-echo
-echo "scaling (median of $rounds runs each; per file = extra time over the previous size / extra files)"
-printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
-prevN=0
-pair tool0 -- build_with empty.lst -- editor_with empty.lst
-prevTool=$A_US tool0=$A_US
-prevEditor=$B_US editor0=$B_US
-printf '%6d  %14s %14s  %14s %14s\n' 0 "$(ms "$prevTool")" "" "$(ms "$prevEditor")" ""
-for n in 10 50 100 200 354; do
-  pair "scale$n" -- build_with "list-$n.lst" -- editor_with "list-$n.lst"
-  perTool=$(((A_US - prevTool) / (n - prevN)))
-  perEditor=$(((B_US - prevEditor) / (n - prevN)))
-  printf '%6d  %14s %11d us  %14s %11d us\n' "$n" "$(ms "$A_US")" "$perTool" "$(ms "$B_US")" "$perEditor"
-  prevN=$n prevTool=$A_US prevEditor=$B_US
-  declare "tool_$n=$A_US" "editor_$n=$B_US"
-done
-# Linear when a file costs the same at the end as at the start: per file from 50 to 354 files
-# against per file from 0 to 50.
-linearity() {   # NAME T0 T50 T354
-  awk -v name="$1" -v t0="$2" -v t50="$3" -v t354="$4" 'BEGIN {
-    early = (t50 - t0) / 50; late = (t354 - t50) / 304
-    printf "%-14s per file 0..50: %.0f us, 50..354: %.0f us, ratio %.2fx (goal <= 1.3x)\n", name, early, late,
-           (early > 0 ? late / early : 0) }'
-}
-linearity "krvtool build" "$tool0" "$tool_50" "$tool_354"
-linearity "editor batch" "$editor0" "$editor_50" "$editor_354"
-
-# The same in processor time (user + system of the runs, from the shell's `times`), which the
-# disk's sync and other programs' load do not blur the way they blur the clock.
+# Every round runs every size of both front ends in turn, so that a change of the machine's
+# load during the run weighs on all sizes alike instead of on the sizes measured at that time.
+# Clock: the median of the rounds. Processor time (user + system, from the shell's `times`,
+# which counts in ticks): the mean of the rounds, as a single run is shorter than a tick.
+sizes=(0 10 50 100 200 354)
+list_of() { if (($1 == 0)); then echo empty.lst; else echo "list-$1.lst"; fi; }
 # Sets CHILDREN_US to the processor time of this shell's finished children so far. `times` runs
 # in this shell itself: in a command substitution it would see the children of a subshell.
 children_us() {
@@ -167,58 +144,83 @@ children_us() {
     for (i = 1; i <= n; ++i) { split(f[i], p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
     printf "%d", total * 1000000 }')
 }
-cpu_mean_us() {   # COMMAND...: mean processor time of ROUNDS runs (run in a command substitution)
-  local before
+declare -A clock cpu
+measure() {   # KEY COMMAND...: one run, its clock time appended to clock[KEY], its processor time added to cpu[KEY]
+  local key=$1 before start end
+  shift
   children_us
   before=$CHILDREN_US
-  for ((r = 0; r < rounds; ++r)); do "$@" >/dev/null 2>&1 || true; done
+  start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
   children_us
-  echo $(((CHILDREN_US - before) / rounds))
+  clock[$key]+="$((${end/./} - ${start/./})) "
+  cpu[$key]=$((${cpu[$key]:-0} + CHILDREN_US - before))
 }
-echo
-echo "scaling in processor time (mean of $rounds runs each)"
-printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
-prevN=0
-prevTool=$(cpu_mean_us build_with empty.lst) cpuTool0=$prevTool
-prevEditor=$(cpu_mean_us editor_with empty.lst) cpuEditor0=$prevEditor
-printf '%6d  %14s %14s  %14s %14s\n' 0 "$(ms "$prevTool")" "" "$(ms "$prevEditor")" ""
-for n in 10 50 100 200 354; do
-  tool=$(cpu_mean_us build_with "list-$n.lst")
-  editor=$(cpu_mean_us editor_with "list-$n.lst")
-  printf '%6d  %14s %11d us  %14s %11d us\n' "$n" "$(ms "$tool")" $(((tool - prevTool) / (n - prevN))) \
-    "$(ms "$editor")" $(((editor - prevEditor) / (n - prevN)))
-  prevN=$n prevTool=$tool prevEditor=$editor
-  declare "cpuTool_$n=$tool" "cpuEditor_$n=$editor"
+for n in "${sizes[@]}"; do   # once each to warm the caches
+  build_with "$(list_of "$n")" >/dev/null 2>&1 || true
+  editor_with "$(list_of "$n")" >/dev/null 2>&1 || true
 done
-linearity "krvtool build" "$cpuTool0" "$cpuTool_50" "$cpuTool_354"
-linearity "editor batch" "$cpuEditor0" "$cpuEditor_50" "$cpuEditor_354"
+for ((r = 0; r < rounds; ++r)); do
+  for n in "${sizes[@]}"; do
+    measure "tool$n" build_with "$(list_of "$n")"
+    measure "editor$n" editor_with "$(list_of "$n")"
+  done
+done
+
+# Linear when a file costs the same at the end as at the start: per file from 50 to 354 files
+# against per file from 0 to 50.
+linearity() {   # NAME T0 T50 T354 [UNIT]
+  awk -v name="$1" -v t0="$2" -v t50="$3" -v t354="$4" -v unit="${5:-us}" 'BEGIN {
+    early = (t50 - t0) / 50; late = (t354 - t50) / 304
+    printf "%-14s per file 0..50: %.0f %s, 50..354: %.0f %s, ratio %.2fx (goal <= 1.3x)\n", name, early, unit, late,
+           unit, (early > 0 ? late / early : 0) }'
+}
+scaling_table() {   # TITLE VALUE_OF(KEY) FORMAT_OF(VALUE) UNIT [COLUMN_UNIT]
+  local title=$1 value_of=$2 format_of=$3 unit=$4 column=${5-$4} n prevN=0 tool editor prevTool prevEditor
+  echo
+  echo "$title"
+  printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
+  for n in "${sizes[@]}"; do
+    tool=$("$value_of" "tool$n")
+    editor=$("$value_of" "editor$n")
+    if ((n == 0)); then
+      printf '%6d  %14s %14s  %14s %14s\n' 0 "$("$format_of" "$tool")" "" "$("$format_of" "$editor")" ""
+    else
+      printf '%6d  %14s %11d %-2s  %14s %11d %-2s\n' "$n" "$("$format_of" "$tool")" $(((tool - prevTool) / (n - prevN))) \
+        "$column" "$("$format_of" "$editor")" $(((editor - prevEditor) / (n - prevN))) "$column"
+    fi
+    prevN=$n prevTool=$tool prevEditor=$editor
+  done
+  linearity "krvtool build" "$("$value_of" tool0)" "$("$value_of" tool50)" "$("$value_of" tool354)" "$unit"
+  linearity "editor batch" "$("$value_of" editor0)" "$("$value_of" editor50)" "$("$value_of" editor354)" "$unit"
+}
+clock_median() { printf '%s\n' ${clock[$1]} | median; }
+cpu_mean() { echo $((cpu[$1] / rounds)); }
+scaling_table "scaling (median of $rounds rounds; per file = extra time over the previous size / extra files)" \
+  clock_median ms us
+scaling_table "scaling in processor time (mean of $rounds rounds)" cpu_mean ms us
 
 # The same in instructions, when valgrind is installed: callgrind counts the programs' own
 # instructions, the same at every run whatever the machine's load, so the first 50 files show
 # as clearly as the rest. The kernel's work for each file (open, read, page faults) is not in
 # them, which makes this the strictest of the three measures.
 if command -v valgrind >/dev/null; then
-  instructions() {   # COMMAND...: instructions of one run
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'
-  }
-  echo
-  echo "scaling in instructions (callgrind, one run each)"
-  printf '%6s  %14s %14s  %14s %14s\n' files "build" "per file" "editor batch" "per file"
-  prevN=0
-  prevTool=$(instructions "$krvtool" build base.rom empty.lst -o out.rom) insTool0=$prevTool
-  prevEditor=$(instructions "$krvimage" base.rom /I empty.lst /O out-editor.rom /X) insEditor0=$prevEditor
-  mi() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
-  printf '%6d  %14s %14s  %14s %14s\n' 0 "$(mi "$prevTool")" "" "$(mi "$prevEditor")" ""
-  for n in 10 50 100 200 354; do
-    tool=$(instructions "$krvtool" build base.rom "list-$n.lst" -o out.rom)
-    editor=$(instructions "$krvimage" base.rom /I "list-$n.lst" /O out-editor.rom /X)
-    printf '%6d  %14s %11d    %14s %11d   \n' "$n" "$(mi "$tool")" $(((tool - prevTool) / (n - prevN))) \
-      "$(mi "$editor")" $(((editor - prevEditor) / (n - prevN)))
-    prevN=$n prevTool=$tool prevEditor=$editor
-    declare "insTool_$n=$tool" "insEditor_$n=$editor"
+  declare -A counted
+  for n in "${sizes[@]}"; do
+    for side in tool editor; do
+      if [[ $side == tool ]]; then
+        counted[tool$n]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+          "$krvtool" build base.rom "$(list_of "$n")" -o out.rom 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+      else
+        counted[editor$n]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+          "$krvimage" base.rom /I "$(list_of "$n")" /O out-editor.rom /X 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+      fi
+    done
   done
-  linearity "krvtool build" "$insTool0" "$insTool_50" "$insTool_354" | sed 's/ us/ instructions/g'
-  linearity "editor batch" "$insEditor0" "$insEditor_50" "$insEditor_354" | sed 's/ us/ instructions/g'
+  instructions_of() { echo "${counted[$1]}"; }
+  millions() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
+  scaling_table "scaling in instructions (callgrind, one run each)" instructions_of millions instructions ""
 else
   echo
   echo "valgrind not found: install it for the scaling in instructions"
