@@ -1,6 +1,9 @@
 // Commands that only read an image: ls, csv, info and check.
 #include <algorithm>
+#include <array>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "cli/BankMapText.h"
 #include "cli/Commands.h"
@@ -27,38 +30,44 @@ std::string Padded(const std::string& text, std::size_t width) {
 }
 
 // --- ls ---
-// One column as printf's "%-Ns" (left) or "%Ns" (right) prints a C string: the text up to its
-// first NUL, padded with blanks to `width`. Put together by hand, as a listing of every file
-// of a full image formats thousands of them.
-void AppendColumn(std::string& line, const std::string& text, std::size_t width, bool left) {
-  const std::size_t length = std::min(text.size(), text.find('\0'));
+// One column as printf's "%-Ns" (left) or "%Ns" (right) prints the text made printable: padded
+// with blanks to `width`. Printable leaves no NUL, so printf's stop at the first NUL never cuts
+// a column. Put together by hand, as a listing of every file of a full image formats thousands
+// of them.
+void AppendColumn(std::string& out, std::string_view text, std::size_t width, bool left) {
+  const std::size_t length = PrintableLength(text);
   const std::size_t padding = length < width ? width - length : 0;
-  if (!left) line.append(padding, ' ');
-  line.append(text, 0, length);
-  if (left) line.append(padding, ' ');
+  if (!left) out.append(padding, ' ');
+  if (length == text.size()) {
+    out.append(text);   // nothing to show as \xNN
+  } else {
+    AppendPrintable(out, text);
+  }
+  if (left) out.append(padding, ' ');
 }
 
-std::string ListRow(const std::array<std::string, 6>& columns, bool all, const std::string& number,
-                    const std::string& offset) {
-  std::string line;
-  AppendColumn(line, columns[0], 12, true);
-  line += "  ";
-  AppendColumn(line, columns[1], 6, false);
-  line += "  ";
-  AppendColumn(line, columns[2], 8, true);
-  line += "  ";
-  AppendColumn(line, columns[3], 8, true);
-  line += "  ";
-  AppendColumn(line, columns[4], 4, true);
-  line += "  ";
+// One line of the listing (the editor's six columns, with --all the bank number and the offset
+// before the status) appended to `out`.
+void AppendListRow(std::string& out, const std::array<std::string_view, 6>& columns, bool all,
+                   std::string_view number, std::string_view offset) {
+  AppendColumn(out, columns[0], 12, true);
+  out += "  ";
+  AppendColumn(out, columns[1], 6, false);
+  out += "  ";
+  AppendColumn(out, columns[2], 8, true);
+  out += "  ";
+  AppendColumn(out, columns[3], 8, true);
+  out += "  ";
+  AppendColumn(out, columns[4], 4, true);
+  out += "  ";
   if (all) {
-    AppendColumn(line, number, 4, false);
-    line += "  ";
-    AppendColumn(line, offset, 6, false);
-    line += "  ";
+    AppendColumn(out, number, 4, false);
+    out += "  ";
+    AppendColumn(out, offset, 6, false);
+    out += "  ";
   }
-  AppendColumn(line, columns[5], 0, true);
-  return line;
+  AppendColumn(out, columns[5], 0, true);
+  out += '\n';
 }
 
 int RunLs(const ParsedArgs& args, CliHost& host) {
@@ -102,13 +111,21 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
     return kExitSuccess;
   }
 
-  std::cout << ListRow({"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset") << '\n';
+  // The whole listing is put together first and written at once.
+  std::string listing;
+  listing.reserve(80 * (car.files.size() + 2));
+  AppendListRow(listing, {"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset");
   for (const auto& file : car.files) {
     if (!all && !car.IsUserBank(file->bank)) continue;
-    std::array<std::string, 6> columns = ListColumns(car, *file);
-    for (std::string& column : columns) column = Printable(column);
-    std::cout << ListRow(columns, all, BankNumberText(file->bank), std::to_string(file->offset)) << '\n';
+    const std::array<std::string, 6> columns = ListColumns(car, *file);
+    const std::array<std::string_view, 6> texts{columns[0], columns[1], columns[2], columns[3], columns[4], columns[5]};
+    if (all) {
+      AppendListRow(listing, texts, all, BankNumberText(file->bank), std::to_string(file->offset));
+    } else {
+      AppendListRow(listing, texts, all, {}, {});
+    }
   }
+  std::cout << listing;
   std::cout << available << " bytes available\n";
   return kExitSuccess;
 }

@@ -38,19 +38,38 @@ std::string CommandLineName(const CCAR& car, const CCARFile& file) {
   return file.name;
 }
 
-std::string Printable(const std::string& text) {
+namespace {
+// Bytes a terminal obeys rather than shows.
+bool IsControl(unsigned char byte) { return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F); }
+}  // namespace
+
+void AppendPrintable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // The bytes between two control bytes go in as one run.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsControl(byte)) continue;
+    out.append(text.substr(run, i - run));
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+}
+
+std::size_t PrintableLength(std::string_view text) {
+  std::size_t length = text.size();
+  for (const char c : text) {
+    if (IsControl(static_cast<unsigned char>(c))) length += 3;   // \xNN in place of the byte
+  }
+  return length;
+}
+
+std::string Printable(const std::string& text) {
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += c;
-    }
-  }
+  AppendPrintable(shown, text);
   return shown;
 }

@@ -2,6 +2,7 @@
 // Names of files inside an image as given on the command line: the PC form ("menu.com", made
 // into the directory name as insertion makes it) or the exact 11 characters ("MENU    COM").
 #include <string>
+#include <string_view>
 
 #include "image/Car.h"
 
@@ -16,3 +17,6 @@ std::string CommandLineName(const CCAR& car, const CCARFile& file);
 // The text with every control byte (0x00-0x1F, 0x7F-0x9F, which terminals obey) shown as \xNN,
 // so that a name from an image cannot drive the terminal. For human output only.
 std::string Printable(const std::string& text);
+// Printable's text appended to `out`, without a string of its own; and its length.
+void AppendPrintable(std::string& out, std::string_view text);
+std::size_t PrintableLength(std::string_view text);

@@ -28,15 +28,29 @@ constexpr std::uint8_t kHighestLowBank = 7;   // banks above this are stored in 
 // A type 1 or 2 file this long would need a 256th bank, which an 8-bit bank number cannot name.
 constexpr std::uint64_t kTooLargeFileSize = 256 * kBankSize;
 
-// Where a marker first starts inside the bank (ASCII letters in any case), or -1.
+// Where a marker first starts inside the bank (ASCII letters in any case), or -1. Only a byte
+// that is the marker's first letter in one case or the other can start it: memchr finds the next
+// of each, so that the bank is not compared position by position.
 int FindMarker(const std::uint8_t* bank, const char* marker) {
   const std::size_t length = std::strlen(marker);
-  for (std::size_t p = 0; p + length <= kBankSize; ++p) {
-    std::size_t i = 0;
-    while (i < length && AsciiLower(bank[p + i]) == AsciiLower(static_cast<std::uint8_t>(marker[i]))) ++i;
-    if (i == length) return static_cast<int>(p);
+  const std::uint8_t* const last = bank + kBankSize - length;   // the last place a marker can start
+  const std::uint8_t lower = AsciiLower(static_cast<std::uint8_t>(marker[0]));
+  const std::uint8_t upper = AsciiUpper(static_cast<std::uint8_t>(marker[0]));
+  auto next = [last](const std::uint8_t* from, std::uint8_t byte) {
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(last + 1 - from));
+    return found ? static_cast<const std::uint8_t*>(found) : last + 1;
+  };
+  const std::uint8_t* nextLower = next(bank, lower);
+  const std::uint8_t* nextUpper = upper == lower ? last + 1 : next(bank, upper);
+  while (true) {
+    const std::uint8_t* p = std::min(nextLower, nextUpper);
+    if (p > last) return -1;
+    std::size_t i = 1;
+    while (i < length && AsciiLower(p[i]) == AsciiLower(static_cast<std::uint8_t>(marker[i]))) ++i;
+    if (i == length) return static_cast<int>(p - bank);
+    if (p == nextLower) nextLower = next(p + 1, lower);
+    if (p == nextUpper) nextUpper = next(p + 1, upper);
   }
-  return -1;
 }
 
 // Free bytes behind a kernel whose marker starts at `position`; a marker so late that nothing

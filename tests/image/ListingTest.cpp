@@ -31,6 +31,9 @@ TEST(Listing, CsvLine) {
   EXPECT_EQ(CsvLine(Dated("MENU    COM", 1234, 15, {5, 9, 10}, {14, 3, 7})), "MENU    COM,1234,15, 5-09-10,14:03:07\n");
   EXPECT_EQ(CsvLine(Dated("LOOSE   BIN", 0, kNoBank, {25, 12, 99}, {0, 0, 0})), "LOOSE   BIN,0,255,25-12-99,00:00:00\n");
   EXPECT_EQ(CsvLine(Dated("AB", 1, 16, {1, 1, 0}, {1, 2, 3})), "         AB,1,16, 1-01-00,01:02:03\n");
+  // Damaged bytes are numbers of three digits, which widen their fields as printf does.
+  EXPECT_EQ(CsvLine(Dated("ODD     BIN", 4294967295u, 200, {255, 100, 7}, {100, 5, 255})),
+            "ODD     BIN,4294967295,200,255-100-07,100:05:255\n");
 }
 
 TEST(Listing, ColumnsOfAFileRow) {
@@ -41,6 +44,10 @@ TEST(Listing, ColumnsOfAFileRow) {
   EXPECT_EQ(ListColumns(car, Dated("AB      X  ", 0, kNoBank, {1, 1, 1}, {0, 0, 0}))[4], "None");
   EXPECT_EQ(ListColumns(car, Dated("AB      X  ", 0, 3, {1, 1, 1}, {0, 0, 0}, 8))[4], "Sys");
   EXPECT_EQ(ListColumns(car, Dated("AB      X  ", 0, 3, {1, 1, 1}, {0, 0, 0}, 8))[5], " ");
+  const auto damaged = ListColumns(car, Dated("ODD     BIN", 4294967295u, 200, {255, 100, 7}, {100, 5, 255}));
+  EXPECT_EQ(damaged[1], "4294967295");
+  EXPECT_EQ(damaged[2], "255-100-07");
+  EXPECT_EQ(damaged[3], "100:05:255");
 }
 
 TEST(Listing, ColumnSortOrders) {

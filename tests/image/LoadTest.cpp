@@ -201,9 +201,13 @@ TEST(Load, MarkersMatchWithoutRegardToCaseAndOnlyTheFirstCounts) {
   std::vector<std::uint8_t> bytes = ImageBuilder(2).Marker0(-1).Marker3(-1).Build();
   const std::size_t bank0 = bytes.size() - kBankSize;
   const std::size_t bank3 = bytes.size() - 4 * kBankSize;
-  std::memcpy(bytes.data() + bank0 + 3000, "korvan  dos", 11);
+  // False starts in either case before the first marker, which is in mixed case.
+  std::memcpy(bytes.data() + bank0 + 1000, "kORVAN  DOX", 11);
+  std::memcpy(bytes.data() + bank0 + 2000, "KORVAN  DO!", 11);
+  std::memcpy(bytes.data() + bank0 + 3000, "korvAN  dOs", 11);
   std::memcpy(bytes.data() + bank0 + 5000, "KORVAN  DOS", 11);
-  std::memcpy(bytes.data() + bank3 + 100, "krv", 3);
+  std::memcpy(bytes.data() + bank3 + 50, "KRkKr", 5);
+  std::memcpy(bytes.data() + bank3 + 100, "kRv", 3);
   auto loaded = LoadBytes(bytes, false);
   ASSERT_TRUE(loaded->ok);
   EXPECT_EQ(loaded->car->kernelFree0, 5148);
