@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/KRVImageDoc.h"
+#include "image/DirectoryName.h"
 #include "platform/Files.h"
 
 namespace {
@@ -163,7 +164,8 @@ InsertOutcome CKRVImageDoc::InsertEntry(std::unique_ptr<CCARFile> file, bool qui
 InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used) {
   Host& host = GetHost();
   std::optional<ReplacedFile> replaced;
-  if (CCARFile* existing = m_car.FindFile(file->name)) {
+  CCARFile* const existing = MayHoldName(file->name) ? m_car.FindFile(file->name) : nullptr;
+  if (existing) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     if (!keepStatus) file->status = existing->status;
     used[existing->bank] -= existing->size;   // its space is free for the new data
@@ -178,6 +180,7 @@ InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bo
   }
 
   CCARFile& inserted = PutInList(std::move(file));
+  if (m_namesInRun) m_namesInRun->insert(DirectoryName(inserted.name).EntryForm());
   UpdateAllViews();
   SelectInAllViews(&inserted);
   return {result, &inserted};
@@ -196,6 +199,20 @@ CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
 
 void CKRVImageDoc::CompleteHeldChanges() {
   if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(CCAR::kSortByName);
+  m_namesInRun.reset();   // gathered again by the next insertion of a run
+}
+
+// Every insertion of a run looks its name up in the whole list, though a build brings mostly
+// new names. The names of the list are gathered once per run instead, and only a name among
+// them needs the walk. Within a run only insertions change the list and they add their names,
+// so no name of the list is missing; a replaced file's name may stay, which costs only a walk.
+bool CKRVImageDoc::MayHoldName(const std::string& name) {
+  if (!ViewsHeldBack()) return true;
+  if (!m_namesInRun) {
+    m_namesInRun.emplace();
+    for (const auto& file : m_car.files) m_namesInRun->insert(DirectoryName(file->name).EntryForm());
+  }
+  return m_namesInRun->count(DirectoryName(name).EntryForm()) != 0;
 }
 
 std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {

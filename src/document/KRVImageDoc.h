@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,11 @@ class CKRVImageDoc : public DocumentBase {
   CCAR* m_loaded = nullptr;
   LoadResult m_loadedResult = LoadResult::Loaded;
   bool m_nameSortHeldBack = false;   // files were appended unsorted during a held run
+  // During a held run: the entry form of every name in the list (and perhaps of some replaced
+  // since), gathered at the run's first insertion. None outside a run.
+  std::optional<std::unordered_set<std::string>> m_namesInRun;
+  // Whether the list may hold a file of that stored name; false only when it surely does not.
+  bool MayHoldName(const std::string& name);
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.
