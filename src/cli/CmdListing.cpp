@@ -189,12 +189,18 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
     return kExitSuccess;
   }
 
-  for (const auto& [label, value] : SummaryFields(info.summary)) std::cout << Padded(label, kLabelWidth) << value << '\n';
-  for (const auto& [label, value] : StatisticsFields(info.statistics)) {
-    std::cout << Padded(label, kLabelWidth) << value << '\n';
-  }
-  for (const BankUsage& bank : info.banks) std::cout << BankUsageText(bank);
-  if (args.Has("map")) std::cout << '\n' << BankMapText(info.banks);
+  // Put together first and written at once, as ls does.
+  std::string text;
+  auto field = [&text](const std::string& label, const std::string& value) {
+    text += Padded(label, kLabelWidth);
+    text += value;
+    text += '\n';
+  };
+  for (const auto& [label, value] : SummaryFields(info.summary)) field(label, value);
+  for (const auto& [label, value] : StatisticsFields(info.statistics)) field(label, value);
+  for (const BankUsage& bank : info.banks) text += BankUsageText(bank);
+  if (args.Has("map")) text += '\n' + BankMapText(info.banks);
+  std::cout << text;
   return kExitSuccess;
 }
 

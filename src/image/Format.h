@@ -1,7 +1,9 @@
 #pragma once
 // printf-style formatting into a std::string as long as the text needs: the program's fixed
 // texts ("%2d-%02d-%02d", "File %s is too large !") are printf formats.
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,4 +19,31 @@ std::string Format(const char* format, Args... args) {
   std::snprintf(text.data(), text.size(), format, args...);
   text.resize(static_cast<std::size_t>(length));
   return text;
+}
+
+// printf's "%d", "%Nd" (pad ' ') or "%0Nd" (pad '0') of `value` appended to `out`, without a
+// format to parse: for the texts that a listing of a full image repeats hundreds of times.
+inline void AppendDecimal(std::string& out, long long value, std::size_t width = 0, char pad = ' ') {
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  char digits[24];
+  // The numbers of a listing are small: their digits come from 32-bit arithmetic.
+  const char* end = magnitude <= 0xFFFFFFFFULL
+                        ? std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(magnitude)).ptr
+                        : std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0 && pad == '0') out += '-';   // the zeros go between the sign and the digits
+  if (length < width) out.append(width - length, pad);
+  if (value < 0 && pad != '0') out += '-';
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// printf's "%X" of `value`: upper-case hexadecimal digits.
+inline void AppendHex(std::string& out, unsigned value) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+  const std::size_t at = out.size();
+  out.append(digits, static_cast<std::size_t>(end - digits));
+  for (std::size_t i = at; i < out.size(); ++i) {
+    if (out[i] >= 'a') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+  }
 }

@@ -2,11 +2,11 @@
 #include "image/Listing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "image/Car.h"
 #include "image/DirectoryName.h"
+#include "image/Format.h"
 
 namespace {
 
@@ -21,31 +21,23 @@ std::string RightAligned(std::string_view text, std::size_t width) {
   return out;
 }
 
-// printf's "%Nd" (pad ' ') or "%0Nd" (pad '0') of a number that is never negative. Put
-// together by hand, as a listing of a full image formats a thousand dates and times.
-void AppendNumber(std::string& out, unsigned value, std::size_t width = 0, char pad = ' ') {
-  char digits[10];
-  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (length < width) out.append(width - length, pad);
-  out.append(digits, length);
-}
-
-// "%2d-%02d-%02d" of day, month and year, whatever values the bytes hold.
+// "%2d-%02d-%02d" of day, month and year, whatever values the bytes hold. Put together by
+// hand, as a listing of a full image formats a thousand dates and times.
 void AppendDate(std::string& out, const std::array<std::uint8_t, 3>& date) {
-  AppendNumber(out, date[0], 2);
+  AppendDecimal(out, date[0], 2);
   out += '-';
-  AppendNumber(out, date[1], 2, '0');
+  AppendDecimal(out, date[1], 2, '0');
   out += '-';
-  AppendNumber(out, date[2], 2, '0');
+  AppendDecimal(out, date[2], 2, '0');
 }
 
 // "%02d:%02d:%02d" of hour, minute and second.
 void AppendTime(std::string& out, const std::array<std::uint8_t, 3>& time) {
-  AppendNumber(out, time[0], 2, '0');
+  AppendDecimal(out, time[0], 2, '0');
   out += ':';
-  AppendNumber(out, time[1], 2, '0');
+  AppendDecimal(out, time[1], 2, '0');
   out += ':';
-  AppendNumber(out, time[2], 2, '0');
+  AppendDecimal(out, time[2], 2, '0');
 }
 
 int Sign(long long value) { return (value > 0) - (value < 0); }
@@ -70,9 +62,9 @@ std::string StatusLetters(std::uint8_t status) {
 std::string CsvLine(const CCARFile& file) {
   std::string line = RightAligned(file.name, kDirectoryNameWidth);
   line += ',';
-  AppendNumber(line, file.size);
+  AppendDecimal(line, file.size);
   line += ',';
-  AppendNumber(line, file.bank);
+  AppendDecimal(line, file.bank);
   line += ',';
   AppendDate(line, file.date);
   line += ',';
@@ -89,7 +81,7 @@ std::array<std::string, 6> ListColumns(const CCAR& car, const CCARFile& file) {
       car.BankKind(file.bank),
       StatusLetters(file.status),
   };
-  AppendNumber(columns[1], file.size);
+  AppendDecimal(columns[1], file.size);
   AppendDate(columns[2], file.date);
   AppendTime(columns[3], file.time);
   return columns;
