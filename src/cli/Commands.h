@@ -1,7 +1,9 @@
 #pragma once
 // krvtool's commands: each has its option table and help text, and a function that runs it and
 // returns the exit status (0 success, 1 failed or refused; usage errors throw UsageError).
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
@@ -18,6 +20,8 @@ struct Command {
 
 // Every command, in the order the help lists them.
 const std::vector<Command>& AllCommands();
+// The command of that name, made on its own; none when there is no such command.
+std::optional<Command> MakeCommand(std::string_view name);
 
 // Listing and information (CmdListing.cpp).
 Command LsCommand();

@@ -1,5 +1,7 @@
 // krvtool's help texts: the command list, one page per command, and the one-line usage hint.
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "cli/Commands.h"
 
@@ -35,12 +37,38 @@ std::string OptionName(const OptionDef& option) {
 }
 }  // namespace
 
+namespace {
+// Each command's name beside the function that makes it, in the order the help lists them. A
+// command's definition holds its whole help text, so a run makes only the one it was asked for.
+struct CommandMaker {
+  std::string_view name;
+  Command (*make)();
+};
+constexpr CommandMaker kCommandMakers[] = {
+    {"ls", LsCommand},         {"csv", CsvCommand},           {"info", InfoCommand},
+    {"map", MapCommand},       {"check", CheckCommand},       {"diff", DiffCommand},
+    {"cat", CatCommand},       {"extract", ExtractCommand},   {"insert", InsertCommand},
+    {"rm", RmCommand},         {"edit", EditCommand},         {"rename", RenameCommand},
+    {"attrib", AttribCommand}, {"touch", TouchCommand},       {"build", BuildCommand},
+    {"sync", SyncCommand},     {"kernel", KernelCommand},     {"retarget", RetargetCommand},
+    {"allocate", AllocateCommand}, {"new", NewCommand},
+};
+}  // namespace
+
 const std::vector<Command>& AllCommands() {
-  static const std::vector<Command> commands = {
-      LsCommand(),     CsvCommand(),    InfoCommand(),    MapCommand(),     CheckCommand(),   DiffCommand(),    CatCommand(),     ExtractCommand(),
-      InsertCommand(), RmCommand(),     EditCommand(),    RenameCommand(),  AttribCommand(),  TouchCommand(),   BuildCommand(),   SyncCommand(),
-      KernelCommand(), RetargetCommand(), AllocateCommand(), NewCommand()};
+  static const std::vector<Command> commands = [] {
+    std::vector<Command> all;
+    for (const CommandMaker& maker : kCommandMakers) all.push_back(maker.make());
+    return all;
+  }();
   return commands;
+}
+
+std::optional<Command> MakeCommand(std::string_view name) {
+  for (const CommandMaker& maker : kCommandMakers) {
+    if (maker.name == name) return maker.make();
+  }
+  return std::nullopt;
 }
 
 std::string UsageLine(const CommandDef& def) { return "usage: krvtool " + def.name + " " + def.synopsis; }

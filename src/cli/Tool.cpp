@@ -17,12 +17,6 @@ int Usage(const std::string& problem, const std::string& hint) {
   return kExitUsage;
 }
 
-const Command* FindCommand(const std::string& name) {
-  for (const Command& command : AllCommands()) {
-    if (command.def.name == name) return &command;
-  }
-  return nullptr;
-}
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args) {
@@ -35,7 +29,7 @@ int RunTool(const std::vector<std::string>& args) {
       std::cout << ToolHelp();
       return kExitSuccess;
     }
-    const Command* command = FindCommand(args[1]);
+    const std::optional<Command> command = MakeCommand(args[1]);
     if (!command) return Usage("unknown command " + args[1], toolHint);
     std::cout << CommandHelp(command->def);
     return kExitSuccess;
@@ -49,7 +43,7 @@ int RunTool(const std::vector<std::string>& args) {
     return kExitSuccess;
   }
 
-  const Command* command = FindCommand(args[0]);
+  const std::optional<Command> command = MakeCommand(args[0]);
   if (!command) {
     const bool isOption = args[0].size() > 1 && args[0][0] == '-';
     return Usage((isOption ? "unknown option " : "unknown command ") + args[0], toolHint);

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "ToolFixture.h"
+#include "cli/Commands.h"
 
 namespace {
 using GeneralToolTest = ToolTest;
@@ -28,6 +29,18 @@ TEST_F(GeneralToolTest, VersionAndHelp) {
   }
   // The save's question and its policy are documented.
   EXPECT_NE(help.out.find("Unallocated files will be lost. Do you want to continue?"), std::string::npos);
+}
+
+// A run makes only the command it names: each one is made by the name it lists itself under.
+TEST(CommandTable, EveryCommandIsMadeByItsOwnName) {
+  for (const Command& command : AllCommands()) {
+    const std::optional<Command> made = MakeCommand(command.def.name);
+    ASSERT_TRUE(made) << command.def.name;
+    EXPECT_EQ(made->def.name, command.def.name);
+    EXPECT_EQ(made->run, command.run) << command.def.name;
+  }
+  EXPECT_FALSE(MakeCommand("lsx"));
+  EXPECT_FALSE(MakeCommand(""));
 }
 
 TEST_F(GeneralToolTest, UsageErrorsExitWithTwoAndAOneLineHint) {
