@@ -211,8 +211,11 @@ void CMainFrame::BuildToolBar() {
   m_toolBar->setObjectName(QString::number(kToolBarId));
   m_toolBar->setIconSize(QSize(kToolButtonWidth, kToolButtonHeight));
   m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
-  for (const int id : ToolbarResource()) {
-    if (id == kSeparator) {
+  const std::vector<int>& buttons = ToolbarResource();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int id = buttons[i];
+    // There is no New button: the first button becomes a gap.
+    if (id == kSeparator || (i == 0 && id == cmd::kNew)) {
       m_toolBar->addSeparator();
       continue;
     }
@@ -221,14 +224,6 @@ void CMainFrame::BuildToolBar() {
     action->setToolTip(tip);
     action->setIcon(CommandIcon(id));
     m_toolBar->addAction(action);
-  }
-  // There is no New button: the first button becomes a gap.
-  const QList<QAction*> buttons = m_toolBar->actions();
-  if (!buttons.isEmpty() && buttons.front()->data().toInt() == cmd::kNew) {
-    m_toolBar->insertSeparator(buttons.front());
-    m_toolBar->removeAction(buttons.front());
-    ForgetAction(buttons.front());
-    buttons.front()->deleteLater();
   }
 }
 
