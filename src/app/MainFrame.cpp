@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/AcceleratorKeys.h"
@@ -47,8 +48,7 @@ CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& sett
   bar->addWidget(m_pane, 1);
   setStatusBar(bar);
 
-  TrimMenuBar();
-  // The right-click menu of the list is the popup at position 1 after the trimming.
+  // The right-click menu of the list is the popup at position 1 of the trimmed bar.
   const QList<QAction*> popups = menuBar()->actions();
   if (popups.size() > 1) m_view->m_contextMenu = popups.at(1)->menu();
   BuildAccelerators();
@@ -154,9 +154,26 @@ void CMainFrame::ForgetAction(const QAction* action) {
   }
 }
 
+namespace {
+// The popups of the menu resource that the bar leaves out, and the File items it leaves out.
+bool IsTrimmedPopup(const char* title) {
+  return std::strcmp(title, "&Edit") == 0 || std::strcmp(title, "&Tools") == 0;
+}
+bool IsTrimmedFileItem(int id) { return id == cmd::kNew || id == cmd::kSaveListing; }
+}  // namespace
+
 void CMainFrame::BuildMenuBar() {
   for (const PopupRes& popup : MainMenuResource()) {
+    // A popup the bar leaves out gets no menu: its commands live on as actions of the window,
+    // reached by their keys and enabled and checked like every other.
+    if (IsTrimmedPopup(popup.title)) {
+      for (const MenuItemRes& item : popup.items) {
+        if (item.id != kSeparator) MakeCommandAction(item.id, QString::fromLatin1(item.text), this);
+      }
+      continue;
+    }
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    const bool file = std::strcmp(popup.title, "&File") == 0;
     for (const MenuItemRes& item : popup.items) {
       if (item.id == kSeparator) {
         menu->addSeparator();
@@ -168,7 +185,8 @@ void CMainFrame::BuildMenuBar() {
         menu->addAction(m_recentPlaceholder);
         m_fileMenu = menu;
       } else {
-        menu->addAction(MakeCommandAction(item.id, QString::fromLatin1(item.text), menu));
+        QAction* action = MakeCommandAction(item.id, QString::fromLatin1(item.text), menu);
+        if (!file || !IsTrimmedFileItem(item.id)) menu->addAction(action);
       }
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
@@ -182,28 +200,6 @@ int CMainFrame::FindMenuItem(QWidget* menu, const QString& text) {
     if (items[i]->text() == text) return i;
   }
   return -1;
-}
-
-void CMainFrame::TrimMenuBar() {
-  QMenuBar* bar = menuBar();
-  for (const char* title : {"&Edit", "&Tools"}) {
-    const int position = FindMenuItem(bar, QString::fromLatin1(title));
-    if (position < 0) continue;
-    QAction* popup = bar->actions().at(position);
-    m_trimmedMenus.push_back(popup->menu());
-    bar->removeAction(popup);
-  }
-  const int filePosition = FindMenuItem(bar, "&File");
-  if (filePosition < 0) return;
-  QMenu* file = bar->actions().at(filePosition)->menu();
-  for (const int id : {cmd::kNew, cmd::kSaveListing}) {
-    for (QAction* item : file->actions()) {
-      if (item->data().isValid() && item->data().toInt() == id) {
-        file->removeAction(item);
-        break;
-      }
-    }
-  }
 }
 
 void CMainFrame::BuildToolBar() {

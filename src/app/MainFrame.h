@@ -75,8 +75,8 @@ class CMainFrame : public QMainWindow {
   };
 
   void RegisterCommands();
+  // The menu bar of the resource, trimmed as the editor shows it.
   void BuildMenuBar();
-  void TrimMenuBar();
   void BuildToolBar();
   void BuildAccelerators();
   QAction* MakeCommandAction(int id, const QString& text, QObject* owner);
@@ -96,7 +96,6 @@ class CMainFrame : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QAction* m_recentPlaceholder = nullptr;
   std::vector<QAction*> m_recentActions;
-  std::vector<QMenu*> m_trimmedMenus;        // popups removed from the bar; their actions live on
   std::map<int, Command> m_commands;
   std::multimap<int, QAction*> m_actions;    // every action by its command
   int m_lastMessageId = 0;
