@@ -49,5 +49,8 @@ int main(int argc, char** argv) {
     status = QApplication::exec();
   }
   app.ExitInstance();
+  // The program ends here. Events still queued will never be delivered; dropped in one go, they
+  // are not searched for again as each of the window's objects is deleted.
+  QCoreApplication::removePostedEvents(nullptr);
   return status;
 }
