@@ -17,9 +17,10 @@ Message ReplaceQuestion(MsgId id, std::string text) {
   return {id, std::move(text), Icon::Warning, Buttons::YesNo, Answer::Yes};
 }
 
-// The PC file as the image would take it: named, dated and read, or the reason it cannot be.
 // Each insertion counts the banks' use once (`used`), and its checks and its placement read that
 // count: counting anew for each would walk every file several times per insertion.
+
+// The PC file as the image would take it: named, dated and read, or the reason it cannot be.
 struct Candidate {
   std::unique_ptr<CCARFile> file;
   InsertResult failure = InsertResult::Refused;   // when there is no file

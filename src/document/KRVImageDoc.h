@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "document/UndoHistory.h"
 #include "image/Car.h"
@@ -122,7 +122,8 @@ class CKRVImageDoc : public DocumentBase {
   // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
   // the directory in name order, as it is always stored.
   bool ConfirmSave() override;
-  // The name sort held back during a run of insertions, made once.
+  // The name sort held back during a run of insertions, made once; the run's gathered names
+  // are dropped with it.
   void CompleteHeldChanges() override;
 
  private:
