@@ -36,6 +36,15 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 void FileListModel::SetRows(std::vector<Row> rows) {
+  // A reset makes the views forget their selection and measure their column titles again; rows
+  // that are shown as they are need none of it, and an empty list only needs the rows added.
+  if (rows == m_rows) return;
+  if (m_rows.empty()) {
+    beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+    m_rows = std::move(rows);
+    endInsertRows();
+    return;
+  }
   beginResetModel();
   m_rows = std::move(rows);
   endResetModel();

@@ -17,6 +17,7 @@ class FileListModel : public QAbstractTableModel {
   struct Row {
     CCARFile* file = nullptr;
     std::array<QString, kColumnCount> texts;
+    bool operator==(const Row&) const = default;
   };
 
   using QAbstractTableModel::QAbstractTableModel;

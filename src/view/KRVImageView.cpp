@@ -36,11 +36,13 @@ QFont FixedPitchFont() {
 
 CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(parent), m_doc(doc) {
   setModel(&m_model);
+  // Names and extensions line up only in a fixed-pitch font. The font comes after the model and
+  // before the widths: set before the model, it would reach the column header too; set after the
+  // widths, the header would measure its titles once more for nothing.
+  setFont(FixedPitchFont());
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     setColumnWidth(column, FileListModel::ColumnWidth(column));
   }
-  // Names and extensions line up only in a fixed-pitch font.
-  setFont(FixedPitchFont());
   // The file list's highlight ends at its last column.
   m_bHighlightToEdge = false;
   setAcceptDrops(true);

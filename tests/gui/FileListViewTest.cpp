@@ -168,11 +168,22 @@ TEST_F(FileList, SortKeepsTheSelectionWithItsFile) {
 }
 
 TEST_F(FileList, ModelPassesTheItemModelChecks) {
-  CKRVImageView& view = Open(ImageBuilder().File("A       COM", 10).File("B       COM", 20));
+  // Rows come to an empty list, the same rows again, another order, then no rows at all.
+  CKRVImageView& view = Open(ImageBuilder());
   QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ImageBuilder().File("A       COM", 10).File("B       COM", 20).WriteTo(m_dir.File("two.rom"));
+  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("two.rom")));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"A        COM", "B        COM"}));
+  EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0}));
+  view.SelectOnly(view.FileAt(1));
+  view.OnRefresh();
+  EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1}));
   view.OnColumnClick(1);
   view.OnRefresh();
-  EXPECT_EQ(view.RowCount(), 2);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"A        COM", "B        COM"}));
+  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("image.rom")));
+  EXPECT_EQ(view.RowCount(), 0);
+  EXPECT_TRUE(view.SelectedRows().empty());
 }
 
 TEST_F(FileList, HighlightBandEndsAtTheLastColumnUnlessItReachesTheEdge) {
