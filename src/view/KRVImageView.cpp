@@ -2,10 +2,9 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -14,32 +13,18 @@
 #include "image/Format.h"
 #include "image/Listing.h"
 #include "qt/Latin1.h"
+#include "view/ListFont.h"
 
-namespace {
-// The platform's fixed-pitch font; where the platform names none (the offscreen platform, a
-// bare window manager), the font configuration's own monospace face.
-QFont FixedPitchFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  // A face the font configuration lists as fixed-pitch is taken as it is: the configuration
-  // decides that from the face's own advances. Only a face it does not list is measured, since
-  // some monospace faces do not declare themselves fixed-pitch; measuring loads and hints glyphs
-  // that the first paint of the list may never need.
-  if (QFontInfo(font).fixedPitch()) return font;
-  const QFontMetrics metrics(font);
-  if (metrics.horizontalAdvance(QChar(u'i')) == metrics.horizontalAdvance(QChar(u'M'))) return font;
-  font.setFamily("monospace");
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  return font;
-}
-}  // namespace
-
-CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(parent), m_doc(doc) {
+CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QString& fixedPitchFace)
+    : CListViewEx(parent), m_doc(doc) {
   setModel(&m_model);
   // Names and extensions line up only in a fixed-pitch font. The font comes after the model and
   // before the widths: set before the model, it would reach the column header too; set after the
   // widths, the header would measure its titles once more for nothing.
-  setFont(FixedPitchFont());
+  const QFont font = FixedPitchFontNamed(fixedPitchFace);
+  setFont(font);
+  m_checkFaceAfterPaint = !fixedPitchFace.isEmpty() && font.family() == fixedPitchFace;
+  if (!m_checkFaceAfterPaint) m_foundFixedPitchFace = FaceOf(font);
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     setColumnWidth(column, FileListModel::ColumnWidth(column));
   }
@@ -58,6 +43,23 @@ CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(p
 }
 
 CKRVImageView::~CKRVImageView() { m_doc.RemoveView(this); }
+
+void CKRVImageView::paintEvent(QPaintEvent* event) {
+  CListViewEx::paintEvent(event);
+  // The face given at construction is checked once the list is on the screen, so that asking
+  // the font configuration does not hold up the first picture.
+  if (m_checkFaceAfterPaint) {
+    m_checkFaceAfterPaint = false;
+    QTimer::singleShot(0, this, &CKRVImageView::CheckFixedPitchFace);
+  }
+}
+
+void CKRVImageView::CheckFixedPitchFace() {
+  const QFont platform = PlatformFixedPitchFont();
+  const QString face = FaceOf(platform);
+  if (face != FaceOf(font())) setFont(platform);
+  if (onFixedPitchFace) onFixedPitchFace(face);
+}
 
 void CKRVImageView::OnInitialUpdate() {
   selectionModel()->clearSelection();
