@@ -61,15 +61,17 @@ void CKRVImageView::CheckFixedPitchFace() {
   if (onFixedPitchFace) onFixedPitchFace(face);
 }
 
-void CKRVImageView::OnInitialUpdate() {
-  selectionModel()->clearSelection();
-  OnUpdate(nullptr);
-}
+// The first row is selected whatever was selected before; selecting it at once, rather than
+// clearing the selection first, spares the command states an update for the empty selection.
+void CKRVImageView::OnInitialUpdate() { Rebuild(0); }
 
 void CKRVImageView::OnUpdate(View*) {
-  setUpdatesEnabled(false);
   const int first = FirstSelectedRow();
-  const int keep = first < 0 ? 0 : first;
+  Rebuild(first < 0 ? 0 : first);
+}
+
+void CKRVImageView::Rebuild(int keep) {
+  setUpdatesEnabled(false);
   FillList();
   SelectRow(keep);
   setUpdatesEnabled(true);

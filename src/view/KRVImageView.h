@@ -140,6 +140,8 @@ class CKRVImageView : public CListViewEx, public View {
  private:
   void CheckFixedPitchFace();
 
+  // Fills the rows and selects row `keep` (when there is one), then reports the free bytes.
+  void Rebuild(int keep);
   void FillList();
   void SelectRow(int row);
   std::vector<int> ReadSelectedRows() const;
