@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +18,7 @@
 #include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
+#include "app/StatusPane.h"
 #include "dialogs/StatisticsDlg.h"
 #include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
@@ -52,8 +52,7 @@ CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& sett
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QString::number(kStatusBarId));
-  m_pane = new QLabel(bar);
-  m_pane->setTextFormat(Qt::PlainText);
+  m_pane = new StatusPane(bar);
   bar->addWidget(m_pane, 1);
   setStatusBar(bar);
 

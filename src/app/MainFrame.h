@@ -11,7 +11,7 @@
 class CKRVImageApp;
 class CKRVImageDoc;
 class CKRVImageView;
-class QLabel;
+class StatusPane;
 class QMenu;
 class SettingsStore;
 
@@ -96,7 +96,7 @@ class CMainFrame : public QMainWindow {
   SettingsStore& m_settings;
   CKRVImageView* m_view = nullptr;
   QToolBar* m_toolBar = nullptr;
-  QLabel* m_pane = nullptr;
+  StatusPane* m_pane = nullptr;
   QMenu* m_fileMenu = nullptr;
   QAction* m_recentPlaceholder = nullptr;
   std::vector<QAction*> m_recentActions;
