@@ -141,6 +141,7 @@ FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
       return OkResult::NameTaken;
     }
     m_file.name = name;
+    m_image.NoteFilesChanged();   // the list's order and names are no longer what it knew
   }
 
   if (m_date) {

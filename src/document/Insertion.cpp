@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "document/KRVImageDoc.h"
-#include "image/DirectoryName.h"
 #include "platform/Files.h"
 
 namespace {
@@ -123,9 +122,7 @@ struct ReplacedFile {
 
 ReplacedFile TakeOut(CCAR& car, CCARFile& existing) {
   const int index = car.IndexOf(&existing);
-  ReplacedFile taken{std::move(car.files[static_cast<std::size_t>(index)]), index};
-  car.files.erase(car.files.begin() + index);
-  return taken;
+  return {car.TakeFile(index), index};
 }
 
 // The placement: the first user bank with room. The replaced file's space is free again here,
@@ -134,7 +131,7 @@ bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<Replac
                      const CCAR::BankBytes& used) {
   file.bank = car.FirstUserBankWithRoom(file.size, used);
   if (file.bank != kNoBank) return true;
-  if (replaced) car.files.insert(car.files.begin() + replaced->index, std::move(replaced->file));
+  if (replaced) car.InsertFileAt(replaced->index, std::move(replaced->file));
   host.Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
   return false;
 }
@@ -165,7 +162,7 @@ InsertOutcome CKRVImageDoc::InsertEntry(std::unique_ptr<CCARFile> file, bool qui
 InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used) {
   Host& host = GetHost();
   std::optional<ReplacedFile> replaced;
-  CCARFile* const existing = MayHoldName(file->name) ? m_car.FindFile(file->name) : nullptr;
+  CCARFile* const existing = m_car.FindFileIndexed(file->name);
   if (existing) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     if (!keepStatus) file->status = existing->status;
@@ -181,14 +178,13 @@ InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bo
   }
 
   CCARFile& inserted = PutInList(std::move(file));
-  if (m_namesInRun) m_namesInRun->insert(DirectoryName(inserted.name).EntryForm());
   UpdateAllViews();
   SelectInAllViews(&inserted);
   return {result, &inserted};
 }
 
-// A sort after each of many insertions checks the whole order every time; held back, the run
-// makes one sort at its end (or before its next message). Appending every file and sorting once
+// Outside a run the file goes to its place in the list at once. Held back, a run appends its
+// files and makes one sort at its end (or before its next message). Appending every file and sorting once
 // gives the order that sorting after each append gives: the stable sort keeps files of equal
 // names in the order they came, and the first "MENU    COM" goes to the front either way.
 CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
@@ -200,20 +196,6 @@ CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
 
 void CKRVImageDoc::CompleteHeldChanges() {
   if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(CCAR::kSortByName);
-  m_namesInRun.reset();   // gathered again by the next insertion of a run
-}
-
-// Every insertion of a run looks its name up in the whole list, though a build brings mostly
-// new names. The names of the list are gathered once per run instead, and only a name among
-// them needs the walk. Within a run only insertions change the list and they add their names,
-// so no name of the list is missing; a replaced file's name may stay, which costs only a walk.
-bool CKRVImageDoc::MayHoldName(const std::string& name) {
-  if (!ViewsHeldBack()) return true;
-  if (!m_namesInRun) {
-    m_namesInRun.emplace();
-    for (const auto& file : m_car.files) m_namesInRun->insert(DirectoryName(file->name).EntryForm());
-  }
-  return m_namesInRun->count(DirectoryName(name).EntryForm()) != 0;
 }
 
 std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "document/UndoHistory.h"
 #include "image/Car.h"
@@ -122,8 +121,7 @@ class CKRVImageDoc : public DocumentBase {
   // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
   // the directory in name order, as it is always stored.
   bool ConfirmSave() override;
-  // The name sort held back during a run of insertions, made once; the run's gathered names
-  // are dropped with it.
+  // The name sort held back during a run of insertions, made once.
   void CompleteHeldChanges() override;
 
  private:
@@ -140,11 +138,6 @@ class CKRVImageDoc : public DocumentBase {
   CCAR* m_loaded = nullptr;
   LoadResult m_loadedResult = LoadResult::Loaded;
   bool m_nameSortHeldBack = false;   // files were appended unsorted during a held run
-  // During a held run: the entry form of every name in the list (and perhaps of some replaced
-  // since), gathered at the run's first insertion. None outside a run.
-  std::optional<std::unordered_set<std::string>> m_namesInRun;
-  // Whether the list may hold a file of that stored name; false only when it surely does not.
-  bool MayHoldName(const std::string& name);
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

@@ -38,6 +38,7 @@ std::size_t KernelPart(std::uint16_t freeBehindKernel) {
 // Files beyond the last bank would have nowhere to go; files without a bank (255) are among them.
 void RemoveFilesBeyond(CCAR& car, std::uint8_t lastBank) {
   std::erase_if(car.files, [lastBank](const std::unique_ptr<CCARFile>& file) { return file->bank > lastBank; });
+  car.NoteFilesChanged();
 }
 
 // The whole kernel banks of an image as they lie now, to be put back after a change of layout.

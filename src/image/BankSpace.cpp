@@ -171,15 +171,24 @@ bool CCAR::IsSorted(int key) const {
   const EntryOrder before = OrderOf(key);
   if (before == nullptr) return true;
   if (key != kSortByName) return std::is_sorted(files.begin(), files.end(), before);
-  // One pass, as it runs at every insertion: with the first "MENU    COM" in front the rest
-  // must be in order; without it in front, no entry may be that file.
-  const bool menuInFront = !files.empty() && IsMenuCom(files.front());
-  const std::size_t first = menuInFront ? 1 : 0;
-  for (std::size_t i = first; i < files.size(); ++i) {
-    if (!menuInFront && IsMenuCom(files[i])) return false;
-    if (i > first && NameBefore(files[i]->name, files[i - 1]->name)) return false;
+  // Asked at every insertion: the answer is kept with the list and worked out only when the
+  // list's operations could not keep it.
+  ListFacts& facts = Facts();
+  if (!facts.inNameOrder) {
+    bool inOrder = true;
+    for (std::size_t i = 0; i < files.size() && inOrder; ++i) inOrder = KeepsNameOrderAt(i);
+    facts.inNameOrder = inOrder;
   }
-  return true;
+  return *facts.inNameOrder;
+}
+
+// With the first "MENU    COM" in front the rest must be in order; without it in front, no
+// entry may be that file.
+bool CCAR::KeepsNameOrderAt(std::size_t index) const {
+  const bool menuInFront = IsMenuCom(files.front());
+  if (!menuInFront && IsMenuCom(files[index])) return false;
+  const std::size_t first = menuInFront ? 1 : 0;
+  return index <= first || !NameBefore(files[index]->name, files[index - 1]->name);
 }
 
 void CCAR::Sort(int key) {
@@ -189,6 +198,12 @@ void CCAR::Sort(int key) {
   if (key == kSortByName) {
     const auto menu = std::find_if(files.begin(), files.end(), IsMenuCom);
     if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
+  }
+  ListFacts& facts = Facts();
+  if (key == kSortByName) {
+    facts.inNameOrder = true;
+  } else {
+    facts.inNameOrder.reset();
   }
 }
 
@@ -202,16 +217,14 @@ CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
   }
   // In a sorted list the stable sort puts a file added last behind every file it does not sort
   // before; the name order then brings the first "MENU    COM" to the front.
-  auto from = files.begin();
-  if (key == kSortByName) {
-    const bool menuInFront = !files.empty() && IsMenuCom(files.front());
-    if (!menuInFront && IsMenuCom(file)) {
-      files.insert(files.begin(), std::move(file));
-      return *added;
-    }
-    if (menuInFront) ++from;
+  const bool menuInFront = key == kSortByName && !files.empty() && IsMenuCom(files.front());
+  int index = 0;
+  if (menuInFront || key != kSortByName || !IsMenuCom(file)) {
+    const auto from = files.begin() + (menuInFront ? 1 : 0);
+    index = static_cast<int>(std::upper_bound(from, files.end(), file, before) - files.begin());
   }
-  files.insert(std::upper_bound(from, files.end(), file, before), std::move(file));
+  InsertFileAt(index, std::move(file));
+  if (key == kSortByName) Facts().inNameOrder = true;
   return *added;
 }
 

@@ -112,6 +112,8 @@ CCAR::~CCAR() = default;
 void CCAR::TakeContents(CCAR& other) {
   image = std::exchange(other.image, {});
   files = std::exchange(other.files, {});
+  NoteFilesChanged();
+  other.NoteFilesChanged();
   header = other.header;
   kernelFree0 = other.kernelFree0;
   kernelFree3 = other.kernelFree3;
@@ -252,6 +254,7 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
     CCAR::ParseEntry(head + i * kEntrySize, *file);
     car.files.push_back(std::move(file));
   }
+  car.NoteFilesChanged();
 
   // Entries are not checked against the banks, but a file keeps only its bytes that lie inside
   // the image and inside its own bank: the machine never reads a file on into another bank, and
@@ -502,6 +505,14 @@ bool SameStoredName(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// The key of a name in the list's facts: what SameStoredName compares, the first 11
+// characters, blank padded.
+std::string StoredNameKey(std::string_view name) {
+  std::string key(name.substr(0, kDirectoryNameWidth));
+  key.resize(kDirectoryNameWidth, ' ');
+  return key;
+}
 }  // namespace
 
 const CCARFile* CCAR::FindFile(std::string_view name) const {
@@ -513,6 +524,17 @@ const CCARFile* CCAR::FindFile(std::string_view name) const {
 
 CCARFile* CCAR::FindFile(std::string_view name) { return const_cast<CCARFile*>(std::as_const(*this).FindFile(name)); }
 
+CCARFile* CCAR::FindFileIndexed(std::string_view name) {
+  ListFacts& facts = Facts();
+  if (!facts.names) {
+    facts.names.emplace();
+    facts.names->reserve(files.size());
+    for (const auto& file : files) facts.names->insert(StoredNameKey(file->name));
+  }
+  if (facts.names->count(StoredNameKey(name)) == 0) return nullptr;
+  return FindFile(name);
+}
+
 int CCAR::IndexOf(const CCARFile* file) const {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].get() == file) return static_cast<int>(i);
@@ -522,24 +544,75 @@ int CCAR::IndexOf(const CCARFile* file) const {
 
 void CCAR::MoveToTop(int index) {
   if (index <= 0 || index >= GetFileCount()) return;
+  ListFacts& facts = Facts();
   auto at = files.begin() + index;
   std::rotate(files.begin(), at, at + 1);
+  facts.inNameOrder.reset();
 }
 
 int CCAR::RemoveFile(CCARFile* file) {
-  const int index = IndexOf(file);
-  if (index < 0) return 1;
-  files.erase(files.begin() + index);
-  return 0;
+  const std::unique_ptr<CCARFile> removed = TakeFile(IndexOf(file));
+  return removed ? 0 : 1;
+}
+
+std::unique_ptr<CCARFile> CCAR::TakeFile(int index) {
+  if (index < 0 || index >= GetFileCount()) return nullptr;
+  ListFacts& facts = Facts();
+  const auto at = files.begin() + index;
+  std::unique_ptr<CCARFile> taken = std::move(*at);
+  files.erase(at);
+  // The rest of a list in order is in order, unless its first entry went: a second
+  // "MENU    COM" may then stand behind the new first. A list out of order may now be in it.
+  if (facts.inNameOrder == false || index == 0) facts.inNameOrder.reset();
+  FactsKept();
+  return taken;
+}
+
+CCARFile& CCAR::InsertFileAt(int index, std::unique_ptr<CCARFile> file) {
+  ListFacts& facts = Facts();
+  const auto at = files.begin() + std::clamp(index, 0, GetFileCount());
+  CCARFile& added = **files.insert(at, std::move(file));
+  if (facts.names) facts.names->insert(StoredNameKey(added.name));
+  facts.inNameOrder.reset();
+  FactsKept();
+  return added;
 }
 
 void CCAR::RemoveAllFiles() {
   // Destroyed in directory order, then the list is emptied.
   for (auto& file : files) file.reset();
   files.clear();
+  NoteFilesChanged();
+  m_facts.inNameOrder = true;
+  m_facts.names.emplace();
+  FactsKept();
 }
 
 CCARFile& CCAR::AppendFile(std::unique_ptr<CCARFile> file) {
+  ListFacts& facts = Facts();
   files.push_back(std::move(file));
-  return *files.back();
+  CCARFile& added = *files.back();
+  if (facts.names) facts.names->insert(StoredNameKey(added.name));
+  // Behind a list in order, only the new last entry can break the order.
+  if (facts.inNameOrder == true) facts.inNameOrder = KeepsNameOrderAt(files.size() - 1);
+  FactsKept();
+  return added;
 }
+
+// --- what the list operations know of the list ---
+
+CCAR::ListFacts& CCAR::Facts() const {
+  if (!m_facts.noted || m_facts.count != files.size() || m_facts.storage != files.data()) {
+    NoteFilesChanged();
+    FactsKept();
+  }
+  return m_facts;
+}
+
+void CCAR::FactsKept() const {
+  m_facts.noted = true;
+  m_facts.count = files.size();
+  m_facts.storage = files.data();
+}
+
+void CCAR::NoteFilesChanged() const { m_facts = ListFacts{}; }

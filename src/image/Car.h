@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "image/ByteIo.h"
@@ -92,11 +93,24 @@ class CCAR {
   // Case-sensitive, by the name as an entry stores it: the first 11 characters, blank padded.
   CCARFile* FindFile(std::string_view name);
   const CCARFile* FindFile(std::string_view name) const;
+  // FindFile for a caller that asks for name after name, as insertion does: the stored names
+  // of the list are gathered once and kept with it, so a name the list does not hold is
+  // answered without a walk.
+  CCARFile* FindFileIndexed(std::string_view name);
   int IndexOf(const CCARFile* file) const;             // -1 when not in the list
   void MoveToTop(int index);                           // an invalid index does nothing
   int RemoveFile(CCARFile* file);                      // 0 removed and destroyed, 1 not in the list
   void RemoveAllFiles();
   CCARFile& AppendFile(std::unique_ptr<CCARFile> file);
+  // Takes the file at `index` out of the list without destroying it; none for an invalid index.
+  std::unique_ptr<CCARFile> TakeFile(int index);
+  // Puts a file into the list at `index` (at the end when past it), as TakeFile took it out.
+  CCARFile& InsertFileAt(int index, std::unique_ptr<CCARFile> file);
+  // The operations of this class keep what they know of the list (its name order, its names)
+  // up to date. Code that changes `files` or the name of a listed file by other means calls
+  // this before the next lookup or sort, so that both are worked out anew. A change of the
+  // list's length or storage is noticed without it.
+  void NoteFilesChanged() const;
   // The same list as AppendFile followed by Sort(key), without a sort when the list was in
   // order already: the file goes where the sort would put it.
   CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
@@ -147,4 +161,26 @@ class CCAR {
   std::uint8_t m_lastBank = 0;   // 0 = the type's default
   bool m_fileBytesLeftOut = false;   // loaded with FileBytes::LeftOut
   MessageSink* m_sink = nullptr;
+
+  // What the list operations know of `files` between calls, so that a single insertion needs
+  // neither a check of the whole name order nor a walk of the list for its name. It holds
+  // for the list of `count` entries at `storage`; a list of another length or storage, or a
+  // call of NoteFilesChanged, makes every fact unknown until it is worked out again.
+  struct ListFacts {
+    bool noted = false;                 // count and storage were taken from the list
+    std::size_t count = 0;
+    const void* storage = nullptr;
+    std::optional<bool> inNameOrder;    // IsSorted(kSortByName)
+    // The stored form (StoredNameKey) of every name in the list, and perhaps of some files
+    // removed since: a name not in it is surely not in the list.
+    std::optional<std::unordered_set<std::string>> names;
+  };
+  mutable ListFacts m_facts;
+  // The facts, forgotten first when the list is no longer the one they were taken from.
+  ListFacts& Facts() const;
+  // Records the list's length and storage after an operation that kept the facts true.
+  void FactsKept() const;
+  // Whether the entry at `index` keeps the name order, given that the entries before it are in
+  // that order and the first entry is where it was: the step of IsSorted for one entry.
+  bool KeepsNameOrderAt(std::size_t index) const;
 };

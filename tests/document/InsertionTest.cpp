@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "DocumentTestFixture.h"
+#include "document/FileProperties.h"
 #include "platform/Files.h"
 
 namespace {
@@ -38,6 +39,25 @@ TEST_F(InsertionTest, ANewFileGoesToTheLowestUserBankWithRoomAndIsSelected) {
   EXPECT_EQ(view.selectedAfterUpdates, 1);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(doc.IsModified());   // the caller marks it
+}
+
+// Insertions keep what they know of the list's order and names from one to the next. A rename
+// in the file properties changes both behind their back: the next insertion must still sort the
+// whole list and find the file under its new name.
+TEST_F(InsertionTest, AfterARenameTheNextInsertionsSortAndReplaceByTheNewName) {
+  Load(ImageBuilder(2, 31).File("OLD     COM", 10, 15));
+  ASSERT_NE(doc.InsertFile(PcFile("first.com", 10), true), nullptr);
+  FileProperties renaming(doc.m_car, *doc.m_car.FindFile("OLD     COM"));
+  renaming.SetName("AAA");
+  ASSERT_EQ(renaming.Accept(host), FileProperties::OkResult::Accepted);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST   COM", "AAA     COM"}));
+
+  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("zzz.com", 10), true).result, InsertResult::Inserted);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AAA     COM", "FIRST   COM", "ZZZ     COM"}));
+  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("aaa.com", 20), true).result, InsertResult::Replaced);
+  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("old.com", 30), true).result, InsertResult::Inserted);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"AAA     COM", "FIRST   COM", "OLD     COM", "ZZZ     COM"}));
+  EXPECT_EQ(doc.m_car.FindFile("AAA     COM")->size, 20u);
 }
 
 TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended) {

@@ -1,6 +1,8 @@
 // A new image's defaults, its layout numbers, and the operations on its file list.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ImageFixture.h"
 
 namespace {
@@ -111,4 +113,60 @@ TEST(FileList, RemoveFileOnlyRemovesFilesOfTheList) {
   car->RemoveAllFiles();
   EXPECT_EQ(car->GetFileCount(), 0);
   EXPECT_EQ(car->RemoveFile(nullptr), 1);
+}
+
+// The list keeps its name order and its names known between calls, so that an insertion needs
+// neither a check of the whole order nor a walk for its name. After every operation both must be
+// what the list itself says, or a sort would be skipped or a file to replace missed. The steps
+// keep, break and restore the order, among them the loss of a "MENU    COM" in front with a
+// second one behind it, and changes made by hand.
+TEST(FileList, WhatTheListKnowsOfItsOrderAndNamesStaysTrueAfterEveryOperation) {
+  using Change = std::function<void(CCAR&)>;
+  const std::vector<std::pair<const char*, Change>> steps = {
+      {"appended in order", [](CCAR& car) {
+         car.AppendFile(MakeFile("BETA    COM", 3));
+         car.AppendFile(MakeFile("GAMMA   COM", 1));
+       }},
+      {"appended out of order", [](CCAR& car) { car.AppendFile(MakeFile("alpha   COM", 2)); }},
+      {"appended sorted", [](CCAR& car) { car.AppendFileSorted(MakeFile("DELTA   COM", 5), CCAR::kSortByName); }},
+      {"a menu sorted to the front",
+       [](CCAR& car) { car.AppendFileSorted(MakeFile("MENU    COM", 4), CCAR::kSortByName); }},
+      {"a second menu at the end", [](CCAR& car) { car.AppendFile(MakeFile("MENU    COM", 6)); }},
+      {"the menu in front removed", [](CCAR& car) { car.RemoveFile(car.GetFile(0)); }},
+      {"the other menu removed", [](CCAR& car) { car.RemoveFile(car.GetFile(car.GetFileCount() - 1)); }},
+      {"sorted by size", [](CCAR& car) { car.Sort(CCAR::kSortBySize); }},
+      {"sorted by name", [](CCAR& car) { car.Sort(CCAR::kSortByName); }},
+      {"moved to the top", [](CCAR& car) { car.MoveToTop(2); }},
+      {"taken out", [](CCAR& car) { car.TakeFile(0); }},
+      {"put back in the middle", [](CCAR& car) { car.InsertFileAt(1, MakeFile("ZULU    COM")); }},
+      {"renamed by hand", [](CCAR& car) { car.GetFile(0)->name = "OMEGA   COM"; car.NoteFilesChanged(); }},
+      {"appended by hand", [](CCAR& car) { car.files.push_back(MakeFile("HAND    COM")); }},
+      {"emptied and refilled", [](CCAR& car) { car.RemoveAllFiles(); car.AppendFile(MakeFile("ONE     COM")); }},
+      {"taken over", [](CCAR& car) {
+         CCAR other;
+         other.AppendFile(MakeFile("TWO     COM"));
+         other.AppendFile(MakeFile("THREE   COM"));
+         car.TakeContents(other);
+       }},
+      {"loaded", [](CCAR& car) {
+         const std::vector<std::uint8_t> bytes = ImageBuilder().File("ZED     COM", 1).File("ABC     COM", 1).Build();
+         ASSERT_TRUE(car.Load(MemorySource(bytes), true));
+       }},
+  };
+  CCAR car;
+  for (const auto& [what, change] : steps) {
+    change(car);
+    std::vector<std::string> names = Names(car);
+    names.push_back("NOWHERE COM");
+    std::vector<const CCARFile*> indexed;
+    for (const std::string& name : names) indexed.push_back(car.FindFileIndexed(name));
+    const bool inOrder = car.IsSorted(CCAR::kSortByName);
+
+    car.NoteFilesChanged();   // what the list says when nothing is known
+    EXPECT_EQ(inOrder, car.IsSorted(CCAR::kSortByName)) << what;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(indexed[i], car.FindFile(names[i])) << what << ": " << names[i];
+    }
+    for (const std::string& name : names) car.FindFileIndexed(name);   // known again for the next step
+  }
 }
