@@ -4,7 +4,8 @@
 # both sides of a ratio see the same load, medians of ROUNDS pairs.
 #
 # Usage: bench/compare.sh [BUILD_DIR] [ROUNDS]
-#   BUILD_DIR  a build with krvtool, krvimage, make_demo_image and bench_qt_table (default: build)
+#   BUILD_DIR  a build with krvtool, krvimage, make_demo_image, bench_qt_table and bench_qt_window
+#              (default: build)
 #   ROUNDS     pairs per ratio (default: 21)
 # Needs bash 5 (EPOCHREALTIME), coreutils, and mkfs.cramfs (Debian: util-linux or
 # util-linux-extra; the cramfs ratio is left out without it). The work folder is made inside
@@ -124,6 +125,25 @@ if [[ -x $build/bench_qt_table ]]; then
   pair startup -- startup -- table
   report "editor start-up (demo image)" "$A_US" "a bare QTableView window" "$B_US" "<= 1.15x"
   echo "    quartiles: editor $A_SPREAD, table $B_SPREAD"
+  # For reading the figure above: the editor's window made the plain way from Qt's parts.
+  if [[ -x $build/bench_qt_window ]]; then
+    window() { "$build/bench_qt_window"; }
+    pair window -- window -- table
+    report "  the same window from plain Qt parts" "$A_US" "a bare QTableView window" "$B_US" "none"
+  fi
+  # In instructions, the same at every run whatever the machine's load.
+  if command -v valgrind >/dev/null; then
+    instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'; }
+    editorIns=$(KRV_EXIT_AFTER_STARTUP=1 instructions "$krvimage" "$demo")
+    tableIns=$(instructions "$build/bench_qt_table")
+    line="    in instructions: editor $(awk -v n="$editorIns" 'BEGIN { printf "%.2f M", n / 1e6 }')"
+    line+=", table $(awk -v n="$tableIns" 'BEGIN { printf "%.2f M", n / 1e6 }') ($(ratio "$editorIns" "$tableIns"))"
+    if [[ -x $build/bench_qt_window ]]; then
+      windowIns=$(instructions "$build/bench_qt_window")
+      line+=", plain Qt window $(awk -v n="$windowIns" 'BEGIN { printf "%.2f M", n / 1e6 }') ($(ratio "$windowIns" "$tableIns"))"
+    fi
+    echo "$line"
+  fi
 fi
 
 # --- scaling: the cost of each further file, from the empty list up ---
