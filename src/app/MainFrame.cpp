@@ -18,6 +18,7 @@
 #include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
+#include "app/PlatformFaces.h"
 #include "app/StatusPane.h"
 #include "dialogs/StatisticsDlg.h"
 #include "document/EntryTransfer.h"
@@ -25,7 +26,6 @@
 #include "platform/SettingsStore.h"
 #include "qt/Latin1.h"
 #include "view/KRVImageView.h"
-#include "view/ListFont.h"
 
 namespace {
 constexpr int kToolBarId = cmd::kToolbar;
@@ -35,15 +35,9 @@ constexpr int kStatusBarId = cmd::kStatusBar;
 CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& settings)
     : m_app(app), m_doc(doc), m_settings(settings) {
   setWindowIcon(ApplicationIcon());
-  // The list names the face the platform's fixed-pitch family was found to be at the last start:
-  // asking the font configuration again would hold up the window's first picture.
-  const QString fixedPitchFamily = PlatformFixedPitchFamily();
-  const std::optional<std::string> knownFace = m_settings.GetString(kFontsSection, fixedPitchFamily.toStdString());
-  m_view = new CKRVImageView(doc, this, knownFace ? FromPath(*knownFace) : QString());
-  m_view->onFixedPitchFace = [this, fixedPitchFamily](const QString& face) {
-    RememberFixedPitchFace(fixedPitchFamily, face);
-  };
-  if (!m_view->m_foundFixedPitchFace.isEmpty()) RememberFixedPitchFace(fixedPitchFamily, m_view->m_foundFixedPitchFace);
+  m_view = new CKRVImageView(doc, this, app.Faces().ListFont());
+  // The faces named without asking the font configuration are checked once the window is drawn.
+  m_view->onFirstPaint = [this] { m_app.Faces().CheckNamedFaces(m_view); };
   m_view->onStatusText = [this](const std::string& text) { SetStatusText("%s", text.c_str()); };
   setCentralWidget(m_view);
   RegisterCommands();
@@ -376,18 +370,6 @@ void CMainFrame::RestorePlacement() {
   const int height = m_settings.GetInt(kSettingsSection, "Height", kDefaultExtent);
   // Used as stored, even off the screen: nothing moves the window back.
   setGeometry(left, top, width, height);
-}
-
-void CMainFrame::RememberFixedPitchFace(const QString& family, const QString& face) {
-  const std::string key = family.toStdString();
-  const std::optional<std::string> stored = m_settings.GetString(kFontsSection, key);
-  // A family that is a face of its own needs no entry.
-  if (face.isEmpty() || face == family) {
-    if (stored) m_settings.Remove(kFontsSection, key);
-    return;
-  }
-  const std::string value = ToPath(face);
-  if (stored != value) m_settings.WriteString(kFontsSection, key, value);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -16,8 +16,7 @@ class QMenu;
 class SettingsStore;
 
 inline constexpr const char* kSettingsSection = "Settings";
-// The face each generic fixed-pitch family of the platform was found to be, by family.
-inline constexpr const char* kFontsSection = "Fonts";
+
 inline constexpr int kDefaultPlacement = 100;   // HPos and VPos
 inline constexpr int kDefaultExtent = 500;      // Width and Height
 inline constexpr int kStatusTextLimit = 255;
@@ -88,8 +87,6 @@ class CMainFrame : public QMainWindow {
   static int HighlightedMenuCommand();
   void StorePlacement();
   void RestorePlacement();
-  // Keeps the face that the platform's fixed-pitch family `family` stands for, for the next start.
-  void RememberFixedPitchFace(const QString& family, const QString& face);
 
   CKRVImageApp& m_app;
   CKRVImageDoc& m_doc;

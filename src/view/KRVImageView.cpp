@@ -13,18 +13,14 @@
 #include "image/Format.h"
 #include "image/Listing.h"
 #include "qt/Latin1.h"
-#include "view/ListFont.h"
 
-CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QString& fixedPitchFace)
+CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QFont& font)
     : CListViewEx(parent), m_doc(doc) {
   setModel(&m_model);
   // Names and extensions line up only in a fixed-pitch font. The font comes after the model and
   // before the widths: set before the model, it would reach the column header too; set after the
   // widths, the header would measure its titles once more for nothing.
-  const QFont font = FixedPitchFontNamed(fixedPitchFace);
   setFont(font);
-  m_checkFaceAfterPaint = !fixedPitchFace.isEmpty() && font.family() == fixedPitchFace;
-  if (!m_checkFaceAfterPaint) m_foundFixedPitchFace = FaceOf(font);
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     setColumnWidth(column, FileListModel::ColumnWidth(column));
   }
@@ -46,19 +42,12 @@ CKRVImageView::~CKRVImageView() { m_doc.RemoveView(this); }
 
 void CKRVImageView::paintEvent(QPaintEvent* event) {
   CListViewEx::paintEvent(event);
-  // The face given at construction is checked once the list is on the screen, so that asking
-  // the font configuration does not hold up the first picture.
-  if (m_checkFaceAfterPaint) {
-    m_checkFaceAfterPaint = false;
-    QTimer::singleShot(0, this, &CKRVImageView::CheckFixedPitchFace);
+  if (m_firstPaintPending) {
+    m_firstPaintPending = false;
+    QTimer::singleShot(0, this, [this] {
+      if (onFirstPaint) onFirstPaint();
+    });
   }
-}
-
-void CKRVImageView::CheckFixedPitchFace() {
-  const QFont platform = PlatformFixedPitchFont();
-  const QString face = FaceOf(platform);
-  if (face != FaceOf(font())) setFont(platform);
-  if (onFixedPitchFace) onFixedPitchFace(face);
 }
 
 // The first row is selected whatever was selected before; selecting it at once, rather than

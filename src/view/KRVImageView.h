@@ -20,9 +20,8 @@ class CKRVImageView : public CListViewEx, public View {
   Q_OBJECT
 
  public:
-  // `fixedPitchFace`: the face the platform's fixed-pitch font was found to be at an earlier
-  // start, or empty.
-  explicit CKRVImageView(CKRVImageDoc& doc, QWidget* parent = nullptr, const QString& fixedPitchFace = {});
+  // `font`: the list's fixed-pitch font.
+  CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QFont& font);
   ~CKRVImageView() override;
 
   CKRVImageDoc& GetDocument() const { return m_doc; }
@@ -68,13 +67,9 @@ class CKRVImageView : public CListViewEx, public View {
   int m_nSortColumn = 0;
   // Where the view reports "%d bytes available" after each rebuild (the frame's SetStatusText).
   std::function<void(const std::string&)> onStatusText;
-  // Where the view reports the face of the platform's fixed-pitch font once it knows it: at
-  // construction when it had to ask, or after its first paint when it started with a face it was
-  // given (and asked then whether that is still the face).
-  std::function<void(const QString&)> onFixedPitchFace;
-  // The face found at construction, reported by the owner of the view; empty when a given face
-  // was taken and is checked after the first paint.
-  QString m_foundFixedPitchFace;
+  // Called once, from the event loop, after the list was first painted: work that can wait
+  // until the window is on the screen.
+  std::function<void()> onFirstPaint;
   // The popup shown on a right click: the frame's menu bar popup at position 1.
   QMenu* m_contextMenu = nullptr;
   // Runs a command's dialog modally and returns its result code; unset, QDialog::exec. Tests
@@ -138,7 +133,6 @@ class CKRVImageView : public CListViewEx, public View {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void CheckFixedPitchFace();
 
   // Fills the rows and selects row `keep` (when there is one), then reports the free bytes.
   void Rebuild(int keep);
@@ -149,7 +143,7 @@ class CKRVImageView : public CListViewEx, public View {
   CKRVImageDoc& m_doc;
   FileListModel m_model;
   mutable std::optional<std::vector<int>> m_heldRows;   // set by a SelectionSnapshot
-  bool m_checkFaceAfterPaint = false;
+  bool m_firstPaintPending = true;
 };
 
 // The local paths of dropped files, in the order they were dropped.
