@@ -41,7 +41,7 @@ int PrintStatus(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0])) return kExitFailure;
+  if (!OpenImage(doc, host, locks, args.positional[0])) return kExitFailure;
   const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
   if (!file) return kExitFailure;
   std::cout << StatusLetters(file->status) << '\n';

@@ -18,7 +18,7 @@ int RunCat(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(image)) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
+  if (!OpenImage(doc, host, locks, image)) return kExitFailure;
   const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
   if (!file) return kExitFailure;
   const std::vector<std::uint8_t> bytes = OutputBytes(*file, args.Has("text"));

@@ -160,7 +160,7 @@ int CompareFiles(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(paths[0]) || !locks.Share(paths[1])) return kExitTrouble;
   CCAR first, second;
-  if (!ProbeImage(first, host, paths[0]) || !ProbeImage(second, host, paths[1])) return kExitTrouble;
+  if (!ProbeImage(first, host, locks, paths[0]) || !ProbeImage(second, host, locks, paths[1])) return kExitTrouble;
 
   const ImageDifferences differences = CompareImages(first, second);
   if (args.Has("json")) {

@@ -29,7 +29,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, positional[0])) return kExitFailure;
+  if (!OpenImage(doc, host, locks, positional[0])) return kExitFailure;
 
   const std::string folder = args.Value("directory").value_or(".");
   // A missing folder is made, with the folders above it, as mkdir -p makes it.

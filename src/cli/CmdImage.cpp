@@ -95,7 +95,7 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   // The batch build's steps (open, list, save), with krvtool's own open, which also takes an
   // image from a stream, and its own save, after the list run has told whether to write.
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, base)) {
+  if (!OpenImage(doc, host, locks, base)) {
     host.Note("nothing written");
     return kExitFailure;
   }

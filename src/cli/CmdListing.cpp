@@ -74,7 +74,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
+  if (!OpenImage(doc, host, locks, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   const CCAR& car = doc.m_car;
   const bool all = args.Has("all");
   const std::int64_t available = car.UserAreaFree();
@@ -136,7 +136,7 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
+  if (!OpenImage(doc, host, locks, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   if (const auto output = args.Value("output"); output && !IsStandardOutput(*output)) {
     const std::string bytes = ListingBytes(doc.m_car);
     const std::span text(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -152,7 +152,7 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
+  if (!OpenImage(doc, host, locks, args.positional[0], FileBytes::LeftOut)) return kExitFailure;
   const RomInfo info = CollectRomInfo(doc.m_car, doc.GetPathName());
 
   if (args.Has("json")) {
@@ -216,7 +216,10 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
   std::vector<std::uint8_t> bytes;
   try {
     // A stream is read one byte past the largest image at most; the check then finds it too large.
-    bytes = InputFile(path, {true, kMaxImageSize}).ReadAll();
+    // A locked file is read through its lock.
+    const InputRules rules{true, kMaxImageSize};
+    const int locked = locks.DescriptorOf(path);
+    bytes = (locked >= 0 ? InputFile(path, locked, rules) : InputFile(path, rules)).ReadAll();
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
     return kExitFailure;

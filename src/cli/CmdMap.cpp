@@ -31,7 +31,7 @@ int RunMap(const ParsedArgs& args, CliHost& host) {
   ImageLocks locks(host, args);
   if (!locks.Share(image)) return kExitFailure;
   CKRVImageDoc doc(host);
-  if (!OpenImage(doc, host, image)) return kExitFailure;
+  if (!OpenImage(doc, host, locks, image)) return kExitFailure;
   const std::vector<std::uint8_t> png = EncodePng(RenderBankMap(CollectBankUsage(doc.m_car), scale));
   try {
     files::WriteAtomically(*output, png);

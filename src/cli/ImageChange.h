@@ -21,7 +21,7 @@ class ImageChange {
   // the reason printed: nothing opened.
   bool Open() {
     ApplySavePolicy(m_host, m_args);
-    if (!OpenImage(doc, m_host, m_image)) return false;
+    if (!OpenImage(doc, m_host, locks, m_image)) return false;
     before = TakeSnapshot(doc.m_car);
     return true;
   }

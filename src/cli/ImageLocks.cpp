@@ -35,7 +35,7 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
   FileLock lock;
   switch (lock.Acquire(path, mode, m_wait)) {
     case FileLock::Result::Locked:
-      m_locks.push_back(std::move(lock));
+      m_locks.push_back({path, std::move(lock)});
       return true;
     case FileLock::Result::NoFile:
     case FileLock::Result::NotRegular:
@@ -49,6 +49,13 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
       return false;
   }
   return false;
+}
+
+int ImageLocks::DescriptorOf(const std::string& path) const {
+  for (const HeldLock& held : m_locks) {
+    if (held.path == path && held.lock.Descriptor() >= 0) return held.lock.Descriptor();
+  }
+  return -1;
 }
 
 bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {

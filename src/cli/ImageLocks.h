@@ -32,9 +32,17 @@ class ImageLocks {
   bool ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun);
 
   std::chrono::milliseconds Wait() const { return m_wait; }
+  // The open descriptor of the lock taken on `path` (as the command named it), -1 when none
+  // holds one: the image is read through it, so that it is opened once and the file read is
+  // the file locked.
+  int DescriptorOf(const std::string& path) const;
 
  private:
+  struct HeldLock {
+    std::string path;
+    FileLock lock;
+  };
   CliHost& m_host;
   std::chrono::milliseconds m_wait;
-  std::vector<FileLock> m_locks;
+  std::vector<HeldLock> m_locks;
 };

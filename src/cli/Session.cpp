@@ -90,13 +90,15 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
 }
 
 namespace {
-// The image at `path`: a file is read where the load asks; a stream is read whole on opening,
-// up to one byte past the largest image, so that the load refuses it as too large without an
-// unbounded read.
-std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const std::string& path) {
+// The image at `path`: a file is read where the load asks, through the descriptor of its lock
+// when the command holds one; a stream is read whole on opening, up to one byte past the
+// largest image, so that the load refuses it as too large without an unbounded read.
+std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const ImageLocks& locks, const std::string& path) {
   std::unique_ptr<InputFile> file;
+  const InputRules rules{true, kMaxImageSize};
   try {
-    file = std::make_unique<InputFile>(path, InputRules{true, kMaxImageSize});
+    const int locked = locks.DescriptorOf(path);
+    file = locked >= 0 ? std::make_unique<InputFile>(path, locked, rules) : std::make_unique<InputFile>(path, rules);
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
   }
@@ -128,9 +130,9 @@ bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSo
 }
 }  // namespace
 
-bool ProbeImage(CCAR& car, CliHost& host, const std::string& path) {
+bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::string& path) {
   // Loaded from the file's descriptor: the image's own copy is the only one in memory.
-  const std::unique_ptr<InputFile> file = OpenImageInput(host, path);
+  const std::unique_ptr<InputFile> file = OpenImageInput(host, locks, path);
   return file && ProbeSource(car, host, path, *file);
 }
 
@@ -150,8 +152,8 @@ CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) 
   return const_cast<CCARFile*>(FindFileOrFail(std::as_const(car), host, argument));
 }
 
-bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path, FileBytes bytes) {
-  const std::unique_ptr<InputFile> file = OpenImageInput(host, path);
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const std::string& path, FileBytes bytes) {
+  const std::unique_ptr<InputFile> file = OpenImageInput(host, locks, path);
   if (!file) return false;
   // The check's load is the document's: the image is read once and held once.
   CCAR probe;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/ImageLocks.h"
 #include "cli/Options.h"
 #include "document/KRVImageDoc.h"
 
@@ -37,9 +38,11 @@ std::string FullPath(const std::string& path);
 // Reads `path` as an image with a directory, reporting why when it is not one, then opens it
 // in the document (whose own checks, the image date among them, apply). False: nothing opened.
 // A command that prints only the directory leaves the files' bytes out (and cannot save).
-bool OpenImage(CKRVImageDoc& doc, CliHost& host, const std::string& path, FileBytes bytes = FileBytes::Copied);
+// A file the command has locked in `locks` is read through the lock's descriptor.
+bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const std::string& path,
+               FileBytes bytes = FileBytes::Copied);
 // The same check on its own, loading into `car` (for commands that only read).
-bool ProbeImage(CCAR& car, CliHost& host, const std::string& path);
+bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::string& path);
 // The file `argument` names in the image, in either form the command line takes; null, after
 // reporting "no file ARGUMENT in the image", when there is none.
 CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument);

@@ -35,9 +35,9 @@ FileKey KeyOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// Whether the path still names the file behind `fd`.
-bool PathNamesFile(const std::string& path, int fd) {
-  struct stat now {}, locked {};
+// Whether the path still names the file behind `fd`, whose facts are left in `locked`.
+bool PathNamesFile(const std::string& path, int fd, struct stat& locked) {
+  struct stat now {};
   return ::stat(path.c_str(), &now) == 0 && ::fstat(fd, &locked) == 0 && KeyOf(now) == KeyOf(locked);
 }
 }  // namespace
@@ -113,9 +113,7 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
       status = ::flock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (status != 0 && errno == EINTR);
     if (status == 0) {
-      if (PathNamesFile(path, fd)) {
-        struct stat locked {};
-        ::fstat(fd, &locked);
+      if (struct stat locked {}; PathNamesFile(path, fd, locked)) {
         m_fd = fd;
         std::tie(m_device, m_inode) = KeyOf(locked);
         if (mode == Mode::Exclusive) {

@@ -35,6 +35,9 @@ class FileLock {
   void Release();
 
   bool Holds() const { return m_fd >= 0 || m_nested; }
+  // The locked file's open descriptor, for reading it without opening it again; -1 when this
+  // lock holds none (not locked, or granted on a file this process already held).
+  int Descriptor() const { return m_fd; }
   const std::string& ErrorText() const { return m_error; }
 
  private:

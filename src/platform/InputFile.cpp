@@ -79,6 +79,11 @@ InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), 
   }
 }
 
+InputFile::InputFile(const std::string& path, int fd, InputRules rules)
+    : m_path(path), m_rules(rules), m_fd(fd), m_ownsDescriptor(false) {
+  TakeFacts();
+}
+
 void InputFile::TakeFacts() {
   // The descriptor's own facts: the path may have been replaced between the stat and the open.
   struct stat info {};
@@ -95,7 +100,7 @@ void InputFile::TakeFacts() {
 }
 
 InputFile::~InputFile() {
-  if (m_fd >= 0) Ops().Close(m_fd);
+  if (m_fd >= 0 && m_ownsDescriptor) Ops().Close(m_fd);
 }
 
 void InputFile::ReadStream(int fd) {
@@ -118,7 +123,7 @@ void InputFile::ReadStream(int fd) {
   // A FIFO without a writer reads as an immediate end; so does a pipe whose writer wrote nothing.
   if (m_streamBytes.empty()) throw InputRefused(m_path, InputRefused::Reason::NothingToRead);
   m_length = m_streamBytes.size();
-  Ops().Close(m_fd);
+  if (m_ownsDescriptor) Ops().Close(m_fd);
   m_fd = -1;
 }
 

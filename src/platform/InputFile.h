@@ -58,6 +58,10 @@ class InputFile : public ByteSource {
  public:
   // Throws FileError when the path cannot be opened or read, InputRefused for what may not be.
   explicit InputFile(const std::string& path, InputRules rules = {});
+  // Reads through `fd`, a descriptor of `path` that the caller keeps open (a lock's), with the
+  // same checks of what it is: the file is not opened again, and what is read is the file the
+  // descriptor holds. The descriptor is left open.
+  InputFile(const std::string& path, int fd, InputRules rules);
   ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -85,6 +89,7 @@ class InputFile : public ByteSource {
   std::string m_path;
   InputRules m_rules;
   int m_fd = -1;
+  bool m_ownsDescriptor = true;   // closed here, unless the caller's
   bool m_stream = false;
   std::uint64_t m_length = 0;
   std::vector<std::uint8_t> m_streamBytes;

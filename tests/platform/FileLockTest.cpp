@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "PlatformFixture.h"
+#include "platform/InputFile.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -68,3 +71,23 @@ TEST(FileLockTest, WhatCannotBeReplacedIsNotLocked) {
   EXPECT_FALSE(lock.Holds());
 }
 }  // namespace
+
+// A command reads its image through the descriptor of its lock instead of opening it again: it
+// reads the file it locked, even once another file has been renamed over the path, and the lock
+// stays with it.
+TEST(FileLockTest, TheLockedFileIsReadThroughTheLocksDescriptorAndStaysLocked) {
+  const ScratchFolder folder;
+  const std::string path = folder.Write("a.rom", BytesOf("locked"));
+  FileLock lock;
+  ASSERT_EQ(lock.Acquire(path, Mode::Exclusive, 0ms), Result::Locked);
+  ASSERT_GE(lock.Descriptor(), 0);
+  ASSERT_EQ(std::rename(folder.Write("b.rom", BytesOf("newer file")).c_str(), path.c_str()), 0);
+  const int locked = lock.Descriptor();
+  {
+    const InputFile file(path, locked, {true, 100});
+    EXPECT_FALSE(file.IsStream());
+    EXPECT_EQ(file.ReadAll(), BytesOf("locked"));
+  }
+  EXPECT_EQ(fcntl(locked, F_GETFD), FD_CLOEXEC) << "the descriptor is still open, and the lock with it";
+  EXPECT_EQ(lock.Descriptor(), locked);
+}
