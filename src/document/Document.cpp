@@ -14,6 +14,11 @@ bool LooksLikeImage(const ByteSource& file) {
   if (HasImageMagicAt(file, 0)) return true;
   return length >= kBankSize && HasImageMagicAt(file, length - kBankSize);
 }
+
+// What LooksLikeImage would say of the file a load ended so on: every load that gets past the
+// layout has found the magic or the 64 KB length, and only a file without them ends as not an
+// image, or, too short to hold the magic, in a read error.
+bool LoadFoundLayout(LoadResult result) { return result != LoadResult::NotAnImage && result != LoadResult::FileError; }
 }  // namespace
 
 CKRVImageDoc::CKRVImageDoc(Host& host) : DocumentBase(host) { m_car.SetMessageSink(&host); }
@@ -28,8 +33,9 @@ bool CKRVImageDoc::OnNewDocument() {
 void CKRVImageDoc::LoadDocument(const ByteSource& file) {
   // A file that is no image at all must not open under its own name: the next Save would
   // overwrite it with an image. A file with the magic but no directory does open, with its
-  // kernel and an empty list, which is how a kernel-only image gets its files.
-  if (!LooksLikeImage(file)) {
+  // kernel and an empty list, which is how a kernel-only image gets its files. An image loaded
+  // already has been looked at: its magic is not read again.
+  if (m_loaded ? !LoadFoundLayout(m_loadedResult) : !LooksLikeImage(file)) {
     m_car.RemoveAllFiles();
     UpdateAllViews();
     throw ArchiveError();

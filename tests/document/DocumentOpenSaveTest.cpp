@@ -100,7 +100,18 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   CCAR loaded;
   ASSERT_EQ(loaded.TryLoad(file, true), LoadResult::Loaded);
   host.ClearRecord();
-  ASSERT_TRUE(doc.OpenLoadedImage(loaded, LoadResult::Loaded, file, path, file.Stamp()));
+  struct CountingSource : ByteSource {
+    explicit CountingSource(const ByteSource& inner) : inner(inner) {}
+    std::uint64_t Length() const override { return inner.Length(); }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override {
+      ++reads;
+      inner.ReadAt(offset, out, count);
+    }
+    const ByteSource& inner;
+    mutable int reads = 0;
+  } counted(file);
+  ASSERT_TRUE(doc.OpenLoadedImage(loaded, LoadResult::Loaded, counted, path, file.Stamp()));
+  EXPECT_EQ(counted.reads, 0) << "nothing of the file is read again";
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.GetTitle(), "two.rom");
   EXPECT_FALSE(doc.IsModified());
@@ -135,6 +146,19 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"Unexpected file format."});
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
+
+  // A load that found no image opens nothing; one that found no directory opens the kernel.
+  const std::string text = dir.Write("notes.txt", std::string(2 * kBankSize, 'x'));
+  const std::string kernelOnly = dir.File("kernel.rom");
+  ImageBuilder(2).NoDirectory().WriteTo(kernelOnly);
+  for (const auto& [path, opens] : {std::pair{text, false}, std::pair{kernelOnly, true}}) {
+    InputFile input(path);
+    CCAR probed;
+    const LoadResult result = probed.TryLoad(input, true);
+    host.ClearRecord();
+    EXPECT_EQ(doc.OpenLoadedImage(probed, result, input, path, input.Stamp()), opens) << path;
+    EXPECT_EQ(doc.GetTitle(), opens ? "kernel.rom" : "Untitled") << path;
+  }
 }
 
 using SaveTest = DocumentTest;
