@@ -216,10 +216,7 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
   std::vector<std::uint8_t> bytes;
   try {
     // A stream is read one byte past the largest image at most; the check then finds it too large.
-    // A locked file is read through its lock.
-    const InputRules rules{true, kMaxImageSize};
-    const int locked = locks.DescriptorOf(path);
-    bytes = (locked >= 0 ? InputFile(path, locked, rules) : InputFile(path, rules)).ReadAll();
+    bytes = InputFile(path, {true, kMaxImageSize, &locks}).ReadAll();
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
     return kExitFailure;

@@ -10,6 +10,7 @@
 #include "cli/CliHost.h"
 #include "cli/Options.h"
 #include "platform/FileLock.h"
+#include "platform/InputFile.h"
 
 // --wait SECONDS: how long a command waits for another program's lock (default 30, 0: no wait).
 OptionDef WaitOption();
@@ -19,7 +20,7 @@ std::chrono::milliseconds WaitFrom(const ParsedArgs& args);
 // The text shown when the wait ran out: "PATH is being changed by another program".
 std::string BeingChangedText(const std::string& path);
 
-class ImageLocks {
+class ImageLocks : public HeldDescriptors {
  public:
   ImageLocks(CliHost& host, const ParsedArgs& args) : m_host(host), m_wait(WaitFrom(args)) {}
 
@@ -33,9 +34,8 @@ class ImageLocks {
 
   std::chrono::milliseconds Wait() const { return m_wait; }
   // The open descriptor of the lock taken on `path` (as the command named it), -1 when none
-  // holds one: the image is read through it, so that it is opened once and the file read is
-  // the file locked.
-  int DescriptorOf(const std::string& path) const;
+  // holds one: an image or kernel given InputRules with these locks is read through it.
+  int DescriptorOf(const std::string& path) const override;
 
  private:
   struct HeldLock {

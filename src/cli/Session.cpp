@@ -95,10 +95,8 @@ namespace {
 // largest image, so that the load refuses it as too large without an unbounded read.
 std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const ImageLocks& locks, const std::string& path) {
   std::unique_ptr<InputFile> file;
-  const InputRules rules{true, kMaxImageSize};
   try {
-    const int locked = locks.DescriptorOf(path);
-    file = locked >= 0 ? std::make_unique<InputFile>(path, locked, rules) : std::make_unique<InputFile>(path, rules);
+    file = std::make_unique<InputFile>(path, InputRules{true, kMaxImageSize, &locks});
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
   }

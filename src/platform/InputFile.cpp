@@ -55,6 +55,12 @@ InputRefused::InputRefused(std::string path, Reason reason)
     : FileError(std::move(path), ReasonText(reason)), m_reason(reason) {}
 
 InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), m_rules(rules) {
+  if (const int held = rules.held ? rules.held->DescriptorOf(path) : -1; held >= 0) {
+    m_fd = held;
+    m_ownsDescriptor = false;
+    TakeFacts();
+    return;
+  }
   int fd = -1;
   if (rules.streams && path == kStandardInputPath) {
     // Standard input is shared with whoever started us: read it as it is, flags untouched.
@@ -77,11 +83,6 @@ InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), 
     m_fd = -1;
     throw;
   }
-}
-
-InputFile::InputFile(const std::string& path, int fd, InputRules rules)
-    : m_path(path), m_rules(rules), m_fd(fd), m_ownsDescriptor(false) {
-  TakeFacts();
 }
 
 void InputFile::TakeFacts() {

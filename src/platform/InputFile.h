@@ -44,12 +44,24 @@ class InputRefused : public FileError {
   Reason m_reason;
 };
 
+// Descriptors a caller keeps open on files it has locked, by the path it named each by: such
+// a file is read through its lock's descriptor, so it is not opened a second time and what is
+// read is the file locked.
+class HeldDescriptors {
+ public:
+  virtual ~HeldDescriptors() = default;
+  // The descriptor held on `path`; -1 when none is.
+  virtual int DescriptorOf(const std::string& path) const = 0;
+};
+
 struct InputRules {
   // Pipes are read to their end (and "-" is standard input); else only regular files open.
   bool streams = false;
   // The most bytes a stream may hold: one byte more is read to tell a longer stream, then
   // reading stops. A regular file is never cut: its length is known before any byte is read.
   std::uint64_t streamLimit = 0;
+  // Where a file the caller holds open is read from; none: every file is opened.
+  const HeldDescriptors* held = nullptr;
 };
 
 // A file opened for reading; a ByteSource for CCAR::Load. A stream is read whole on opening and
@@ -57,11 +69,9 @@ struct InputRules {
 class InputFile : public ByteSource {
  public:
   // Throws FileError when the path cannot be opened or read, InputRefused for what may not be.
+  // A path with a descriptor in `rules.held` is not opened: the file behind that descriptor is
+  // checked and read, and the descriptor is left open.
   explicit InputFile(const std::string& path, InputRules rules = {});
-  // Reads through `fd`, a descriptor of `path` that the caller keeps open (a lock's), with the
-  // same checks of what it is: the file is not opened again, and what is read is the file the
-  // descriptor holds. The descriptor is left open.
-  InputFile(const std::string& path, int fd, InputRules rules);
   ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

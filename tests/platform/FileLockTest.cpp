@@ -83,8 +83,14 @@ TEST(FileLockTest, TheLockedFileIsReadThroughTheLocksDescriptorAndStaysLocked) {
   ASSERT_GE(lock.Descriptor(), 0);
   ASSERT_EQ(std::rename(folder.Write("b.rom", BytesOf("newer file")).c_str(), path.c_str()), 0);
   const int locked = lock.Descriptor();
+  struct HeldLock : HeldDescriptors {
+    HeldLock(std::string path, int fd) : path(std::move(path)), fd(fd) {}
+    int DescriptorOf(const std::string& named) const override { return named == path ? fd : -1; }
+    std::string path;
+    int fd;
+  } held(path, locked);
   {
-    const InputFile file(path, locked, {true, 100});
+    const InputFile file(path, {true, 100, &held});
     EXPECT_FALSE(file.IsStream());
     EXPECT_EQ(file.ReadAll(), BytesOf("locked"));
   }
