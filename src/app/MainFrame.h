@@ -16,7 +16,6 @@ class QMenu;
 class SettingsStore;
 
 inline constexpr const char* kSettingsSection = "Settings";
-
 inline constexpr int kDefaultPlacement = 100;   // HPos and VPos
 inline constexpr int kDefaultExtent = 500;      // Width and Height
 inline constexpr int kStatusTextLimit = 255;

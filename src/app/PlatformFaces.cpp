@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/SettingsStore.h"
 #include "qt/Latin1.h"
@@ -26,20 +28,19 @@ void PlatformFaces::NameApplicationFace() {
 QFont PlatformFaces::ListFont() { return Font(PlatformFont::FixedPitch, m_listNamed); }
 
 void PlatformFaces::CheckNamedFaces(QWidget* list) {
-  if (m_applicationNamed) {
-    m_applicationNamed = false;
-    const QFont asked = AskedPlatformFont(PlatformFont::General);
-    const QString face = FaceOf(asked);
-    if (face != FaceOf(QApplication::font())) QApplication::setFont(asked);
-    Remember(PlatformFont::General, face);
+  if (std::exchange(m_applicationNamed, false)) {
+    Check(PlatformFont::General, QApplication::font(), [](const QFont& font) { QApplication::setFont(font); });
   }
-  if (m_listNamed && list) {
-    m_listNamed = false;
-    const QFont asked = AskedPlatformFont(PlatformFont::FixedPitch);
-    const QString face = FaceOf(asked);
-    if (face != FaceOf(list->font())) list->setFont(asked);
-    Remember(PlatformFont::FixedPitch, face);
+  if (list && std::exchange(m_listNamed, false)) {
+    Check(PlatformFont::FixedPitch, list->font(), [list](const QFont& font) { list->setFont(font); });
   }
+}
+
+void PlatformFaces::Check(PlatformFont which, const QFont& current, const std::function<void(const QFont&)>& use) {
+  const QFont asked = AskedPlatformFont(which);
+  const QString face = FaceOf(asked);
+  if (face != FaceOf(current)) use(asked);
+  Remember(which, face);
 }
 
 void PlatformFaces::Remember(PlatformFont which, const QString& face) {

@@ -7,8 +7,9 @@
 // (a desktop's chosen font) gets no entry and is used as the platform gives it.
 #include <QFont>
 #include <QString>
+#include <functional>
 
-#include "view/PlatformFonts.h"
+#include "app/PlatformFonts.h"
 
 class QWidget;
 class SettingsStore;
@@ -30,6 +31,8 @@ class PlatformFaces {
  private:
   // The platform's font `which` by its kept face; `named` tells whether the kept face was taken.
   QFont Font(PlatformFont which, bool& named);
+  // Asks for the platform's font `which`; `use` takes it when its face is not `current`'s.
+  void Check(PlatformFont which, const QFont& current, const std::function<void(const QFont&)>& use);
   void Remember(PlatformFont which, const QString& face);
 
   SettingsStore& m_settings;

@@ -2,11 +2,8 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOption>
 
-StatusPane::StatusPane(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-}
+StatusPane::StatusPane(QWidget* parent) : QWidget(parent) {}
 
 void StatusPane::setText(const QString& text) {
   if (text == m_text) return;
@@ -21,11 +18,9 @@ QSize StatusPane::minimumSizeHint() const { return sizeHint(); }
 void StatusPane::paintEvent(QPaintEvent*) {
   if (m_text.isEmpty()) return;
   QPainter painter(this);
-  QStyleOption option;
-  option.initFrom(this);
   // Drawn as a plain-text label aligned left draws: a right-to-left text goes to the right.
   const Qt::LayoutDirection direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
   const int flags = int(QStyle::visualAlignment(direction, Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs))) |
                     (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-  style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), m_text, foregroundRole());
+  style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), m_text, foregroundRole());
 }

@@ -133,7 +133,6 @@ class CKRVImageView : public CListViewEx, public View {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-
   // Fills the rows and selects row `keep` (when there is one), then reports the free bytes.
   void Rebuild(int keep);
   void FillList();

@@ -1,4 +1,4 @@
-#include "view/PlatformFonts.h"
+#include "app/PlatformFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

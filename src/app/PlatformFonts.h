@@ -3,7 +3,7 @@
 // fixed-pitch one, which the file list uses so that names and extensions line up. Where the
 // platform names a generic family ("Sans Serif" and "monospace" on the offscreen platform and
 // under a bare window manager), the font configuration decides which face it is, and asking it
-// sorts every installed font; naming the face instead finds it at once (see PlatformFaces).
+// sorts every installed font; naming the face instead finds it at once (see PlatformFaces.h).
 #include <QFont>
 #include <QString>
 
