@@ -112,3 +112,4 @@ int MemoryFiles::DescriptorStatus(int fd, struct stat* info) {
 int MemoryFiles::ChangeMode(int, mode_t) { return Failed(EROFS); }
 int MemoryFiles::ChangeOwner(int, uid_t, gid_t) { return Failed(EROFS); }
 int MemoryFiles::Lock(int fd, int) { return m_open.count(fd) ? 0 : Failed(EBADF); }
+int MemoryFiles::SetTimes(int, const struct timespec*) { return Failed(EROFS); }

@@ -40,6 +40,7 @@ class MemoryFiles : public FileOps {
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;
+  int SetTimes(int fd, const struct timespec times[2]) override;
 
  private:
   struct File {

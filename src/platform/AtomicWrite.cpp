@@ -76,6 +76,13 @@ class TemporaryFile {
   // Gives the new file the old one's owner and group where the process may; an ordinary user
   // replacing a file of their own needs nothing here, so a refusal is not an error.
   void SetOwner(uid_t owner, gid_t group) { (void)Ops().ChangeOwner(m_fd, owner, group); }
+  // After the last write, which would stamp the file anew; before the sync, which makes the
+  // time durable with the bytes.
+  void SetModified(const FileTime& modified) {
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
+    if (Ops().SetTimes(m_fd, times) != 0) Fail(errno);
+  }
   // Every byte on the disk and the descriptor closed: a close can report a failed write too.
   void Finish() {
     if (Ops().Sync(m_fd) != 0) Fail(errno);
@@ -184,7 +191,7 @@ bool IsTemporaryName(const std::string& name) {
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::optional<FileTime> modified) {
   struct stat old {};
   bool replacing = false;
   const std::string target = CheckedTarget(path, old, replacing);
@@ -203,6 +210,7 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
   // The owner first: changing it may clear set-id bits that the permissions then restore.
   if (replacing) temporary.SetOwner(old.st_uid, old.st_gid);
   temporary.SetPermissions(permissions);
+  if (modified) temporary.SetModified(*modified);
   temporary.Finish();
   temporary.RenameOver(target);
   SyncFolder(folder, path);

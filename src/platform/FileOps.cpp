@@ -29,6 +29,7 @@ class PosixFileOps : public FileOps {
   int ChangeMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int ChangeOwner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
   int Lock(int fd, int operation) override { return ::flock(fd, operation); }
+  int SetTimes(int fd, const struct timespec times[2]) override { return ::futimens(fd, times); }
 };
 
 FileOps* g_ops = nullptr;
@@ -114,3 +115,6 @@ int FaultInjector::ChangeOwner(int fd, uid_t owner, gid_t group) {
   return Fails("ChangeOwner") ? -1 : m_inner.ChangeOwner(fd, owner, group);
 }
 int FaultInjector::Lock(int fd, int operation) { return Fails("Lock") ? -1 : m_inner.Lock(fd, operation); }
+int FaultInjector::SetTimes(int fd, const struct timespec times[2]) {
+  return Fails("SetTimes") ? -1 : m_inner.SetTimes(fd, times);
+}

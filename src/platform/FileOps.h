@@ -27,6 +27,7 @@ class FileOps {
   virtual int ChangeMode(int fd, mode_t mode) = 0;
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
   virtual int Lock(int fd, int operation) = 0;                       // flock
+  virtual int SetTimes(int fd, const struct timespec times[2]) = 0;  // futimens
 };
 
 // The operations in use: the system's, unless a test put others in place. With the
@@ -63,6 +64,7 @@ class FaultInjector : public FileOps {
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;
+  int SetTimes(int fd, const struct timespec times[2]) override;
 
  private:
   // True when this operation, named `operation`, is the one to fail; errno is then set.

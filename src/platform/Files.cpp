@@ -35,6 +35,26 @@ LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(stati
 
 LocalTime CurrentLocalTime() { return ToLocalTime(std::time(nullptr)); }
 
+std::optional<FileTime> FileTimeOf(const LocalTime& time) {
+  constexpr int kMonths = 12, kDays = 31, kHours = 24, kMinutes = 60, kSeconds = 60;
+  if (time.month < 1 || time.month > kMonths || time.day < 1 || time.day > kDays || time.hour < 0 ||
+      time.hour >= kHours || time.minute < 0 || time.minute >= kMinutes || time.second < 0 || time.second >= kSeconds) {
+    return std::nullopt;
+  }
+  std::tm parts{};
+  parts.tm_year = time.year - kYearBase;
+  parts.tm_mon = time.month - 1;
+  parts.tm_mday = time.day;
+  parts.tm_hour = time.hour;
+  parts.tm_min = time.minute;
+  parts.tm_sec = time.second;
+  parts.tm_isdst = -1;   // whether summer time applies is the zone's to say
+  const std::time_t moment = std::mktime(&parts);
+  // A day past the month's end (31 April) comes back as another day: not the time asked for.
+  if (moment == static_cast<std::time_t>(-1) || parts.tm_mday != time.day) return std::nullopt;
+  return FileTime{static_cast<std::int64_t>(moment), 0};
+}
+
 namespace files {
 
 bool CanOpenForReading(const std::string& path) {

@@ -14,6 +14,17 @@
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch);
 LocalTime CurrentLocalTime();
 
+// A moment as a file's times hold it: seconds since 1970 UTC and the nanoseconds within that
+// second (0 to 999,999,999).
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileTime&) const = default;
+};
+// The moment a local time names in the process's time zone (where a change of the clock makes
+// it ambiguous, the zone's own reading); none for fields out of their range (month 13, hour 24).
+std::optional<FileTime> FileTimeOf(const LocalTime& time);
+
 // The new file is complete and in place, but the folder that holds its name could not be synced:
 // it may not survive a power failure. The text says so; the old file is gone.
 class NotDurableError : public FileError {
@@ -41,8 +52,10 @@ std::optional<LocalTime> LastWriteTime(const std::string& path);             // 
 // dangling link) is refused. On failure the old file is untouched and no temporary is left
 // (throws FileError; NotDurableError when only the sync of the folder failed). Temporaries of
 // the same target left by a killed save, older than a minute and not in use, are removed first.
-// Every file the programs write goes through here.
-void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// With `modified`, the new file carries that modification time, to the nanosecond; its access
+// time is the moment it was written. Every file the programs write goes through here.
+void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                     std::optional<FileTime> modified = std::nullopt);
 // Whether `path` names a temporary file of WriteAtomically (a dot, the target's name, a random
 // part and our suffix).
 bool IsTemporaryName(const std::string& name);

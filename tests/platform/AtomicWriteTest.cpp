@@ -1,10 +1,12 @@
 // Saving replaces a file only once every byte of the new one is written, and keeps its
 // permissions and any link that leads to it.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 
 #include "PlatformFixture.h"
 #include "platform/Files.h"
@@ -107,6 +109,51 @@ TEST(AtomicWrite, SavingThroughALinkReplacesTheFileItLeadsTo) {
 
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rom")));
   EXPECT_EQ(dir.Read("real.rom"), BytesOf("new"));
+}
+
+// An extracted file carries its entry's date: the time given is the file's, to the nanosecond,
+// whatever the old file's was; without one the file is stamped when it is written.
+TEST(AtomicWrite, TheNewFileCarriesTheModificationTimeGiven) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("entry.com", "old");
+  const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), longAgo, 0);
+  const FileTime given{946'684'800 + 12345, 123'456'789};
+
+  files::WriteAtomically(path, BytesOf("new"), given);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ((FileTime{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}), given);
+  EXPECT_EQ(dir.Read("entry.com"), BytesOf("new"));
+
+  const std::time_t before = std::time(nullptr);
+  files::WriteAtomically(dir.File("fresh.com"), BytesOf("x"));
+  ASSERT_EQ(::stat(dir.File("fresh.com").c_str(), &info), 0);
+  EXPECT_GE(info.st_mtim.tv_sec, before);
+
+  EXPECT_THROW(files::WriteAtomically(path, BytesOf("bad"), FileTime{0, 1'000'000'000}), FileError);
+  EXPECT_EQ(dir.Read("entry.com"), BytesOf("new"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"entry.com", "fresh.com"}));
+}
+
+TEST(Files, ALocalTimeNamesTheMomentItWasTakenFromAndAnImpossibleOneNone) {
+  for (const std::int64_t moment : {0LL, 946'684'800LL, 1'700'000'000LL, 4'102'444'799LL}) {
+    const std::optional<FileTime> back = FileTimeOf(LocalTimeAt(moment));
+    ASSERT_TRUE(back) << moment;
+    EXPECT_EQ(back->seconds, moment);
+    EXPECT_EQ(back->nanoseconds, 0);
+  }
+  const LocalTime good{2026, 4, 30, 23, 59, 59};
+  ASSERT_TRUE(FileTimeOf(good));
+  struct Case {
+    int month, day, hour, minute, second;
+  };
+  for (const Case c : {Case{0, 1, 0, 0, 0}, Case{13, 1, 0, 0, 0}, Case{4, 0, 0, 0, 0}, Case{4, 31, 0, 0, 0},
+                       Case{2, 30, 0, 0, 0}, Case{4, 1, 24, 0, 0}, Case{4, 1, 0, 60, 0}, Case{4, 1, 0, 0, 60},
+                       Case{4, 1, -1, 0, 0}}) {
+    EXPECT_FALSE(FileTimeOf(LocalTime{2026, c.month, c.day, c.hour, c.minute, c.second}))
+        << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
+  }
 }
 
 TEST(AtomicWrite, ATargetWithTheLongestPossibleNameCanBeReplaced) {

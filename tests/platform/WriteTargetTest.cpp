@@ -51,27 +51,29 @@ void MakeOld(const std::string& path) {
 TEST(AtomicWrite, EveryFailingOperationLeavesTheOldFileOrTheNewOneAndNoTemporary) {
   const Bytes old(20000, 0x5A), fresh(30000, 0xA5);
   long points = 0;
-  for (const int error : {EIO, ENOSPC}) {
-    for (long failAt = 1;; ++failAt) {
-      ScratchFolder dir;
-      const std::string path = dir.Write("image.rom", old);
-      FaultInjector injector(SystemFileOps(), failAt, error);
-      bool threw = false, durable = true;
-      {
-        UsingOps using_(injector);
-        try {
-          files::WriteAtomically(path, fresh);
-        } catch (const NotDurableError&) {
-          durable = false;
-        } catch (const FileError&) {
-          threw = true;
+  for (const bool stamped : {false, true}) {
+    for (const int error : {EIO, ENOSPC}) {
+      for (long failAt = 1;; ++failAt) {
+        ScratchFolder dir;
+        const std::string path = dir.Write("image.rom", old);
+        FaultInjector injector(SystemFileOps(), failAt, error);
+        bool threw = false, durable = true;
+        {
+          UsingOps using_(injector);
+          try {
+            files::WriteAtomically(path, fresh, stamped ? std::optional(FileTime{1000, 5}) : std::nullopt);
+          } catch (const NotDurableError&) {
+            durable = false;
+          } catch (const FileError&) {
+            threw = true;
+          }
         }
+        if (!injector.Injected()) break;   // past the last operation
+        ++points;
+        EXPECT_EQ(dir.Read("image.rom"), threw ? old : fresh) << "operation " << failAt;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"}) << "operation " << failAt;
+        (void)durable;
       }
-      if (!injector.Injected()) break;   // past the last operation
-      ++points;
-      EXPECT_EQ(dir.Read("image.rom"), threw ? old : fresh) << "operation " << failAt;
-      EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"}) << "operation " << failAt;
-      (void)durable;
     }
   }
   std::cout << "atomic write: " << points << " injection points tried\n";
