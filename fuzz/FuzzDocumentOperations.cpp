@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/BankSelect.h"
+#include "document/BankSelectModel.h"
 #include "document/FileCommands.h"
 #include "document/FileProperties.h"
 #include "document/ImageCheck.h"

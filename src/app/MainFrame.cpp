@@ -20,7 +20,7 @@
 #include "app/MenuResource.h"
 #include "app/PlatformFaces.h"
 #include "app/StatusPane.h"
-#include "dialogs/StatisticsDlg.h"
+#include "dialogs/Statistics.h"
 #include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
 #include "platform/SettingsStore.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "cli/Names.h"
-#include "document/BankSelect.h"
+#include "document/BankSelectModel.h"
 #include "image/Ascii.h"
 #include "image/Format.h"
 

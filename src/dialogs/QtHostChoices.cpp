@@ -2,7 +2,7 @@
 // bank, and the folder to synchronise from.
 #include <cstdio>
 
-#include "dialogs/BankSelectDlg.h"
+#include "dialogs/BankSelect.h"
 #include "dialogs/CartridgeTypeDlg.h"
 #include "dialogs/FolderDialog.h"
 #include "qt/QtHost.h"

@@ -46,7 +46,7 @@ class CKRVImageDoc : public DocumentBase {
   InputRules kernelFileInput;
   std::optional<LocalTime> streamDate;
 
-  // --- open, save, listing, auto sort (Document.cpp) ---
+  // --- open, save, listing, auto sort (KRVImageDoc.cpp) ---
   bool OnNewDocument() override;
   // Opens an image its caller has already loaded from `file` with its directory (to check it;
   // `result` is how that load ended): the open of OpenDocumentFrom, with the load step's own

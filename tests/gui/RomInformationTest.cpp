@@ -14,7 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "dialogs/BankMapWidget.h"
-#include "dialogs/StatisticsDlg.h"
+#include "dialogs/Statistics.h"
 #include "document/BankMapColours.h"
 #include "view/ViewFileDlg.h"
 

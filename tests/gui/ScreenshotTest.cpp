@@ -16,7 +16,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
-#include "dialogs/StatisticsDlg.h"
+#include "dialogs/Statistics.h"
 #include "document/FileCommands.h"
 #include "view/FileOptions.h"
 #include "view/TextEditor.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "dialogs/BankSelectDlg.h"
+#include "dialogs/BankSelect.h"
 #include "dialogs/CartridgeTypeDlg.h"
 #include "dialogs/FolderDialog.h"
 #include "qt/Latin1.h"

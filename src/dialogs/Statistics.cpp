@@ -1,4 +1,4 @@
-#include "dialogs/StatisticsDlg.h"
+#include "dialogs/Statistics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/BankSelect.h"
+#include "document/BankSelectModel.h"
 #include "platform/Host.h"
 
 class QComboBox;

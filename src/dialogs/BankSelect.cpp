@@ -1,4 +1,4 @@
-#include "dialogs/BankSelectDlg.h"
+#include "dialogs/BankSelect.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // and the texts of the items and of the free bytes.
 #include <gtest/gtest.h>
 
-#include "document/BankSelect.h"
+#include "document/BankSelectModel.h"
 #include "support/ImageBuilder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The bank selection rules: which banks are listed, which is pre-selected, and the item texts.
-#include "document/BankSelect.h"
+#include "document/BankSelectModel.h"
 
 #include <cstdlib>
 
