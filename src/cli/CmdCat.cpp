@@ -13,8 +13,8 @@ namespace {
 int RunCat(const ParsedArgs& args, CliHost& host) {
   const std::string& image = args.positional[0];
   std::optional<std::string> output = args.Value("output");
+  if (OutputIsInput(host, output.value_or("-"), {image})) return kExitFailure;
   if (output && IsStandardOutput(*output)) output.reset();
-  if (OutputIsInput(host, output, {image})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(image)) return kExitFailure;
   CKRVImageDoc doc(host);

@@ -157,6 +157,7 @@ int CompareFiles(const ParsedArgs& args, CliHost& host) {
   StandardInputUse standardInput;
   standardInput.ClaimIf(paths[0], "the first image");
   standardInput.ClaimIf(paths[1], "the second image");
+  if (StandardOutputIsInput(host, {paths[0], paths[1]})) return kExitTrouble;
   ImageLocks locks(host, args);
   if (!locks.Share(paths[0]) || !locks.Share(paths[1])) return kExitTrouble;
   CCAR first, second;
@@ -205,5 +206,6 @@ Command DiffCommand() {
            "\"statusBits\" among them) and its \"position\".",
            {{"json", 0, false, "", "print one JSON document instead of text"}, WaitOption()},
            2, 2},
-          RunDiff};
+          RunDiff,
+          kExitTrouble};
 }

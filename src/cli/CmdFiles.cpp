@@ -26,6 +26,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   const std::vector<std::string>& positional = args.positional;
   const bool all = args.Has("all");
   if (positional.size() < 2 && !all) throw UsageError("name a file to extract, or give --all");
+  if (StandardOutputIsInput(host, {positional[0]})) return kExitFailure;   // the paths are printed
   ImageLocks locks(host, args);
   if (!locks.Share(positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);

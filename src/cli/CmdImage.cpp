@@ -1,5 +1,6 @@
 // Commands on whole images: build, sync, kernel, retarget, allocate and new.
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 
 #include "batch/BatchBuild.h"
@@ -127,6 +128,17 @@ int RunSync(const ParsedArgs& args, CliHost& host) {
   ImageChange session(host, args, image);
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
+  // The folder's files that the image has names for are what the sync reads: OUT may be none
+  // of them, before any is read.
+  if (const std::optional<std::vector<files::FolderEntry>> entries = files::ListFolder(folder)) {
+    std::vector<std::string> inputs;
+    for (const files::FolderEntry& entry : *entries) {
+      if (!entry.isFolder && doc.m_car.FindFile(MakeRomName(entry.name))) {
+        inputs.push_back((std::filesystem::path(folder) / entry.name).string());
+      }
+    }
+    if (OutputIsInput(host, args.Value("output"), inputs)) return kExitFailure;
+  }
   if (doc.SyncFromFolder(folder) < 0) host.Fail("cannot list the folder " + folder);
   return session.Finish(false);
 }

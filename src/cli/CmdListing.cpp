@@ -71,6 +71,7 @@ void AppendListRow(std::string& out, const std::array<std::string_view, 6>& colu
 }
 
 int RunLs(const ParsedArgs& args, CliHost& host) {
+  if (StandardOutputIsInput(host, {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -132,7 +133,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
 // --- csv ---
 int RunCsv(const ParsedArgs& args, CliHost& host) {
-  if (OutputIsInput(host, args.Value("output"), {args.positional[0]})) return kExitFailure;
+  if (OutputIsInput(host, args.Value("output").value_or("-"), {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -149,6 +150,7 @@ int RunCsv(const ParsedArgs& args, CliHost& host) {
 // --- info ---
 int RunInfo(const ParsedArgs& args, CliHost& host) {
   if (args.Has("map") && args.Has("json")) throw UsageError("--map and --json do not go together");
+  if (StandardOutputIsInput(host, {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
@@ -211,6 +213,7 @@ std::string Counted(int count, const char* word) {
 
 int RunCheck(const ParsedArgs& args, CliHost& host) {
   const std::string& path = args.positional[0];
+  if (StandardOutputIsInput(host, {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(path)) return kExitFailure;
   std::vector<std::uint8_t> bytes;

@@ -16,6 +16,8 @@ inline constexpr int kExitUsage = 2;
 struct Command {
   CommandDef def;
   int (*run)(const ParsedArgs& args, CliHost& host);
+  // The exit status of a run whose output did not reach standard output (diff's 1 says "different").
+  int troubleStatus = kExitFailure;
 };
 
 // Every command, in the order the help lists them.

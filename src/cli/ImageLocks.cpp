@@ -64,6 +64,11 @@ bool ImageLocks::ForChange(const std::string& image, const std::optional<std::st
     throw UsageError("an image read from " + std::string(IsStandardInput(image) ? "standard input" : "a pipe") +
                      " needs -o OUT");
   }
+  // Whatever the command prints (a dry run's changes, the image with -o -) must not land in it.
+  if (StandardOutputIs(image)) {
+    m_host.Fail("standard output is also an input of this command");
+    return false;
+  }
   if (dryRun) return Share(image);
   if (output && IsStandardOutput(*output)) return Share(image);
   if (!output || files::SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);

@@ -237,8 +237,19 @@ std::string CannotReadText(const std::string& path, const FileError& error) {
   return "cannot read " + path + ": " + error.what();
 }
 
+bool StandardOutputIsInput(CliHost& host, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (!input.empty() && StandardOutputIs(input)) {
+      host.Fail("standard output is also an input of this command");
+      return true;
+    }
+  }
+  return false;
+}
+
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs) {
-  if (!output || IsStandardOutput(*output)) return false;
+  if (!output) return false;
+  if (IsStandardOutput(*output)) return StandardOutputIsInput(host, inputs);
   for (const std::string& input : inputs) {
     if (!input.empty() && files::SameFile(*output, input)) {
       host.Fail(*output + " is also an input of this command");

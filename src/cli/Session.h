@@ -75,8 +75,11 @@ std::string CannotReadText(const std::string& path, const FileError& error);
 
 // True, after reporting "OUT is also an input of this command", when `output` leads to the same
 // file as one of `inputs` (a file the command only reads): the write would destroy what it
-// reads. Checked before anything is read.
+// reads. Checked before anything is read. For -o - it is standard output that is compared.
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs);
+// True, after reporting "standard output is also an input of this command", when standard output
+// is one of `inputs` (krvtool ... >> IMAGE): for the commands that print to it.
+bool StandardOutputIsInput(CliHost& host, const std::vector<std::string>& inputs);
 
 // Ends a changing command: nothing is written after a failure (unless --keep-going) or when
 // nothing changed and no -o was given; otherwise the document is saved. Returns the exit status.

@@ -2,6 +2,7 @@
 #include "cli/Streams.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool IsStandardInput(const std::string& path) {
   return path == "-" || path == "/dev/stdin" || path == "/dev/fd/0" || path == "/proc/self/fd/0";
@@ -15,6 +16,14 @@ bool IsStream(const std::string& path) {
 
 bool NamesADescriptor(const std::string& path) {
   return IsStandardInput(path) || path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
+bool StandardOutputIs(const std::string& path) {
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  struct stat input {};
+  const int found = IsStandardInput(path) ? ::fstat(STDIN_FILENO, &input) : ::stat(path.c_str(), &input);
+  return found == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
 void StandardInputUse::ClaimIf(const std::string& path, const std::string& what) {

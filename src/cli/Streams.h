@@ -16,6 +16,10 @@ bool IsStream(const std::string& path);
 bool NamesADescriptor(const std::string& path);
 // Whether -o names standard output.
 inline bool IsStandardOutput(const std::string& path) { return path == "-"; }
+// Whether standard output is a regular file and the very file `path` names (for standard input's
+// names, the file on descriptor 0): what the command writes would land in what it reads, as
+// `cat a >> a` would. Descriptors are compared by device and inode, as cat(1) compares them.
+bool StandardOutputIs(const std::string& path);
 
 // What a command takes from standard input. Each use is named ("the image", "the list"); a
 // second one is a usage error (exit 2), since the first would have read it all.

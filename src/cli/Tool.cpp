@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -58,10 +61,14 @@ int RunTool(const std::vector<std::string>& args) {
     CliHost host(std::cerr, std::cin);
     host.SetEchoReplies(!isatty(STDIN_FILENO));
     const int status = command->run(parsed, host);
-    // A listing that did not reach its reader (a full disk, a closed pipe) is a failure.
-    if (!(std::cout << std::flush)) {
-      std::cerr << "krvtool: cannot write to standard output\n";
-      return kExitFailure;
+    // A listing that did not reach its reader (a full disk, a closed pipe) is a failure, whatever
+    // the command found.
+    errno = 0;
+    if (!(std::cout << std::flush) || std::ferror(stdout)) {
+      const int reason = errno;
+      std::cerr << "krvtool: standard output: cannot write" << (reason ? std::string(": ") + std::strerror(reason) : "")
+                << '\n';
+      return command->troubleStatus;
     }
     return status;
   } catch (const SettingError& error) {

@@ -18,7 +18,7 @@ pid_t StartChild(const std::string& program, const std::vector<std::string>& arg
   if (child == 0) {
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     const int in = streams.inputFd >= 0 ? streams.inputFd : open(streams.input.c_str(), O_RDONLY);
-    const int out = open(streams.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open(streams.output.c_str(), O_WRONLY | O_CREAT | (streams.appendOutput ? O_APPEND : O_TRUNC), 0600);
     const int err = open(streams.error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
     dup2(in, 0);

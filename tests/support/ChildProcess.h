@@ -11,6 +11,7 @@ struct ChildStreams {
   std::string input = "/dev/null";    // read as standard input
   int inputFd = -1;                   // when given, standard input in place of `input`
   std::string output = "/dev/null";   // standard output, created or emptied
+  bool appendOutput = false;          // standard output opened to append to, as ">>" opens it
   std::string error = "/dev/null";    // standard error, created or emptied
 };
 
