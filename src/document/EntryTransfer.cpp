@@ -5,6 +5,7 @@
 #include <span>
 
 #include "document/FileCommands.h"
+#include "document/FileProperties.h"
 #include "document/KRVImageDoc.h"
 #include "image/Ascii.h"
 #include "platform/Files.h"
@@ -122,12 +123,19 @@ std::vector<std::string> ExportNames(const std::vector<const CCARFile*>& files) 
   return names;
 }
 
+std::optional<FileTime> EntryFileTime(const CCARFile& file) {
+  const std::optional<CalendarDate> date = StoredDate(file.date);
+  const std::optional<ClockTime> time = StoredTime(file.time);
+  if (!date || !time) return std::nullopt;
+  return FileTimeOf(LocalTime{date->year, date->month, date->day, time->hour, time->minute, time->second});
+}
+
 std::vector<std::string> WriteExportFiles(const std::string& folder, const std::vector<const CCARFile*>& files) {
   const std::vector<std::string> names = ExportNames(files);
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string path = folder + "/" + names[i];
-    files::WriteAtomically(path, StoredBytes(*files[i]));
+    files::WriteAtomically(path, StoredBytes(*files[i]), EntryFileTime(*files[i]));
     paths.push_back(path);
   }
   return paths;

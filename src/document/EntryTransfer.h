@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/CarFile.h"
+#include "platform/Files.h"
 
 class CKRVImageDoc;
 
@@ -23,8 +24,13 @@ std::optional<std::vector<CCARFile>> DecodeEntries(const std::vector<std::uint8_
 // "_", a name of dots gets a "_" in front) and made unique among the others, ignoring case, by
 // "-2", "-3", ... before the extension: "MENU.COM", "MENU-2.COM".
 std::vector<std::string> ExportNames(const std::vector<const CCARFile*>& files);
-// Writes each file's stored bytes under its export name into `folder`, which must exist;
-// returns the paths written. A file error is thrown on as it is.
+// The moment an entry's date and time name in local time, as a PC file's modification time;
+// none when the stored bytes are no real date and time (the file then gets the time it is
+// written, as any new file does).
+std::optional<FileTime> EntryFileTime(const CCARFile& file);
+// Writes each file's stored bytes under its export name into `folder`, which must exist, dated
+// by the entry as a file manager shows it; returns the paths written. A file error is thrown on
+// as it is.
 std::vector<std::string> WriteExportFiles(const std::string& folder, const std::vector<const CCARFile*>& files);
 
 // Inserts the entries one after the other with their own name, date, time and status, by the

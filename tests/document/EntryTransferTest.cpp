@@ -5,6 +5,9 @@
 #include "DocumentTestFixture.h"
 #include "document/EntryTransfer.h"
 #include "document/FileCommands.h"
+#include "platform/Files.h"
+
+#include <tuple>
 
 namespace {
 
@@ -72,14 +75,22 @@ TEST(ExportNames, ExtractNamesMadeSafeAndUniqueIgnoringCase) {
   for (const std::string& name : names) EXPECT_TRUE(IsSafePcName(name)) << name;
 }
 
-TEST(ExportFiles, WritesEachFileUnderItsNameIntoTheFolder) {
+TEST(ExportFiles, WritesEachFileUnderItsNameIntoTheFolderDatedByTheEntry) {
   TempDir dir;
-  const CCARFile a = Entry("MENU    COM", {1, 2});
-  const CCARFile b = Entry("MENU    COM", {3});
+  const CCARFile a = Entry("MENU    COM", {1, 2}, 0x48, {3, 4, 85}, {23, 59, 58});
+  // Day 0 names no moment: the file is dated when it is written, as any new file is.
+  const CCARFile b = Entry("MENU    COM", {3}, 0x48, {0, 4, 25});
   const std::vector<std::string> paths = WriteExportFiles(dir.Path(), {&a, &b});
   ASSERT_EQ(paths, (std::vector<std::string>{dir.File("MENU.COM"), dir.File("MENU-2.COM")}));
   EXPECT_EQ(ReadBytes(paths[0]), a.data);
   EXPECT_EQ(ReadBytes(paths[1]), b.data);
+  const std::optional<LocalTime> dated = files::LastWriteTime(paths[0]);
+  ASSERT_TRUE(dated);
+  EXPECT_EQ(std::tie(dated->year, dated->month, dated->day, dated->hour, dated->minute, dated->second),
+            std::make_tuple(1985, 4, 3, 23, 59, 58));
+  const std::optional<LocalTime> now = files::LastWriteTime(paths[1]);
+  ASSERT_TRUE(now);
+  EXPECT_GE(now->year, CurrentLocalTime().year - 1);
 }
 
 TEST_F(DocumentTest, PastedEntriesKeepTheirNameDateTimeAndStatus) {

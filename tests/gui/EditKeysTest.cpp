@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <tuple>
 
 #include "GuiTestSupport.h"
 #include "document/EntryTransfer.h"
+#include "platform/Files.h"
 #include "view/FileOptions.h"
 #include "qt/Latin1.h"
 
@@ -54,6 +56,16 @@ struct Window {
     QTest::keySequence(&View(), keys);
   }
 };
+
+// A PC file written for another program carries the entry's date and time, as a file manager
+// shows and keeps them.
+void ExpectDatedByTheEntry(const std::string& path, const LocalTime& expected) {
+  const std::optional<LocalTime> written = files::LastWriteTime(path);
+  ASSERT_TRUE(written) << path;
+  EXPECT_EQ(std::tie(written->year, written->month, written->day, written->hour, written->minute, written->second),
+            std::tie(expected.year, expected.month, expected.day, expected.hour, expected.minute, expected.second))
+      << path;
+}
 
 ImageBuilder ThreeFiles() {
   return ImageBuilder().File("MENU    COM", 100).File("README     ", 200).File("GAME    BAS", 300);
@@ -126,6 +138,7 @@ TEST(EditKeys, CopyInOneWindowPastesTheExactEntriesInAnother) {
   const std::string exported = ToPath(clip->urls().front().toLocalFile());
   EXPECT_EQ(std::filesystem::path(exported).filename().string(), "GAME.BAS");
   EXPECT_EQ(ReadBytes(exported), (std::vector<std::uint8_t>{1, 2, 3}));
+  ExpectDatedByTheEntry(exported, {2025, 4, 3, 10, 11, 12});
   EXPECT_TRUE(clip->hasFormat(kEntriesMimeType));
 
   Window to;
