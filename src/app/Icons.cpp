@@ -3,7 +3,6 @@
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
-#include <map>
 
 #include "app/CommandIds.h"
 #include "platform/Host.h"
@@ -40,105 +39,79 @@ void Cartridge(QPainter& p, const QRectF& r) {
   }
 }
 
+using Drawing = void (*)(QPainter&);
+
+// How the toolbar picture of a command is drawn; null for commands without one.
+Drawing ButtonDrawing(int id) {
+  switch (id) {
+    case cmd::kNew:
+      return [](QPainter& p) { Page(p); };
+    case cmd::kOpen:
+      return [](QPainter& p) {
+        p.setPen(kInk);
+        p.setBrush(QColor(230, 190, 90));
+        p.drawRect(1, 4, 13, 9);
+        p.drawRect(1, 2, 5, 2);
+        p.setBrush(QColor(250, 220, 130));
+        p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+      };
+    case cmd::kSave:
+      return [](QPainter& p) {
+        p.setPen(kInk);
+        p.setBrush(kCartridge);
+        p.drawRect(1, 1, 13, 13);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 1, 7, 5);
+        p.setBrush(QColor(190, 190, 200));
+        p.drawRect(3, 9, 9, 5);
+      };
+    case cmd::kProperties:
+      return [](QPainter& p) {
+        Page(p);
+        p.setPen(QPen(kCartridge, 2));
+        p.drawPoint(8, 5);
+        p.drawLine(8, 8, 8, 12);
+      };
+    case cmd::kRemove:
+      return [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+      };
+    case cmd::kRomInfo:
+      return [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        Cartridge(p, QRectF(1.5, 1.5, 13, 12));
+      };
+    case cmd::kAbout:
+      return [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(kInk);
+        p.setBrush(QColor(255, 245, 180));
+        p.drawEllipse(QRectF(1, 0.5, 14, 14));
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(kCartridge);
+        p.drawText(QRect(1, 0, 14, 15), Qt::AlignCenter, "?");
+      };
+    default:
+      return nullptr;
+  }
+}
+
 QPixmap ButtonPicture(int id) {
+  const Drawing draw = ButtonDrawing(id);
+  if (!draw) return {};
   QPixmap pixmap = Blank(kToolButtonWidth, kToolButtonHeight);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing, false);
-  switch (id) {
-    case cmd::kNew:
-      Page(p);
-      break;
-    case cmd::kOpen:
-      p.setPen(kInk);
-      p.setBrush(QColor(230, 190, 90));
-      p.drawRect(1, 4, 13, 9);
-      p.drawRect(1, 2, 5, 2);
-      p.setBrush(QColor(250, 220, 130));
-      p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
-      break;
-    case cmd::kSave:
-      p.setPen(kInk);
-      p.setBrush(kCartridge);
-      p.drawRect(1, 1, 13, 13);
-      p.setBrush(Qt::white);
-      p.drawRect(4, 1, 7, 5);
-      p.setBrush(QColor(190, 190, 200));
-      p.drawRect(3, 9, 9, 5);
-      break;
-    case cmd::kProperties:
-      Page(p);
-      p.setPen(QPen(kCartridge, 2));
-      p.drawPoint(8, 5);
-      p.drawLine(8, 8, 8, 12);
-      break;
-    case cmd::kRemove:
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(3, 3, 12, 12);
-      p.drawLine(12, 3, 3, 12);
-      break;
-    case cmd::kRomInfo:
-      p.setRenderHint(QPainter::Antialiasing, true);
-      Cartridge(p, QRectF(1.5, 1.5, 13, 12));
-      break;
-    case cmd::kAbout: {
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.setPen(kInk);
-      p.setBrush(QColor(255, 245, 180));
-      p.drawEllipse(QRectF(1, 0.5, 14, 14));
-      QFont font = p.font();
-      font.setPixelSize(11);
-      font.setBold(true);
-      p.setFont(font);
-      p.setPen(kCartridge);
-      p.drawText(QRect(1, 0, 14, 15), Qt::AlignCenter, "?");
-      break;
-    }
-    default:
-      return {};
-  }
+  draw(p);
   return pixmap;
 }
 
-// An icon of square PNG files, one a size, each read when it is first drawn: Qt's own file icons
-// decode every file as they are added, which the start-up would pay for icons it never shows.
-class FileIconEngine : public QIconEngine {
- public:
-  // `pattern` holds "%1" for the size in pixels.
-  FileIconEngine(QString pattern, std::vector<int> sizes) : m_pattern(std::move(pattern)), m_sizes(std::move(sizes)) {}
-
-  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-    // The smallest file that covers the size, else the largest, scaled to the size asked for.
-    int chosen = m_sizes.back();
-    for (const int candidate : m_sizes) {
-      if (candidate >= std::max(size.width(), size.height())) {
-        chosen = candidate;
-        break;
-      }
-    }
-    QPixmap& file = m_loaded[chosen];
-    if (file.isNull()) file.load(m_pattern.arg(chosen));
-    if (file.isNull() || file.size() == size) return file;
-    return file.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  }
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
-  }
-
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    QList<QSize> sizes;
-    for (const int size : m_sizes) sizes.append(QSize(size, size));
-    return sizes;
-  }
-
-  QIconEngine* clone() const override { return new FileIconEngine(*this); }
-
- private:
-  QString m_pattern;
-  std::vector<int> m_sizes;   // ascending
-  std::map<int, QPixmap> m_loaded;
-};
 // A toolbar picture drawn when it is first shown rather than when the toolbar is built: the
 // drawing (the About button's "?" loads a bold face of its own) was a tenth of the start-up.
 // Once drawn, the picture is an ordinary icon of one pixmap, so the modes and states the
@@ -180,31 +153,17 @@ class ButtonIconEngine : public QIconEngine {
 };
 
 // The commands ButtonPicture draws a picture for.
-bool HasButtonPicture(int id) {
-  switch (id) {
-    case cmd::kNew:
-    case cmd::kOpen:
-    case cmd::kSave:
-    case cmd::kProperties:
-    case cmd::kRemove:
-    case cmd::kRomInfo:
-    case cmd::kAbout:
-      return true;
-    default:
-      return false;
-  }
-}
+bool HasButtonPicture(int id) { return ButtonDrawing(id) != nullptr; }
 }  // namespace
 
 QIcon CommandIcon(int id) { return HasButtonPicture(id) ? QIcon(new ButtonIconEngine(id)) : QIcon(); }
 
-
-
 QIcon ApplicationIcon() {
-  // Made once: the start-up sets it on the application and on the main frame.
-  static const QIcon* const icon = new QIcon(new FileIconEngine(
-      QStringLiteral(":/icons/krvimage-%1.png"), {16, 24, 32, 48, 256}));   // never destroyed: it
-  return *icon;                                                              // outlives QApplication
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 256}) {
+    icon.addFile(QStringLiteral(":/icons/krvimage-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
 }
 
 QPixmap AboutPicture() {

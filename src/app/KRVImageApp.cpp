@@ -9,7 +9,7 @@
 #include "view/KRVImageView.h"
 
 CKRVImageApp::CKRVImageApp(Host& host, SettingsStore& settings)
-    : m_host(host), m_settings(settings), m_recentFiles(settings, kRecentFileCount), m_faces(settings) {}
+    : m_host(host), m_settings(settings), m_recentFiles(settings, kRecentFileCount) {}
 
 CKRVImageApp::~CKRVImageApp() {
   // The view unregisters from the document as it goes, so the frame goes first.
@@ -20,8 +20,6 @@ CKRVImageApp::~CKRVImageApp() {
 bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
   // The settings store ("Tarnwick" / "KRV Imager") was handed in; read the recent files.
   m_recentFiles.ReadList();
-  // Before the first widget: every widget takes the application's font when it is made.
-  m_faces.NameApplicationFace();
 
   // The document with its frame and view.
   m_doc = std::make_unique<CKRVImageDoc>(m_host);

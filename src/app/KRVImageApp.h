@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/PlatformFaces.h"
 #include "app/RecentFileList.h"
 #include "batch/BatchBuild.h"
 #include "batch/CmdLine.h"
@@ -41,7 +40,6 @@ class CKRVImageApp {
   CKRVImageDoc& Document() const { return *m_doc; }
   CMainFrame* MainFrame() const { return m_frame.get(); }
   RecentFileList& RecentFiles() { return m_recentFiles; }
-  PlatformFaces& Faces() { return m_faces; }
   const BatchOutcome& Outcome() const { return m_outcome; }
 
   CKRVCmdLine m_cmdLine;
@@ -50,7 +48,6 @@ class CKRVImageApp {
   Host& m_host;
   SettingsStore& m_settings;
   RecentFileList m_recentFiles;
-  PlatformFaces m_faces;
   std::unique_ptr<CKRVImageDoc> m_doc;
   std::unique_ptr<CMainFrame> m_frame;
   BatchOutcome m_outcome;

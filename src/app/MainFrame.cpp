@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,12 +15,9 @@
 #include <cstring>
 #include <optional>
 
-#include "app/AcceleratorKeys.h"
 #include "app/Icons.h"
 #include "app/KRVImageApp.h"
 #include "app/MenuResource.h"
-#include "app/PlatformFaces.h"
-#include "app/StatusPane.h"
 #include "dialogs/Statistics.h"
 #include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
@@ -35,9 +33,7 @@ constexpr int kStatusBarId = cmd::kStatusBar;
 CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& settings)
     : m_app(app), m_doc(doc), m_settings(settings) {
   setWindowIcon(ApplicationIcon());
-  m_view = new CKRVImageView(doc, this, app.Faces().ListFont());
-  // The faces named without asking the font configuration are checked once the window is drawn.
-  m_view->onFirstPaint = [this] { m_app.Faces().CheckNamedFaces(m_view); };
+  m_view = new CKRVImageView(doc, this);
   m_view->onStatusText = [this](const std::string& text) { SetStatusText("%s", text.c_str()); };
   setCentralWidget(m_view);
   RegisterCommands();
@@ -46,7 +42,11 @@ CMainFrame::CMainFrame(CKRVImageApp& app, CKRVImageDoc& doc, SettingsStore& sett
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QString::number(kStatusBarId));
-  m_pane = new StatusPane(bar);
+  // One line of plain text that asks for no width of its own: a long status text neither
+  // widens the window nor keeps it from being made narrower.
+  m_pane = new QLabel(bar);
+  m_pane->setTextFormat(Qt::PlainText);
+  m_pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(m_pane, 1);
   setStatusBar(bar);
 
@@ -229,7 +229,7 @@ void CMainFrame::BuildAccelerators() {
   for (const AccelRes& accel : AcceleratorTable()) {
     auto* action = new QAction(this);
     action->setData(accel.id);
-    action->setShortcut(AcceleratorKeys(accel.keys));
+    action->setShortcut(QKeySequence(accel.keys));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, id = accel.id] { OnCommand(id); });

@@ -11,7 +11,7 @@
 class CKRVImageApp;
 class CKRVImageDoc;
 class CKRVImageView;
-class StatusPane;
+class QLabel;
 class QMenu;
 class SettingsStore;
 
@@ -92,7 +92,7 @@ class CMainFrame : public QMainWindow {
   SettingsStore& m_settings;
   CKRVImageView* m_view = nullptr;
   QToolBar* m_toolBar = nullptr;
-  StatusPane* m_pane = nullptr;
+  QLabel* m_pane = nullptr;
   QMenu* m_fileMenu = nullptr;
   QAction* m_recentPlaceholder = nullptr;
   std::vector<QAction*> m_recentActions;

@@ -52,15 +52,20 @@ const std::vector<int>& ToolbarResource() {
 }
 
 const std::vector<AccelRes>& AcceleratorTable() {
+  constexpr auto kCtrl = Qt::ControlModifier;
+  constexpr auto kShift = Qt::ShiftModifier;
+  constexpr auto kAlt = Qt::AltModifier;
   static const std::vector<AccelRes> table{
-      {"Ctrl+N", cmd::kNew},          {"Ctrl+O", cmd::kOpen},          {"Ctrl+S", cmd::kSave},
-      {"Insert", cmd::kInsert},       {"Delete", cmd::kRemove},        {"Alt+Return", cmd::kProperties},
-      {"F5", cmd::kRefresh},          {"Ctrl+C", cmd::kCopy},          {"Ctrl+Insert", cmd::kCopy},
-      {"Ctrl+X", cmd::kCut},          {"Shift+Delete", cmd::kCut},     {"Ctrl+V", cmd::kPaste},
-      {"Shift+Insert", cmd::kPaste},  {"Ctrl+Z", cmd::kUndo},          {"Alt+Backspace", cmd::kUndo},
-      {"Ctrl+Y", cmd::kRedo},         {"Ctrl+Shift+Z", cmd::kRedo},
-      {"F6", cmd::kNextPane},         {"Shift+F6", cmd::kPrevPane},
-      {"F3", cmd::kViewFile},
+      {kCtrl | Qt::Key_N, cmd::kNew},           {kCtrl | Qt::Key_O, cmd::kOpen},
+      {kCtrl | Qt::Key_S, cmd::kSave},          {QKeyCombination(Qt::Key_Insert), cmd::kInsert},
+      {QKeyCombination(Qt::Key_Delete), cmd::kRemove}, {kAlt | Qt::Key_Return, cmd::kProperties},
+      {QKeyCombination(Qt::Key_F5), cmd::kRefresh},    {kCtrl | Qt::Key_C, cmd::kCopy},
+      {kCtrl | Qt::Key_Insert, cmd::kCopy},     {kCtrl | Qt::Key_X, cmd::kCut},
+      {kShift | Qt::Key_Delete, cmd::kCut},     {kCtrl | Qt::Key_V, cmd::kPaste},
+      {kShift | Qt::Key_Insert, cmd::kPaste},   {kCtrl | Qt::Key_Z, cmd::kUndo},
+      {kAlt | Qt::Key_Backspace, cmd::kUndo},   {kCtrl | Qt::Key_Y, cmd::kRedo},
+      {kCtrl | kShift | Qt::Key_Z, cmd::kRedo}, {QKeyCombination(Qt::Key_F6), cmd::kNextPane},
+      {kShift | Qt::Key_F6, cmd::kPrevPane},    {QKeyCombination(Qt::Key_F3), cmd::kViewFile},
   };
   return table;
 }

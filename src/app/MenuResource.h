@@ -2,6 +2,7 @@
 // The menu, toolbar, accelerator table and command prompts of the main frame, as data. The frame
 // builds the whole menu from it and then trims it, so every command of the menu exists as an
 // action even where the trimming hides its item.
+#include <QKeyCombination>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ const std::vector<PopupRes>& MainMenuResource();
 const std::vector<int>& ToolbarResource();
 
 struct AccelRes {
-  const char* keys;   // "Ctrl+N", "Shift+Insert", ...
+  QKeyCombination keys;
   int id;
 };
 // Accelerator table 128.

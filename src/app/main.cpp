@@ -5,7 +5,6 @@
 
 #include "app/KRVImageApp.h"
 #include "app/MainFrame.h"
-#include "app/StartupStyle.h"
 #include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
 #include "app/Icons.h"
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
   }
   // Qt takes its own arguments (-platform, -style, ...) out of argv first.
   QApplication application(argc, argv);
-  QApplication::setStyle(new StartupStyle(QApplication::style()));
   QApplication::setOrganizationName(kSettingsOrganization);
   QApplication::setApplicationName(kAppTitle);
   // Docks and task bars match the window to krvimage.desktop by this name.

@@ -2,9 +2,10 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -14,13 +15,30 @@
 #include "image/Listing.h"
 #include "qt/Latin1.h"
 
-CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QFont& font)
-    : CListViewEx(parent), m_doc(doc) {
+namespace {
+// The platform's fixed-pitch font; where the platform names none (the offscreen platform, a
+// bare window manager), the font configuration's own monospace face.
+QFont FixedPitchFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // A face the font configuration lists as fixed-pitch is taken as it is: the configuration
+  // decides that from the face's own advances. Only a face it does not list is measured, since
+  // some monospace faces do not declare themselves fixed-pitch.
+  if (QFontInfo(font).fixedPitch()) return font;
+  const QFontMetrics metrics(font);
+  if (metrics.horizontalAdvance(QChar(u'i')) == metrics.horizontalAdvance(QChar(u'M'))) return font;
+  font.setFamily("monospace");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+}  // namespace
+
+CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent) : CListViewEx(parent), m_doc(doc) {
   setModel(&m_model);
   // Names and extensions line up only in a fixed-pitch font. The font comes after the model and
   // before the widths: set before the model, it would reach the column header too; set after the
   // widths, the header would measure its titles once more for nothing.
-  setFont(font);
+  setFont(FixedPitchFont());
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
     setColumnWidth(column, FileListModel::ColumnWidth(column));
   }
@@ -39,16 +57,6 @@ CKRVImageView::CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QFont& fo
 }
 
 CKRVImageView::~CKRVImageView() { m_doc.RemoveView(this); }
-
-void CKRVImageView::paintEvent(QPaintEvent* event) {
-  CListViewEx::paintEvent(event);
-  if (m_firstPaintPending) {
-    m_firstPaintPending = false;
-    QTimer::singleShot(0, this, [this] {
-      if (onFirstPaint) onFirstPaint();
-    });
-  }
-}
 
 // The first row is selected whatever was selected before; selecting it at once, rather than
 // clearing the selection first, spares the command states an update for the empty selection.

@@ -20,8 +20,7 @@ class CKRVImageView : public CListViewEx, public View {
   Q_OBJECT
 
  public:
-  // `font`: the list's fixed-pitch font.
-  CKRVImageView(CKRVImageDoc& doc, QWidget* parent, const QFont& font);
+  explicit CKRVImageView(CKRVImageDoc& doc, QWidget* parent = nullptr);
   ~CKRVImageView() override;
 
   CKRVImageDoc& GetDocument() const { return m_doc; }
@@ -67,9 +66,6 @@ class CKRVImageView : public CListViewEx, public View {
   int m_nSortColumn = 0;
   // Where the view reports "%d bytes available" after each rebuild (the frame's SetStatusText).
   std::function<void(const std::string&)> onStatusText;
-  // Called once, from the event loop, after the list was first painted: work that can wait
-  // until the window is on the screen.
-  std::function<void()> onFirstPaint;
   // The popup shown on a right click: the frame's menu bar popup at position 1.
   QMenu* m_contextMenu = nullptr;
   // Runs a command's dialog modally and returns its result code; unset, QDialog::exec. Tests
@@ -130,7 +126,6 @@ class CKRVImageView : public CListViewEx, public View {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Fills the rows and selects row `keep` (when there is one), then reports the free bytes.
@@ -142,7 +137,6 @@ class CKRVImageView : public CListViewEx, public View {
   CKRVImageDoc& m_doc;
   FileListModel m_model;
   mutable std::optional<std::vector<int>> m_heldRows;   // set by a SelectionSnapshot
-  bool m_firstPaintPending = true;
 };
 
 // The local paths of dropped files, in the order they were dropped.

@@ -16,6 +16,13 @@ TEST(ApplicationIcon, IsTheInstalledIconFilesAtEachSize) {
     ASSERT_FALSE(file.isNull());
     const QImage shown = icon.pixmap(QSize(size, size), 1.0).toImage();
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Disabled and selected, it is drawn as Qt draws any icon of that file in those modes.
+    const QIcon plain(QStringLiteral(KRV_ICON_FOLDER "/krvimage-%1.png").arg(size));
+    for (const auto mode : {QIcon::Disabled, QIcon::Selected}) {
+      EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                plain.pixmap(QSize(size, size), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+          << mode;
+    }
   }
   // The main window shows the same icon.
   Editor editor;

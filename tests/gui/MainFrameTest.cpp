@@ -2,7 +2,9 @@
 // accelerators and the stored placement.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QEnterEvent>
+#include <QSettings>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,7 +16,6 @@
 #include <set>
 
 #include "GuiTestSupport.h"
-#include "app/AcceleratorKeys.h"
 #include "app/MenuResource.h"
 #include "qt/QtSettingsStore.h"
 
@@ -140,11 +141,26 @@ TEST(MainFrame, AcceleratorsIssueTheirCommands) {
   for (const auto& [keys, id] : expected) EXPECT_EQ(bound[keys], id) << keys;
 }
 
-TEST(MainFrame, AcceleratorTextsReadAsQtReadsThem) {
-  std::vector<const char*> texts{"Ctrl+Alt+Delete", "Meta+F12", "Shift+9", "Ctrl+PgDown", "Ctrl+",
-                                 "Hyper+X", "F36", "Ctrl+Shift+Esc", ""};
-  for (const AccelRes& accel : AcceleratorTable()) texts.push_back(accel.keys);
-  for (const char* text : texts) EXPECT_EQ(AcceleratorKeys(text), QKeySequence(QString::fromLatin1(text))) << text;
+// The status text reaches assistive tools as a label's text, and a long one asks for no width:
+// the window can still be made narrower than its text.
+TEST(MainFrame, StatusTextIsReadByAssistiveToolsAndAsksForNoWidth) {
+  TempDir dir;
+  ImageBuilder().File("MENU    COM", 1000).WriteTo(dir.File("a.rom"));
+  Editor editor;
+  ASSERT_TRUE(editor.Start({dir.File("a.rom")}));
+  CMainFrame& frame = editor.Frame();
+  const auto* pane = frame.statusBar()->findChild<QLabel*>();
+  ASSERT_NE(pane, nullptr);
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(pane));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->role(), QAccessible::StaticText);
+  EXPECT_EQ(read->text(QAccessible::Name), "7176 bytes available");
+
+  const int narrowest = frame.minimumSizeHint().width();
+  frame.SetStatusText("%s", std::string(200, 'W').c_str());
+  EXPECT_EQ(read->text(QAccessible::Name), QString(200, 'W'));
+  EXPECT_EQ(frame.minimumSizeHint().width(), narrowest);
+  EXPECT_EQ(pane->sizeHint().height(), pane->fontMetrics().height());
 }
 
 TEST(MainFrame, StatusPaneShowsPromptsThenTheStatusTextNeverReady) {
@@ -262,6 +278,41 @@ TEST_F(Placement, CloseWhileMaximisedStoresTheRestoredRectangle) {
   EXPECT_EQ(settings.GetInt("Settings", "VPos", 0), 40);
   EXPECT_EQ(settings.GetInt("Settings", "Width", 0), 320);
   EXPECT_EQ(settings.GetInt("Settings", "Height", 0), 240);
+}
+
+// The editor keeps only what it needs in the settings; entries of another section, such as the
+// "Fonts" that older versions wrote, are left as they are.
+TEST_F(Placement, ASessionWritesNoFontsAndLeavesOlderEntriesAlone) {
+  QtSettingsStore settings(Ini());
+  settings.WriteString("Fonts", "Sans Serif", "DejaVu Sans");
+  {
+    CKRVImageApp app(m_host, settings);
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->View()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.MainFrame()->close());
+    app.ExitInstance();
+  }
+  settings.Sync();
+  QSettings written(Ini(), QSettings::IniFormat);
+  written.beginGroup("Fonts");
+  EXPECT_EQ(written.childKeys(), QStringList{"Sans Serif"});
+  EXPECT_EQ(written.value("Sans Serif").toString(), "DejaVu Sans");
+  written.endGroup();
+
+  TempDir fresh;
+  const QString freshIni = QString::fromStdString(fresh.File("settings.ini"));
+  {
+    QtSettingsStore empty(freshIni);
+    CKRVImageApp app(m_host, empty);
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->View()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.MainFrame()->close());
+    app.ExitInstance();
+    empty.Sync();
+  }
+  EXPECT_FALSE(QSettings(freshIni, QSettings::IniFormat).childGroups().contains("Fonts"));
 }
 
 TEST_F(Placement, AStoredPositionOffTheScreenIsUsedAsItIs) {
