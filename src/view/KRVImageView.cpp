@@ -166,23 +166,23 @@ void CKRVImageView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 namespace {
 // Files dragged out of this list and dropped back on it are left alone.
-bool AcceptsDrop(const CKRVImageView& view, const QDropEvent& event) {
-  if (event.source() == &view) return false;
+bool AcceptsDrop(const CKRVImageView& view, const QDropEvent& event, const QMimeData* outgoing) {
   const QMimeData* data = event.mimeData();
+  if (event.source() == &view || (outgoing && data == outgoing)) return false;
   return data && (data->hasUrls() || data->hasFormat(kEntriesMimeType));
 }
 }  // namespace
 
 void CKRVImageView::dragEnterEvent(QDragEnterEvent* event) {
-  if (AcceptsDrop(*this, *event)) event->acceptProposedAction();
+  if (AcceptsDrop(*this, *event, m_outgoing)) event->acceptProposedAction();
 }
 
 void CKRVImageView::dragMoveEvent(QDragMoveEvent* event) {
-  if (AcceptsDrop(*this, *event)) event->acceptProposedAction();
+  if (AcceptsDrop(*this, *event, m_outgoing)) event->acceptProposedAction();
 }
 
 void CKRVImageView::dropEvent(QDropEvent* event) {
-  if (!AcceptsDrop(*this, *event)) return;
+  if (!AcceptsDrop(*this, *event, m_outgoing)) return;
   const Transfer transfer = TransferOf(*event->mimeData());
   if (!transfer.entries && transfer.paths.empty()) return;
   event->acceptProposedAction();

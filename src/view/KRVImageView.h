@@ -13,6 +13,7 @@
 
 class CKRVImageDoc;
 class QDialog;
+class QDrag;
 class QMenu;
 class QMimeData;
 
@@ -73,6 +74,9 @@ class CKRVImageView : public CListViewEx, public View {
   std::function<int(QDialog&)> runModal;
   // Shows the right-click popup at a screen position; unset, QMenu::exec.
   std::function<void(QMenu&, const QPoint&)> showPopup;
+  // Carries a drag of rows out to where it is dropped and returns what was done there; unset,
+  // QDrag::exec. Tests drop it here, as the drag's modal loop would.
+  std::function<Qt::DropAction(QDrag&)> runDrag;
 
   // --- the per-file commands (KRVImageViewCommands.cpp) ---
   void OnMoveToTop();                 // 32771
@@ -137,6 +141,9 @@ class CKRVImageView : public CListViewEx, public View {
   CKRVImageDoc& m_doc;
   FileListModel m_model;
   mutable std::optional<std::vector<int>> m_heldRows;   // set by a SelectionSnapshot
+  // What a drag out of this list carries while it runs: dropped back on this list, it is left
+  // alone.
+  const QMimeData* m_outgoing = nullptr;
 };
 
 // The local paths of dropped files, in the order they were dropped.

@@ -107,5 +107,13 @@ void CKRVImageView::startDrag(Qt::DropActions) {
   }
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
-  drag->exec(Qt::CopyAction, Qt::CopyAction);
+  m_outgoing = data;
+  if (runDrag) {
+    runDrag(*drag);
+    drag->deleteLater();
+  } else {
+    // The drag manager deletes the drag when it is done with it.
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+  }
+  m_outgoing = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPushButton>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -197,23 +198,56 @@ TEST(EditKeys, PastedUrlListsAreInsertedLikeDroppedFilesInOneStep) {
   EXPECT_FALSE(w.Enabled(cmd::kPaste));
 }
 
-TEST(EditKeys, DraggedRowsCarryTheCopyFormsAndAnotherWindowInsertsThem) {
-  Window from;
-  from.Open(ThreeFiles());
-  from.Select("README     ");
-  std::unique_ptr<QMimeData> dragged(from.View().SelectionMimeData());
-  ASSERT_EQ(dragged->urls().size(), 1);
-  EXPECT_EQ(std::filesystem::path(ToPath(dragged->urls().front().toLocalFile())).filename().string(), "README.");
+// Where a drop lands: the view's viewport, as the drag brings it there. Whether it was taken.
+bool DropOn(CKRVImageView& view, const QMimeData* data) {
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &drop);
+  QCoreApplication::processEvents();
+  return drop.isAccepted();
+}
 
+TEST(EditKeys, RowsDraggedWithTheMouseGoIntoAnotherWindowOrAFileManagerAndNotBackIntoTheirList) {
+  Window from;
+  from.Open(ImageBuilder().File("MENU    COM", 100).File(TestFile{"README     ", {7, 8, 9}, 15, 0x48, {1, 2, 99}, {3, 4, 5}}));
   Window to;
   to.Open(ImageBuilder());
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(to.View().viewport(), &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(to.View().viewport(), &drop);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(to.Rows(), std::vector<std::string>{"README     "});   // an entry, with its own name
+  from.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&from.Frame()));
+  QWidget* viewport = from.View().viewport();
+  const QPoint row = from.View().visualRect(from.View().model()->index(1, 0)).center();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row);
+  ASSERT_EQ(from.View().SelectedRows(), std::vector<int>{1});
+
+  std::vector<std::string> exported;
+  bool ownListTookIt = true;
+  int drags = 0;
+  from.View().runDrag = [&](QDrag& drag) {
+    ++drags;
+    ownListTookIt = DropOn(from.View(), drag.mimeData());
+    for (const QUrl& url : drag.mimeData()->urls()) exported.push_back(ToPath(url.toLocalFile()));
+    EXPECT_TRUE(DropOn(to.View(), drag.mimeData()));
+    return Qt::CopyAction;
+  };
+  // Pressed on the selected row and moved further than a click: a drag, not a rubber band.
+  const QPoint away = row + QPoint(0, 3 * QApplication::startDragDistance());
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, row);
+  QTest::mouseMove(viewport, row + QPoint(0, 1));
+  QTest::mouseMove(viewport, away);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, away);
+  ASSERT_EQ(drags, 1);
+
+  EXPECT_FALSE(ownListTookIt);
+  EXPECT_EQ(from.Rows(), (std::vector<std::string>{"MENU    COM", "README     "}));
+  EXPECT_FALSE(from.Doc().IsModified());
+  // The other window inserts the entry with its own name; a file manager copies the PC file.
+  EXPECT_EQ(to.Rows(), std::vector<std::string>{"README     "});
+  ASSERT_EQ(exported.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(exported.front()).filename().string(), "README.");
+  EXPECT_EQ(ReadBytes(exported.front()), (std::vector<std::uint8_t>{7, 8, 9}));
+  ExpectDatedByTheEntry(exported.front(), {1999, 2, 1, 3, 4, 5});
   to.Run(cmd::kUndo);
   EXPECT_TRUE(to.Rows().empty());
 }
