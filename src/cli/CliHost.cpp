@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <tuple>
 
 #include "cli/Names.h"
@@ -37,18 +38,35 @@ void CliHost::SetAnswer(MsgId id, Answer answer, std::string reason) { m_policy[
 void CliHost::AskOnInput(MsgId id) { m_askOnInput.insert(id); }
 
 void CliHost::Print(const std::string& text) {
-  // Names in the texts come from images: their control bytes are shown, not obeyed, and only the
-  // message's own line breaks stay.
-  std::string shown;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    shown += Printable(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    shown += '\n';
-    start = end + 1;
+  // Every message is one line: the names and paths in it come from images and the command line,
+  // so their control bytes, line feeds among them, are shown, not obeyed.
+  m_err << kPrefix << Printable(text) << '\n' << std::flush;
+}
+
+namespace {
+constexpr std::string_view kCannotSave = "Cannot save the file ";
+constexpr std::string_view kCannotRead = "Cannot read the file ";
+}  // namespace
+
+std::string CliHost::OneLine(const Message& message) {
+  const std::string& text = message.text;
+  // The core's line break stands before its last line (a question, the system's reason); any
+  // earlier one belongs to a name or a path the text quotes.
+  const std::size_t lastBreak = text.rfind('\n');
+  if (message.id == MsgId::FileError) {
+    // "Cannot save the file PATH.\nREASON" in krvtool's order: the file first, then what failed.
+    const bool saving = text.rfind(kCannotSave, 0) == 0;
+    if (saving || text.rfind(kCannotRead, 0) == 0) {
+      const std::size_t pathEnd = lastBreak == std::string::npos ? text.size() : lastBreak;
+      std::string path = text.substr(kCannotSave.size(), pathEnd - kCannotSave.size());
+      if (!path.empty() && path.back() == '.') path.pop_back();
+      std::string line = path + (saving ? ": cannot save" : ": cannot read");
+      if (lastBreak != std::string::npos) line += ": " + text.substr(lastBreak + 1);
+      return line;
+    }
   }
-  m_err << kPrefix << shown << '\n' << std::flush;
+  if (lastBreak == std::string::npos) return text;
+  return text.substr(0, lastBreak) + " " + text.substr(lastBreak + 1);
 }
 
 void CliHost::Note(const std::string& text) { Print(text); }
@@ -67,7 +85,7 @@ std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) 
   m_err << kPrefix << (message.buttons == Buttons::YesNoCancel ? "[y/n/c] " : "[y/N] ") << std::flush;
   std::string line;
   const bool replied = static_cast<bool>(std::getline(m_in, line));
-  if (m_echoReplies) m_err << line << '\n' << std::flush;
+  if (m_echoReplies) m_err << Printable(line) << '\n' << std::flush;
   if (!replied) return {SafeAnswer(message.buttons), "no reply"};
   std::transform(line.begin(), line.end(), line.begin(),
                  [](char c) { return static_cast<char>(AsciiLower(static_cast<std::uint8_t>(c))); });
@@ -77,7 +95,7 @@ std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) 
 }
 
 Answer CliHost::Ask(const Message& message) {
-  Print(message.text);
+  Print(OneLine(message));
   if (!IsQuestion(message)) {
     if (message.icon == Icon::Error) ++m_errors;
     return Answer::Ok;

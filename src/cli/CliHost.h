@@ -1,5 +1,6 @@
 #pragma once
-// The Host of krvtool: every message of the core goes to standard error as "krvtool: TEXT";
+// The Host of krvtool: every message of the core goes to standard error as one line,
+// "krvtool: TEXT";
 // questions are answered by the command's policy (or, where a command says so, from standard
 // input), and the question and its answer are both printed, so a log shows what happened;
 // dialogs are answered from the command's arguments, and a dialog without an argument to answer
@@ -50,6 +51,8 @@ class CliHost : public Host {
   // The reply read for `message`, and why it is what it is.
   std::pair<Answer, std::string> AnswerFromInput(const Message& message);
   void Print(const std::string& text);
+  // The core's message as one line of krvtool's.
+  static std::string OneLine(const Message& message);
 
   std::ostream& m_err;
   std::istream& m_in;

@@ -83,7 +83,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   if (args.Has("names")) {
     if (args.Has("json")) throw UsageError("--names and --json exclude each other");
     for (const auto& file : car.files) {
-      if (all || car.IsUserBank(file->bank)) std::cout << CommandLineName(car, *file) << '\n';
+      if (all || car.IsUserBank(file->bank)) std::cout << EscapedName(CommandLineName(car, *file)) << '\n';
     }
     return kExitSuccess;
   }
@@ -195,7 +195,7 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
   std::string text;
   auto field = [&text](const std::string& label, const std::string& value) {
     text += Padded(label, kLabelWidth);
-    text += value;
+    text += Printable(value);   // the ROM file is the path as given
     text += '\n';
   };
   for (const auto& [label, value] : SummaryFields(info.summary)) field(label, value);
@@ -278,7 +278,8 @@ Command LsCommand() {
            "openForWriting) as true or false.\n"
            "--names prints only the names, one a line, each as the other commands take\n"
            "it: the PC form (MENU.COM) where that finds the file, else the exact 11\n"
-           "characters.",
+           "characters; a control byte or a backslash in a name is shown as \\xNN (0A\n"
+           "for a line feed, 5C for the backslash), which printf '%b' turns back.",
            {{"all", 0, false, "", "every file of the directory, with bank number and offset"},
             JsonOption(),
             {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"},

@@ -67,6 +67,19 @@ std::size_t PrintableLength(std::string_view text) {
   return length;
 }
 
+std::string EscapedName(const std::string& name) {
+  std::string shown;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '\\') continue;
+    AppendPrintable(shown, std::string_view(name).substr(run, i - run));
+    shown += "\\x5C";
+    run = i + 1;
+  }
+  AppendPrintable(shown, std::string_view(name).substr(run));
+  return shown;
+}
+
 std::string Printable(const std::string& text) {
   std::string shown;
   shown.reserve(text.size());

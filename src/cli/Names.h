@@ -17,6 +17,9 @@ std::string CommandLineName(const CCAR& car, const CCARFile& file);
 // The text with every control byte (0x00-0x1F, 0x7F-0x9F, which terminals obey) shown as \xNN,
 // so that a name from an image cannot drive the terminal. For human output only.
 std::string Printable(const std::string& text);
+// The name as `ls --names` prints it, one a line: every control byte and the backslash as \xNN,
+// so that a line is one name and `printf '%b'` gives its bytes back.
+std::string EscapedName(const std::string& name);
 // Printable's text appended to `out`, without a string of its own; and its length.
 void AppendPrintable(std::string& out, std::string_view text);
 std::size_t PrintableLength(std::string_view text);

@@ -224,7 +224,7 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
   if (!doc.OnSaveDocument(scratchImage)) return false;
   std::error_code error;
   const auto length = std::filesystem::file_size(scratchImage, error);
-  std::cout << "dry run: would write " << path << " (" << (error ? 0 : length) << " bytes)\n";
+  std::cout << "dry run: would write " << Printable(path) << " (" << (error ? 0 : length) << " bytes)\n";
   for (const std::string& line : DescribeChanges(before, TakeSnapshot(doc.m_car))) std::cout << line << '\n';
   return true;
 }

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Names.h"
 #include "cli/Reproducible.h"
 #include "image/ByteIo.h"
 
 namespace {
 int Usage(const std::string& problem, const std::string& hint) {
-  std::cerr << "krvtool: " << problem << '\n' << hint << '\n';
+  // The problem quotes an argument: its control bytes are shown, not obeyed.
+  std::cerr << "krvtool: " << Printable(problem) << '\n' << hint << '\n';
   return kExitUsage;
 }
 
@@ -72,15 +74,15 @@ int RunTool(const std::vector<std::string>& args) {
     }
     return status;
   } catch (const SettingError& error) {
-    std::cerr << "krvtool: " << error.what() << '\n';
+    std::cerr << "krvtool: " << Printable(error.what()) << '\n';
     return kExitUsage;
   } catch (const UsageError& error) {
     return Usage(error.what(), UsageLine(command->def));
   } catch (const FileError& error) {
-    std::cerr << "krvtool: " << error.Path() << ": " << error.what() << '\n';
+    std::cerr << "krvtool: " << Printable(error.Path() + ": " + error.what()) << '\n';
     return kExitFailure;
   } catch (const std::exception& error) {
-    std::cerr << "krvtool: " << error.what() << '\n';
+    std::cerr << "krvtool: " << Printable(error.what()) << '\n';
     return kExitFailure;
   }
 }

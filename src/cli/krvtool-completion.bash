@@ -85,11 +85,15 @@ _krvtool_images() {
   done
 }
 
-# The names inside an image, quoted for the shell: "A B     TXT" holds blanks.
+# The names inside an image, quoted for the shell: "A B     TXT" holds blanks. ls --names shows
+# control bytes and the backslash as \xNN, which printf %b turns back into the name's bytes; a
+# name with a zero byte cannot be an argument.
 _krvtool_names() {
   local image=$1 prefix=$2 name
   [[ -f $image ]] || return
   while IFS= read -r name; do
+    [[ $name == *'\x00'* ]] && continue
+    printf -v name '%b' "$name"
     [[ $name == "$prefix"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
   done < <("$3" ls --names --all -- "$image" 2>/dev/null)
 }

@@ -19,7 +19,7 @@ std::optional<std::uint8_t> QtHost::ChooseBank(const CCAR& car, std::uint16_t re
 
 std::optional<std::string> QtHost::BrowseForFolder(const std::string& initialFolder) {
   if (m_unattended) {
-    std::fprintf(stderr, "folder browser cancelled: %s\n", initialFolder.c_str());
+    ReportUnattended("folder browser cancelled", initialFolder);
     return std::nullopt;
   }
   return RunFolderDialog(m_parent, initialFolder);

@@ -71,10 +71,23 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request, const QStrin
   QtHost::SizeFileDialog(dialog);
 }
 
-void Report(const char* what, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-}
 }  // namespace
+
+void ReportUnattended(const char* what, const std::string& text) {
+  // The texts quote paths and names from outside: a control byte is shown as \xNN rather than
+  // obeyed by the terminal; the message's own line breaks stay.
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c != '\n' && (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F))) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "%s: %s\n", what, shown.c_str());
+}
 
 bool UnattendedFromEnvironment() { return qEnvironmentVariableIsSet("KRV_UNATTENDED"); }
 
@@ -154,7 +167,7 @@ QStringList QtHost::NameFilters(const std::vector<FileFilter>& filters) {
 
 Answer QtHost::Ask(const Message& message) {
   if (m_unattended) {
-    Report(kAppTitle, message.text);
+    ReportUnattended(kAppTitle, message.text);
     return SafeAnswer(message.buttons);
   }
   QMessageBox box(IconOf(message.icon), kAppTitle, FromLatin1(message.text), ButtonsOf(message.buttons), m_parent);
@@ -167,7 +180,7 @@ Answer QtHost::Ask(const Message& message) {
 
 std::vector<std::string> QtHost::ChooseOpenFiles(const FileDialogRequest& request) {
   if (m_unattended) {
-    Report("open dialog cancelled", request.title);
+    ReportUnattended("open dialog cancelled", request.title);
     return {};
   }
   QFileDialog dialog(m_parent);
@@ -182,7 +195,7 @@ std::vector<std::string> QtHost::ChooseOpenFiles(const FileDialogRequest& reques
 
 std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& request) {
   if (m_unattended) {
-    Report("save dialog cancelled", request.title);
+    ReportUnattended("save dialog cancelled", request.title);
     return std::nullopt;
   }
   QFileDialog dialog(m_parent);

@@ -54,5 +54,8 @@ class QtHost : public Host {
   bool m_unattended = false;
 };
 
+// An unattended run's line on standard error, "WHAT: TEXT", with the control bytes of TEXT
+// shown as \xNN.
+void ReportUnattended(const char* what, const std::string& text);
 // True when the process runs unattended (KRV_UNATTENDED is set).
 bool UnattendedFromEnvironment();

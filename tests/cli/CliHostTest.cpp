@@ -25,8 +25,28 @@ TEST(CliHostTest, MessagesArePrintedAndErrorsCounted) {
   EXPECT_EQ(h.host.Error(MsgId::FileTooLarge, "too large\nsecond line"), Answer::Ok);
   h.host.Note("a note");
   h.host.Fail("a failure");
-  EXPECT_EQ(h.err.str(), "krvtool: 2 files updated\nkrvtool: too large\nsecond line\nkrvtool: a note\nkrvtool: a failure\n");
+  EXPECT_EQ(h.err.str(), "krvtool: 2 files updated\nkrvtool: too large second line\nkrvtool: a note\nkrvtool: a failure\n");
   EXPECT_EQ(h.host.ErrorCount(), 2);
+}
+
+TEST(CliHostTest, EveryMessageIsOneLineWithTheFileFirst) {
+  const struct {
+    Message message;
+    const char* line;
+  } cases[] = {
+      {{MsgId::FileError, "Cannot save the file ro/d.rom.\nPermission denied"}, "ro/d.rom: cannot save: Permission denied"},
+      {{MsgId::FileError, "Cannot read the file a\nb.rom.\nNo such file or directory"},
+       "a\\x0Ab.rom: cannot read: No such file or directory"},
+      {{MsgId::FileError, "Cannot read the file x.rom."}, "x.rom: cannot read"},
+      {{MsgId::ReplaceExisting, "File A\x1B[2J.COM already exists !\nDo you want to replace it ?", Icon::Question,
+        Buttons::YesNo, Answer::Yes},
+       "File A\\x1B[2J.COM already exists ! Do you want to replace it ?"},
+  };
+  for (const auto& c : cases) {
+    HostOnStreams h;
+    h.host.Ask(c.message);
+    EXPECT_EQ(h.err.str().substr(0, h.err.str().find('\n')), std::string("krvtool: ") + c.line);
+  }
 }
 
 TEST(CliHostTest, QuestionsTakeThePolicyOrTheSafeAnswer) {

@@ -82,6 +82,31 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].expected) << "krvtool " << cases[i].words;
 }
 
+TEST_F(Completion, NamesWithControlBytesOrABackslashAreListedOnOneLineAndCompleteToThemselves) {
+  const std::string lineFeed = std::string("A\nB") + "     COM", backslash = "A\\B     COM";
+  Image("odd.rom", ImageBuilder().File(lineFeed, 10, 15).File(backslash, 20, 15).File("MENU    COM", 30, 15));
+
+  const ToolResult names = Run({"ls", "--names", "odd.rom"});
+  EXPECT_EQ(names.out, "A\\x0AB.COM\nA\\x5CB     COM\nMENU.COM\n");
+
+  // Each completion, read back by the shell, names its file: cat prints the file's length.
+  const std::string script = ". '" KRV_COMPLETION_SCRIPT "'\n"
+                             "COMP_WORDS=('" KRV_TOOL_PATH "' cat odd.rom A); COMP_CWORD=3; COMPREPLY=()\n"
+                             "_krvtool 2>/dev/null\n"
+                             "for word in \"${COMPREPLY[@]}\"; do\n"
+                             "  eval \"set -- $word\"\n"
+                             "  '" KRV_TOOL_PATH "' cat odd.rom \"$1\" | wc -c\n"
+                             "done | LC_ALL=C sort -n | paste -sd, -\n";
+  const TempDir io;
+  const std::string command =
+      "cd '" + dir.Path() + "' && bash '" + io.Write("complete.sh", script) + "' > '" + io.File("out") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream out(io.File("out"));
+  std::string line;
+  std::getline(out, line);
+  EXPECT_EQ(line, "10,20");
+}
+
 TEST_F(Completion, OffersEveryCommandOfTheHelp) {
   const std::vector<std::string> lines = Complete({{"''", ""}});
   ASSERT_EQ(lines.size(), 1u);

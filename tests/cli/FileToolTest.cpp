@@ -24,7 +24,7 @@ TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
       {"older PC file, default policy", {}, true, "", false,
        {"krvtool: skipped menu.com: the image's copy is as new or newer\n"}},
       {"older PC file, always", {"--replace", "always"}, true, "", true,
-       {"krvtool: File MENU    COM already exists !\nDo you want to replace it ?\nkrvtool: answer: Yes (--replace always)\n",
+       {"krvtool: File MENU    COM already exists ! Do you want to replace it ?\nkrvtool: answer: Yes (--replace always)\n",
         "krvtool: Do you want to replace the newer file MENU    COM ?\nkrvtool: answer: Yes (--replace always)\n"}},
       {"newer PC file, never", {"--replace=never"}, false, "", false,
        {"krvtool: answer: No (--replace never)\n", "krvtool: skipped menu.com: not replaced\n"}},

@@ -127,6 +127,13 @@ TEST_F(Batch, AnImageThatCannotBeOpenedEndsWithAFailureAndWritesNothing) {
   EXPECT_EQ(NamesIn("out.rom"), std::nullopt);
 }
 
+TEST_F(Batch, AMessageShowsTheControlBytesOfAPathItQuotes) {
+  const RunResult run = Editor({QString::fromLatin1("no\x1B[31mne.rom"), "/O", "out.rom", "/X"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no\\x1B[31mne.rom"), std::string::npos) << run.err;
+}
+
 TEST_F(Batch, SaveQuestionIsAnsweredNoWhenNobodyIsThere) {
   // A file without a bank makes the save ask whether it may be lost; unattended, the answer is
   // No, so nothing is written and the run reports failure.
