@@ -15,6 +15,7 @@
 #include "cli/Reproducible.h"
 #include "cli/Streams.h"
 #include "cli/Session.h"
+#include "document/EntryTransfer.h"
 #include "document/FileCommands.h"
 #include "document/TextConversion.h"
 #include "image/DirectoryName.h"
@@ -79,7 +80,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       continue;
     }
     try {
-      files::WriteAtomically(target, OutputBytes(*file, args.Has("text")));
+      files::WriteAtomically(target, OutputBytes(*file, args.Has("text")), EntryFileTime(*file));
       std::cout << Printable(target) << '\n';
     } catch (const FileError& writeError) {
       host.Fail("cannot write " + target + ": " + writeError.what());
@@ -285,11 +286,13 @@ Command ExtractCommand() {
   return {{"extract", "IMAGE [NAME...] [--all] [-d DIR] [--force] [--text]", "write files of the image to the PC",
            "Writes the bytes of each named file (of every file with --all) to DIR, by\n"
            "default the current folder, under the editor's default PC name: MENU.COM for\n"
-           "\"MENU    COM\", MAIN. for \"MAIN       \". Each path written is printed. An\n"
-           "existing PC file is never overwritten without --force, and a name that makes\n"
-           "no safe PC file name is refused. A missing DIR is created. --text turns each\n"
-           "0x9B line end into a line feed, as cat --text does. The image is not\n"
-           "changed.",
+           "\"MENU    COM\", MAIN. for \"MAIN       \". Each path written is printed. Each\n"
+           "file is dated as its entry (local time, as insert reads a PC file's date),\n"
+           "so a sync from DIR finds nothing newer; an entry whose date or time is no\n"
+           "real one leaves the file dated when it was written. An existing PC file is\n"
+           "never overwritten without --force, and a name that makes no safe PC file\n"
+           "name is refused. A missing DIR is created. --text turns each 0x9B line end\n"
+           "into a line feed, as cat --text does. The image is not changed.",
            {{"directory", 'd', true, "DIR", "the folder to write to; created when missing"},
             {"all", 0, false, "", "extract every file of the directory"},
             {"force", 0, false, "", "overwrite existing PC files"},

@@ -177,9 +177,10 @@ void CKRVImageView::OnExtract() {
     if (!path) return;   // Cancel ends the whole command
     // A file that cannot be created ends the command without a message; a write that fails
     // after that is a file error like any other and reaches the user. The file is replaced only
-    // once the new bytes are all written, so a failure leaves an existing file as it was.
+    // once the new bytes are all written, so a failure leaves an existing file as it was. It
+    // carries the entry's date and time, so that inserting it again finds it no newer.
     try {
-      files::WriteAtomically(*path, StoredBytes(*file));
+      files::WriteAtomically(*path, StoredBytes(*file), EntryFileTime(*file));
     } catch (const NotCreatedError&) {
       return;
     }

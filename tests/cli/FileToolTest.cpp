@@ -1,7 +1,9 @@
 // insert, rm, extract and edit against the built krvtool.
 #include <filesystem>
+#include <tuple>
 
 #include "ToolFixture.h"
+#include "platform/Files.h"
 
 namespace {
 using FileToolTest = ToolTest;
@@ -201,6 +203,53 @@ TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
   EXPECT_EQ(result.out, "out/sub/A_B.COM\n");
   EXPECT_FALSE(Exists("out/A"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
+}
+
+TEST_F(FileToolTest, ExtractDatesEachFileAsItsEntrySoThatSyncFindsNothingNewer) {
+  // Dates of both centuries, a leap day and the last second of a day; one entry has no real
+  // date (month 13) and one no real time (hour 25).
+  TestFile leapDay{"LEAP    DAT", std::vector<std::uint8_t>(30, 0x4C), 15, 8, {29, 2, 24}, {23, 59, 59}};
+  TestFile lastCentury{"OLD     DAT", std::vector<std::uint8_t>(20, 0x4F), 15, 8, {31, 12, 99}, {0, 0, 1}};
+  TestFile noDate{"BADDATE DAT", std::vector<std::uint8_t>(10, 0x42), 15, 8, {1, 13, 24}, {12, 0, 0}};
+  TestFile noTime{"BADTIME DAT", std::vector<std::uint8_t>(10, 0x54), 15, 8, {1, 1, 24}, {25, 0, 0}};
+  const std::string image = Image("a.rom", ImageBuilder()
+                                               .File("MENU    COM", 1234, 15)
+                                               .File("CONFIG  SYS", 20, 15)
+                                               .File(leapDay)
+                                               .File(lastCentury)
+                                               .File(noDate)
+                                               .File(noTime));
+  const ToolResult extracted = Run({"extract", image, "--all", "-d", "out"});
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+
+  struct Expected {
+    const char* file;
+    LocalTime time;
+  };
+  for (const Expected& e : {Expected{"MENU.COM", {2020, 1, 1, 12, 0, 0}}, Expected{"LEAP.DAT", {2024, 2, 29, 23, 59, 59}},
+                            Expected{"OLD.DAT", {1999, 12, 31, 0, 0, 1}}}) {
+    const std::optional<LocalTime> written = files::LastWriteTime(dir.File(std::string("out/") + e.file));
+    ASSERT_TRUE(written) << e.file;
+    EXPECT_EQ(std::tie(written->year, written->month, written->day, written->hour, written->minute, written->second),
+              std::tie(e.time.year, e.time.month, e.time.day, e.time.hour, e.time.minute, e.time.second))
+        << e.file;
+  }
+  // No real date: the file keeps the moment it was written.
+  for (const char* file : {"out/BADDATE.DAT", "out/BADTIME.DAT"}) {
+    EXPECT_GE(files::LastWriteTime(dir.File(file))->year, 2026) << file;
+  }
+
+  // Back in, every file with a real date is as old as its entry: nothing to update. The two
+  // without one are newer on the PC, as any file written today would be.
+  const ToolResult sync = Run({"sync", image, "out", "-n"});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(sync.err.find("Files updated: 2.\n"), std::string::npos) << sync.err;
+  EXPECT_EQ(sync.out.find("LEAP"), std::string::npos) << sync.out;
+  EXPECT_EQ(sync.out.find("MENU"), std::string::npos) << sync.out;
+  for (const char* file : {"out/BADDATE.DAT", "out/BADTIME.DAT"}) std::filesystem::remove(dir.File(file));
+  const ToolResult clean = Run({"sync", image, "out", "-n"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_NE(clean.err.find("Files updated: 0.\n"), std::string::npos) << clean.err;
 }
 
 TEST_F(FileToolTest, EditConvertsLineEndsAndRefitsTheFile) {

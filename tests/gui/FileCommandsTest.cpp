@@ -15,8 +15,10 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "GuiTestSupport.h"
+#include "platform/Files.h"
 #include "view/FileOptions.h"
 #include "view/TextEditor.h"
 
@@ -247,6 +249,11 @@ TEST(FileCommands, ExtractProposesPcNamesAndCancelEndsTheCommand) {
     EXPECT_EQ(request.filters[0].pattern, "*.*");
   }
   EXPECT_EQ(ReadBytes(target), Bytes(s.Data("MENU    COM")));
+  // Dated as its entry (1-01-20 12:00:00), so that inserting it again finds it no newer.
+  const std::optional<LocalTime> written = files::LastWriteTime(target);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(std::tie(written->year, written->month, written->day, written->hour, written->minute, written->second),
+            std::make_tuple(2020, 1, 1, 12, 0, 0));
   EXPECT_TRUE(s.Host().messages.empty());
   EXPECT_FALSE(s.Doc().IsModified());
 }
