@@ -104,12 +104,14 @@ class CKRVImageView : public CListViewEx, public View {
   void OnCopy();                      // 57634
   bool CanCopy() const;
   void OnCut();                       // 57635: copy, then Remove with its question and rules
-  bool CanCut() const;
+  bool CanCut() const;                // as Remove
   void OnPaste();                     // 57637
   bool CanPaste() const;
-  // The selected files as Copy and a drag offer them: image entries, and PC files written to
-  // a private folder of their own, as a URL list.
-  QMimeData* SelectionMimeData() const;
+  // The selected files as Copy, Cut and a drag offer them: image entries, and PC files written
+  // to a private folder of their own, as a URL list and as the file managers' own lists of
+  // copied or cut files.
+  enum class Offer { Copy, Cut };
+  QMimeData* SelectionMimeData(Offer offer = Offer::Copy) const;
   // What a paste or a drop brings in: image entries when it carries them, otherwise local files.
   struct Transfer {
     std::optional<std::vector<CCARFile>> entries;

@@ -15,6 +15,9 @@
 #include "view/KRVImageView.h"
 
 namespace {
+constexpr const char* kGnomeCopiedFilesMimeType = "x-special/gnome-copied-files";
+constexpr const char* kKdeCutSelectionMimeType = "application/x-kde-cutselection";
+
 // The folder the copied PC files are written to: private to this user, and removed when the
 // program ends. Every copy gets a folder of its own inside it, so that the files of an earlier
 // copy are still there while a file manager pastes them.
@@ -35,15 +38,21 @@ std::vector<std::uint8_t> EntryBytes(const QMimeData& data) {
 }
 }  // namespace
 
-QMimeData* CKRVImageView::SelectionMimeData() const {
+QMimeData* CKRVImageView::SelectionMimeData(Offer offer) const {
   const std::vector<const CCARFile*> files = Constant(SelectedFiles());
   const std::vector<std::uint8_t> entries = EncodeEntries(files);
   QList<QUrl> urls;
+  // GTK file managers paste only from their own list: "copy" or "cut", then a URL a line.
+  QByteArray copiedFiles = offer == Offer::Cut ? "cut" : "copy";
   for (const std::string& path : WriteExportFiles(NewExportFolder(), files)) {
     urls.push_back(QUrl::fromLocalFile(FromPath(path)));
+    copiedFiles += '\n' + urls.back().toEncoded();
   }
   auto* data = new QMimeData;
   data->setUrls(urls);
+  data->setData(kGnomeCopiedFilesMimeType, copiedFiles);
+  // KDE's file managers read a cut from a mark of their own beside the URL list.
+  if (offer == Offer::Cut) data->setData(kKdeCutSelectionMimeType, "1");
   data->setData(kEntriesMimeType, QByteArray(reinterpret_cast<const char*>(entries.data()),
                                              static_cast<qsizetype>(entries.size())));
   return data;
@@ -56,11 +65,12 @@ void CKRVImageView::OnCopy() {
   QApplication::clipboard()->setMimeData(SelectionMimeData());
 }
 
-bool CKRVImageView::CanCut() const { return CanCopy(); }
+// Cut removes, so it is offered when Remove is: not with "CONFIG  SYS" as the first selected row.
+bool CKRVImageView::CanCut() const { return CanRemove(); }
 
 void CKRVImageView::OnCut() {
   if (!CanCut()) return;
-  OnCopy();
+  QApplication::clipboard()->setMimeData(SelectionMimeData(Offer::Cut));
   // A file Remove refuses stays in the image, copied all the same.
   OnRemove();
 }

@@ -140,6 +140,9 @@ TEST(EditKeys, CopyInOneWindowPastesTheExactEntriesInAnother) {
   EXPECT_EQ(std::filesystem::path(exported).filename().string(), "GAME.BAS");
   EXPECT_EQ(ReadBytes(exported), (std::vector<std::uint8_t>{1, 2, 3}));
   ExpectDatedByTheEntry(exported, {2025, 4, 3, 10, 11, 12});
+  // The list GTK file managers paste from; no cut mark for KDE's.
+  EXPECT_EQ(clip->data("x-special/gnome-copied-files"), "copy\n" + clip->urls().front().toEncoded());
+  EXPECT_FALSE(clip->hasFormat("application/x-kde-cutselection"));
   EXPECT_TRUE(clip->hasFormat(kEntriesMimeType));
 
   Window to;
@@ -160,23 +163,40 @@ TEST(EditKeys, CopyInOneWindowPastesTheExactEntriesInAnother) {
   EXPECT_TRUE(to.editor.host.messages.empty());
 }
 
-TEST(EditKeys, CutRemovesByTheRemoveRulesAndKeepsWhatMayNotGo) {
+TEST(EditKeys, CutFollowsRemoveAndMarksTheFilesCutForFileManagers) {
   Window w;
-  w.Open(ImageBuilder().File("CONFIG  SYS", 10).File("MENU    COM", 10));
+  w.Open(ImageBuilder().File("MENU    COM", 10).File("CONFIG  SYS", 10).File("GAME    BAS", 10));
+  // With CONFIG  SYS the first selected row, Cut does nothing, as Delete does.
+  QApplication::clipboard()->setText("kept");
+  w.Select("CONFIG  SYS");
+  w.Press(QKeySequence("Shift+Delete"));
+  EXPECT_EQ(w.Rows().size(), 3u);
+  EXPECT_FALSE(w.Doc().IsModified());
+  EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+  EXPECT_TRUE(w.editor.host.messages.empty());
+
+  // Another file first: the others go, CONFIG  SYS stays with Remove's refusal, all are copied.
   w.View().selectAll();
   w.editor.host.Answer(MsgId::RemoveFiles, Answer::Yes);
-  w.Run(cmd::kCut);
+  w.Press(QKeySequence("Ctrl+X"));
   EXPECT_EQ(w.editor.host.Texts(),
             (std::vector<std::string>{"Do you really want to remove the file(s)?", "This file cannot be removed !"}));
   EXPECT_EQ(w.Rows(), std::vector<std::string>{"CONFIG  SYS"});
-  const auto entries = DecodeEntries([] {
-    const QByteArray bytes = QApplication::clipboard()->mimeData()->data(kEntriesMimeType);
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  ASSERT_NE(clip, nullptr);
+  const auto entries = DecodeEntries([&] {
+    const QByteArray bytes = clip->data(kEntriesMimeType);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   }());
   ASSERT_TRUE(entries);
-  EXPECT_EQ(entries->size(), 2u);   // both copied
+  EXPECT_EQ(entries->size(), 3u);
+  ASSERT_EQ(clip->urls().size(), 3);
+  QByteArray cut = "cut";
+  for (const QUrl& url : clip->urls()) cut += "\n" + url.toEncoded();
+  EXPECT_EQ(clip->data("x-special/gnome-copied-files"), cut);
+  EXPECT_EQ(clip->data("application/x-kde-cutselection"), "1");
   w.Run(cmd::kUndo);
-  EXPECT_EQ(w.Rows().size(), 2u);   // the cut was one step
+  EXPECT_EQ(w.Rows().size(), 3u);   // the cut was one step
 }
 
 TEST(EditKeys, PastedUrlListsAreInsertedLikeDroppedFilesInOneStep) {
