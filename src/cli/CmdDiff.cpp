@@ -108,8 +108,8 @@ void PrintJson(const CCAR& first, const CCAR& second, const ImageDifferences& di
                const std::array<std::string, 2>& paths) {
   JsonWriter json;
   json.BeginObject()
-      .Member("image1", paths[0])
-      .Member("image2", paths[1])
+      .PathMember("image1", paths[0])
+      .PathMember("image2", paths[1])
       .Member("same", !differences.Any())
       .Key("layout")
       .BeginObject()

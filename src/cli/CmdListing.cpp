@@ -90,7 +90,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
   if (args.Has("json")) {
     JsonWriter json;
-    json.BeginObject().Member("image", doc.GetPathName()).Key("files").BeginArray();
+    json.BeginObject().PathMember("image", doc.GetPathName()).Key("files").BeginArray();
     for (const auto& file : car.files) {
       if (!all && !car.IsUserBank(file->bank)) continue;
       const auto columns = ListColumns(car, *file);
@@ -159,8 +159,10 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
 
   if (args.Has("json")) {
     JsonWriter json;
+    // "image" as ls, check and diff call it; "romFile" is the older name, kept for scripts.
     json.BeginObject()
-        .Member("romFile", info.summary.romFile)
+        .PathMember("image", info.summary.romFile)
+        .PathMember("romFile", info.summary.romFile)
         .Member("imageType", info.summary.imageType)
         .Member("created", info.summary.created);
     CreatedMember(json, "createdDateTime", doc.m_car.header);
@@ -231,7 +233,7 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
   if (args.Has("json")) {
     JsonWriter json;
     json.BeginObject()
-        .Member("image", FullPath(path))   // as ls and info give it
+        .PathMember("image", FullPath(path))   // as ls and info give it
         .Member("readable", report.readable)
         .Member("errors", errors)
         .Member("warnings", warnings)
@@ -310,12 +312,13 @@ Command InfoCommand() {
            "characters, its role (K kernel, D directory, S system, U user) above its\n"
            "use (. empty, 1-9 tenths used, # full, ! over-full).\n"
            "--json (not with --map) prints the same values as one object, with\n"
-           "\"createdDateTime\" the creation date as ISO 8601 (null when it is no date;\n"
-           "read as \"created\" shows it, the year as ls --json reads it), the banks as\n"
-           "an array of {\"bank\", \"kind\", \"capacity\", \"reserved\", \"used\", \"free\",\n"
-           "\"files\"}: kind is kernel, directory, system or user; reserved the bytes\n"
-           "the kernel or the directory keeps; used the bytes of the bank's files,\n"
-           "named in files.",
+           "\"image\" the image's path as ls, check and diff name it (\"romFile\", its\n"
+           "older name, gives it too), \"createdDateTime\" the creation date as ISO\n"
+           "8601 (null when it is no date; read as \"created\" shows it, the year as ls\n"
+           "--json reads it), the banks as an array of {\"bank\", \"kind\",\n"
+           "\"capacity\", \"reserved\", \"used\", \"free\", \"files\"}: kind is kernel,\n"
+           "directory, system or user; reserved the bytes the kernel or the directory\n"
+           "keeps; used the bytes of the bank's files, named in files.",
            {{"map", 0, false, "", "add the bank map after the bank usage"}, JsonOption(), WaitOption()},
            1, 1},
           RunInfo};

@@ -1,7 +1,10 @@
 #pragma once
 // A small JSON writer for krvtool's --json output: one document built in memory. Texts are the
-// core's 8-bit bytes; every byte above 0x7F is written as \u00XX (its Latin-1 character), so the
-// output is plain ASCII whatever the names hold.
+// core's 8-bit bytes; every byte above 0x7F is written as \u00XX (its Latin-1 character), so a
+// name of the image is plain ASCII whatever it holds. Paths are the file system's bytes: valid
+// UTF-8 goes in as it is, and each byte that is not is written as the lone surrogate \uDCXX
+// (XX the byte, 80 to FF), as Python's "surrogateescape" reads such a name, so that the bytes
+// can be had back and no valid path is confused with another.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +19,8 @@ class JsonWriter {
   // The key of the next member of the current object.
   JsonWriter& Key(std::string_view key);
   JsonWriter& String(std::string_view text);
+  // A path of the file system, as the header says.
+  JsonWriter& Path(std::string_view path);
   JsonWriter& Number(std::int64_t value);
   JsonWriter& Bool(bool value);
   JsonWriter& Null();
@@ -26,6 +31,7 @@ class JsonWriter {
   JsonWriter& Member(std::string_view key, std::int64_t value) { return Key(key).Number(value); }
   JsonWriter& Member(std::string_view key, int value) { return Key(key).Number(value); }
   JsonWriter& Member(std::string_view key, bool value) { return Key(key).Bool(value); }
+  JsonWriter& PathMember(std::string_view key, std::string_view path) { return Key(key).Path(path); }
 
   // The document, with a final line feed.
   std::string Text() const { return m_text + "\n"; }

@@ -48,4 +48,22 @@ TEST(JsonWriterTest, StringsAreEscapedByteByByte) {
               std::string("{") + c.json + ":0}\n");
   }
 }
+TEST(JsonWriterTest, PathsKeepValidUtf8AndEscapeEveryOtherByteAsASurrogate) {
+  const struct {
+    std::string path;
+    const char* json;
+  } cases[] = {
+      {"caf\xC3\xA9.rom", "\"caf\xC3\xA9.rom\""},                         // valid UTF-8 as it is
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xE2\x82\xAC\xF0\x9F\x98\x80\""},   // three and four bytes
+      {"caf\xE9.rom", R"("caf\uDCE9.rom")"},                                 // Latin-1: no UTF-8
+      {"\xC3", R"("\uDCC3")"},                                               // cut short
+      {"\xC0\xAF", R"("\uDCC0\uDCAF")"},                                    // overlong "/"
+      {"\xED\xA0\x80", R"("\uDCED\uDCA0\uDC80")"},                         // a surrogate's bytes
+      {"\xF4\x90\x80\x80", R"("\uDCF4\uDC90\uDC80\uDC80")"},              // past U+10FFFF
+      {"a\xC2\x9B" "b\n\x1B\"", R"("a\u009Bb\n\u001B\"")"},                // controls as JSON escapes them
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JsonWriter().Path(c.path).Text(), std::string(c.json) + "\n") << c.json;
+  }
+}
 }  // namespace
