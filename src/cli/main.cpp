@@ -1,21 +1,28 @@
 // krvtool: KRV Imager's operations from the command line, without a display.
-#include <malloc.h>
-
 #include <string>
 #include <vector>
+// After a standard header, which tells whether the C library is glibc.
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cli/Tool.h"
 
+#ifdef __GLIBC__
 namespace {
-// Image-sized buffers (2 MB at most) are taken from and given back to the heap rather than
-// mapped and unmapped one by one, so that a command that checks an image and then opens it
-// reuses the memory of the first reading instead of faulting in fresh pages for the second.
+// glibc maps every buffer above 128 KB on its own and unmaps it when it is freed, so each
+// image-sized buffer of a command (the image read, the bytes assembled for the save, a listing's
+// text: 2 MB at most) would fault in fresh pages. Kept on the heap instead, a buffer freed is
+// reused by the next one.
 constexpr int kLargestMappedBuffer = 16 << 20;
 constexpr int kHeapKeptOnFree = 64 << 20;
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, kLargestMappedBuffer);
   mallopt(M_TRIM_THRESHOLD, kHeapKeptOnFree);
+#endif
   return RunTool(std::vector<std::string>(argv + 1, argv + argc));
 }

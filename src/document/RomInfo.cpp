@@ -36,15 +36,7 @@ int FreeDirectoryEntries(const CCAR& car) {
 }
 
 std::string BankUsageText(const BankUsage& usage) {
-  // "Bank %X: %d of %d\n" put together by hand: an image has up to 255 banks.
-  std::string text = "Bank ";
-  AppendHex(text, usage.bank);
-  text += ": ";
-  AppendDecimal(text, usage.free);
-  text += " of ";
-  AppendDecimal(text, usage.capacity);
-  text += '\n';
-  return text;
+  return Format("Bank %X: %d of %d\n", usage.bank, usage.free, usage.capacity);
 }
 
 RomInfo CollectRomInfo(const CCAR& car, const std::string& pathName) {
