@@ -8,7 +8,7 @@
 #include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
 #include "app/Icons.h"
-#include "qt/QtHost.h"
+#include "dialogs/EditorHost.h"
 #include "qt/QtSettingsStore.h"
 #include "view/KRVImageView.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("krvimage"));
   QApplication::setWindowIcon(ApplicationIcon());
 
-  QtHost host(UnattendedFromEnvironment());
+  EditorHost host(UnattendedFromEnvironment());
   QtSettingsStore settings;
   CKRVImageApp app(host, settings);
   host.documentPath = [&app] { return app.Document().GetPathName(); };

@@ -1,6 +1,7 @@
 #pragma once
-// The Host of the editor: message boxes captioned "KRV Imager", the file and folder dialogs, and
-// the modal choices of the document's operations.
+// The Host on Qt: message boxes captioned "KRV Imager" and the file dialogs. The modal choices
+// that take a dialog of their own (folder, hardware type, bank) are the editor's Host's, in
+// src/dialogs, where those dialogs are.
 //
 // Unattended mode (the environment variable KRV_UNATTENDED set, as the end-to-end tests do)
 // shows nothing: every message is written to the standard error stream and answered the safe
@@ -26,9 +27,6 @@ class QtHost : public Host {
   Answer Ask(const Message& message) override;
   std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
-  std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
-  std::optional<HardwareChoice> ChooseHardware(int presetType) override;
-  std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
   // The wait cursor while a save waits for another program's lock.
   void ShowBusy(bool busy) override;
 
@@ -48,6 +46,10 @@ class QtHost : public Host {
 
   // The path of the open image; unset or empty: it has none.
   std::function<std::string()> documentPath;
+
+ protected:
+  QWidget* Parent() const { return m_parent; }
+  bool Unattended() const { return m_unattended; }
 
  private:
   QWidget* m_parent = nullptr;

@@ -1,5 +1,6 @@
 // The Qt Host's rules that need no window: filters that ignore letter case, and the answers
 // given when nobody can be asked.
+#include "dialogs/EditorHost.h"
 #include "qt/QtHost.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(QtHost, SaveAsStartsBesideTheOpenImage) {
 
 TEST(QtHost, UnattendedAnswersTheSafeWayWithoutShowing) {
   EnsureApplication();
-  QtHost host(true);
+  EditorHost host(true);
   const std::vector<std::pair<Buttons, Answer>> cases{
       {Buttons::Ok, Answer::Ok}, {Buttons::OkCancel, Answer::Cancel}, {Buttons::YesNo, Answer::No},
       {Buttons::YesNoCancel, Answer::Cancel}};
