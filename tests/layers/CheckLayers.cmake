@@ -20,6 +20,8 @@ set(allowed_dialogs dialogs qt ${_core})
 set(allowed_app app view dialogs qt ${_core})
 set(_without_qt image platform document batch cli)
 set(_all_layers image platform document batch cli qt view dialogs app)
+# Headers of the system that are spelt like Qt's.
+set(_not_qt quadmath.h)
 
 set(_problems "")
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
@@ -41,15 +43,28 @@ foreach(_layer IN LISTS _layers)
   foreach(_file IN LISTS _files)
     file(STRINGS ${ROOT}/${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(_line IN LISTS _includes)
-      if(_line MATCHES "include[ \t]*\"[^\"]*\\.\\./")
+      # The header as named, in quotes or angle brackets alike: the compiler finds either kind in
+      # the same include folders, so <document/X.h> reaches the layer as "document/X.h" does.
+      if(NOT _line MATCHES "include[ \t]*[\"<]([^\">]*)[\">]")
+        continue()
+      endif()
+      set(_header "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "^(\\./)+" "" _header "${_header}")
+      string(REGEX MATCH "^[^/]+" _first "${_header}")
+      get_filename_component(_name "${_header}" NAME)
+      if(_header MATCHES "(^|/)\\.\\.(/|$)")
         # A relative climb would reach any layer without naming it.
         list(APPEND _problems "${_file}: ${_line} climbs out of its folder: name the layer instead")
-      elseif(_line MATCHES "include[ \t]*\"([A-Za-z_]+)/([^\"]*)\"")
-        set(_target ${CMAKE_MATCH_1})
-        if(_target IN_LIST _all_layers AND NOT _target IN_LIST allowed_${_layer})
-          list(APPEND _problems "${_file}: includes ${_target}/${CMAKE_MATCH_2}, a layer above ${_layer}")
+      elseif(_header MATCHES "/" AND _first IN_LIST _all_layers)
+        if(NOT _first IN_LIST allowed_${_layer})
+          string(REGEX REPLACE "^[^/]+/" "" _rest "${_header}")
+          list(APPEND _problems "${_file}: includes ${_first}/${_rest}, a layer above ${_layer}")
         endif()
-      elseif(_line MATCHES "include[ \t]*<(Q[A-Za-z]*[/>])" AND _layer IN_LIST _without_qt)
+      elseif(_layer IN_LIST _without_qt AND NOT _name IN_LIST _not_qt
+             AND (_first MATCHES "^Qt[A-Za-z0-9]*$" OR _name MATCHES "^Q[A-Za-z0-9_]*$"
+                  OR _name MATCHES "^q[a-z0-9_]*\\.h$"))
+        # Qt's headers in every spelling: a class (QString), a module (QtCore, QtCore/QString,
+        # QtWidgets/qwidget.h) and the lower-case files behind the classes (qstring.h).
         list(APPEND _problems "${_file}: includes a Qt header (${_line}) below the Qt line")
       endif()
     endforeach()
@@ -57,8 +72,11 @@ foreach(_layer IN LISTS _layers)
 endforeach()
 
 if(_problems)
+  # One problem a line as it is, then the count: the error text itself would be wrapped.
+  foreach(_problem IN LISTS _problems)
+    message(NOTICE "${_problem}")
+  endforeach()
   list(LENGTH _problems _count)
-  list(JOIN _problems "\n" _text)
-  message(FATAL_ERROR "${_text}\nlayer check: ${_count} problem(s)")
+  message(FATAL_ERROR "layer check: ${_count} problem(s)")
 endif()
 message(STATUS "layer check: every include points down")

@@ -1,0 +1,27 @@
+# Runs the layer check over the planted faults and compares what it reports with
+# planted/expected.txt, line for line: a fault it misses and a problem it makes up both fail.
+# Run as: cmake -DCHECK=<CheckLayers.cmake> -DPLANTED=<planted folder> -P CheckPlanted.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${PLANTED} -P ${CHECK}
+                RESULT_VARIABLE _result ERROR_VARIABLE _output OUTPUT_VARIABLE _ignored)
+if(_result EQUAL 0)
+  message(FATAL_ERROR "the layer check passed the planted faults")
+endif()
+string(REGEX MATCHALL "[^\n]+" _lines "${_output}")
+set(_found "")
+foreach(_line IN LISTS _lines)
+  string(STRIP "${_line}" _line)
+  if(_line MATCHES "^[a-z]+/[^ ]*:")
+    list(APPEND _found "${_line}")
+  endif()
+endforeach()
+file(STRINGS ${PLANTED}/expected.txt _expected)
+list(SORT _found)
+list(SORT _expected)
+if(NOT _found STREQUAL _expected)
+  list(JOIN _found "\n  " _foundText)
+  list(JOIN _expected "\n  " _expectedText)
+  message(FATAL_ERROR "the layer check reported\n  ${_foundText}\ninstead of\n  ${_expectedText}")
+endif()
+list(LENGTH _found _count)
+message(STATUS "layer check: all ${_count} planted faults found, nothing else")
