@@ -2,6 +2,7 @@
 // accepted, pickers without a value, "Set current" then Cancel.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,12 +18,20 @@
 
 namespace {
 
-// Key presses as a user makes them, through the widget's own key handling (and validators).
+// Key presses as a user makes them, through the widget's own key handling (and validators): one
+// press for each character, a character outside the 16-bit range included.
 void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+  for (const char32_t c : text.toUcs4()) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
     QApplication::sendEvent(widget, &press);
   }
+}
+
+// The text put on the clipboard, then pasted with the paste keys into the focused widget.
+void Paste(QWidget* widget, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString());
+  QApplication::sendEvent(widget, &press);
 }
 
 class FileOptionsDialogTest : public testing::Test {
@@ -109,6 +118,45 @@ TEST_F(FileOptionsDialogTest, ATakenNameKeepsTheDialogOpenAndAFreeOneIsStored) {
   EXPECT_EQ(file->name, "MENU2   COM");
   EXPECT_EQ(file->status, 0x0F);   // bit 1 set, bit 6 gone
   EXPECT_EQ(file->date, (std::array<std::uint8_t, 3>{24, 12, 81}));
+}
+
+// The name is kept as Latin-1 bytes: a character beyond them, or a NUL that would end the stored
+// name early, is refused as it is typed, and a pasted text holding one is refused whole.
+TEST_F(FileOptionsDialogTest, TheNameTakesLatin1CharactersOnlyTypedOrPasted) {
+  struct Case {
+    const char* what;
+    QString input;
+    std::string typed;    // the stored name after typing `input` behind "X"
+    std::string pasted;   // after pasting it there
+  };
+  const std::vector<Case> cases{
+      {"lower case", "ab", "XAB     SYS", "XAB     SYS"},
+      {"Latin-1 beyond ASCII", QString::fromUtf8("\u00e9\u00ff"), "X\xE9\xFF     SYS", "X\xE9\xFF     SYS"},
+      {"a NUL", QString("A") + QChar(0) + "B", "XAB     SYS", "X       SYS"},
+      {"a letter beyond Latin-1", QString::fromUtf8("A\u0100B"), "XAB     SYS", "X       SYS"},
+      {"the euro sign", QString::fromUtf8("A\u20acB"), "XAB     SYS", "X       SYS"},
+      {"beyond 16 bits", QString::fromUtf8("A\U0001F600B"), "XAB     SYS", "X       SYS"},
+  };
+  for (const Case& c : cases) {
+    for (const bool paste : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (paste ? ", pasted" : ", typed"));
+      file->name = "DOS     SYS";
+      CFileOptions dialog(nullptr, car, *file, host);
+      dialog.show();
+      dialog.NameEdit()->setFocus();
+      dialog.NameEdit()->clear();
+      Type(dialog.NameEdit(), "X");
+      if (paste) {
+        Paste(dialog.NameEdit(), c.input);
+      } else {
+        Type(dialog.NameEdit(), c.input);
+      }
+      dialog.OkButton()->click();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(file->name, paste ? c.pasted : c.typed);
+    }
+  }
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FileOptionsDialogTest, AStoredLowerCaseNameIsShownAsItIsAndKeptUnlessEdited) {
