@@ -3,17 +3,21 @@
 # 255-bank image built from 354 PC files (1.96 MB, every user bank filled), run in pairs so that
 # both sides of a ratio see the same load, medians of ROUNDS pairs.
 #
-# Usage: bench/compare.sh [BUILD_DIR] [ROUNDS]
+# Usage: bench/compare.sh [BUILD_DIR] [ROUNDS] [PARTS]
 #   BUILD_DIR  a build with krvtool, krvimage, make_demo_image, bench_qt_table and bench_qt_window
 #              (default: build)
 #   ROUNDS     pairs per ratio (default: 21)
+#   PARTS      all (default), or startup: the start-up alone
 # Needs bash 5 (EPOCHREALTIME), coreutils, and mkfs.cramfs (Debian: util-linux or
-# util-linux-extra; the cramfs ratio is left out without it). The work folder is made inside
+# util-linux-extra; the cramfs ratio is left out without it). The start-up on xcb needs an X
+# server: the one $DISPLAY names, else an Xvfb the script starts on a free display and stops
+# (Debian: xvfb, and x11-utils for xdpyinfo). The work folder is made inside
 # BUILD_DIR, on the build's own file system, because the sync anchor means nothing on tmpfs.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-21}
+parts=${3:-all}
 krvtool="$build/krvtool"
 krvimage="$build/krvimage"
 for program in "$krvtool" "$krvimage" "$build/make_demo_image"; do
@@ -93,58 +97,106 @@ version() { "$krvtool" --version; }
 echo "354 PC files, $(du -cb "${pcFiles[@]}" | tail -n 1 | cut -f1) bytes; medians of $rounds pairs (quartiles in us)"
 echo
 
-pair build -- build_with all.lst -- cat_and_sync
-report "krvtool build" "$A_US" "cat + sync" "$B_US" "<= 1.5x"
-echo "    quartiles: build $A_SPREAD, cat+sync $B_SPREAD"
+if [[ $parts == all ]]; then
+  pair build -- build_with all.lst -- cat_and_sync
+  report "krvtool build" "$A_US" "cat + sync" "$B_US" "<= 1.5x"
+  echo "    quartiles: build $A_SPREAD, cat+sync $B_SPREAD"
 
-if command -v mkfs.cramfs >/dev/null; then
-  pair build -- build_with all.lst -- cramfs
-  report "krvtool build" "$A_US" "mkfs.cramfs" "$B_US" "<= 0.25x"
-  echo "    quartiles: build $A_SPREAD, mkfs.cramfs $B_SPREAD"
-else
-  echo "mkfs.cramfs not found: install util-linux (or util-linux-extra) for that ratio"
+  if command -v mkfs.cramfs >/dev/null; then
+    pair build -- build_with all.lst -- cramfs
+    report "krvtool build" "$A_US" "mkfs.cramfs" "$B_US" "<= 0.25x"
+    echo "    quartiles: build $A_SPREAD, mkfs.cramfs $B_SPREAD"
+  else
+    echo "mkfs.cramfs not found: install util-linux (or util-linux-extra) for that ratio"
+  fi
+
+  # The editor's batch less its run with an empty list, against krvtool build less process start.
+  pair editor -- editor_with all.lst -- editor_with empty.lst
+  editorNet=$((A_US - B_US))
+  editorEmpty=$B_US
+  pair tool -- build_with all.lst -- version
+  toolNet=$((A_US - B_US))
+  report "editor batch - its empty-list run" "$editorNet" "krvtool build - --version" "$toolNet" "<= 1.3x"
+  echo "    editor's empty-list run $(ms "$editorEmpty")"
+
+  pair ls -- "$krvtool" ls full.rom -- version
+  report "krvtool ls" "$A_US" "krvtool --version" "$B_US" "<= 2x"
+  pair info -- "$krvtool" info full.rom -- version
+  report "krvtool info" "$A_US" "krvtool --version" "$B_US" "<= 2x"
 fi
 
-# The editor's batch less its run with an empty list, against krvtool build less process start.
-pair editor -- editor_with all.lst -- editor_with empty.lst
-editorNet=$((A_US - B_US))
-editorEmpty=$B_US
-pair tool -- build_with all.lst -- version
-toolNet=$((A_US - B_US))
-report "editor batch - its empty-list run" "$editorNet" "krvtool build - --version" "$toolNet" "<= 1.3x"
-echo "    editor's empty-list run $(ms "$editorEmpty")"
-
-pair ls -- "$krvtool" ls full.rom -- version
-report "krvtool ls" "$A_US" "krvtool --version" "$B_US" "<= 2x"
-pair info -- "$krvtool" info full.rom -- version
-report "krvtool info" "$A_US" "krvtool --version" "$B_US" "<= 2x"
-
-if [[ -x $build/bench_qt_table ]]; then
-  startup() { KRV_EXIT_AFTER_STARTUP=1 "$krvimage" "$demo"; }
-  table() { "$build/bench_qt_table"; }
-  pair startup -- startup -- table
-  report "editor start-up (demo image)" "$A_US" "a bare QTableView window" "$B_US" "<= 1.15x"
-  echo "    quartiles: editor $A_SPREAD, table $B_SPREAD"
-  # For reading the figure above: the editor's window made the plain way from Qt's parts.
-  if [[ -x $build/bench_qt_window ]]; then
-    window() { "$build/bench_qt_window"; }
-    pair window -- window -- table
-    report "  the same window from plain Qt parts" "$A_US" "a bare QTableView window" "$B_US" "none"
+# --- start-up: offscreen, and on an X server (xcb) where users run the editor ---
+# The editor against the same window made the plain way from Qt's parts (bench_qt_window), and
+# that window against a bare table for scale. The goal holds on xcb: offscreen has no display to
+# talk to, so what saves time there alone saves users nothing.
+xvfb_pid=
+stop_xvfb() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
   fi
+}
+trap stop_xvfb EXIT
+# Sets X_DISPLAY: $DISPLAY when a server answers there, else an Xvfb of our own on a free display.
+x_display() {
+  X_DISPLAY=
+  command -v xdpyinfo >/dev/null || return 1
+  if [[ -n ${DISPLAY:-} ]] && xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+    X_DISPLAY=$DISPLAY
+    return 0
+  fi
+  command -v Xvfb >/dev/null || return 1
+  local n i
+  for ((n = 90; n < 190; ++n)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 50; ++i)); do   # 5 s for the server to answer
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        X_DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break   # the display was taken after all
+      sleep 0.1
+    done
+    stop_xvfb
+  done
+  return 1
+}
+millions() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
+startup_figures() {   # PLATFORM GOAL: with QT_QPA_PLATFORM (and DISPLAY) set by the caller
+  local platform=$1 goal=$2
+  startup() { KRV_EXIT_AFTER_STARTUP=1 "$krvimage" "$demo"; }
+  window() { "$build/bench_qt_window"; }
+  table() { "$build/bench_qt_table"; }
+  pair startup -- startup -- window
+  report "editor start-up, demo image ($platform)" "$A_US" "the same window from plain Qt parts" "$B_US" "$goal"
+  echo "    quartiles: editor $A_SPREAD, plain window $B_SPREAD"
+  pair window -- window -- table
+  report "  the plain window ($platform)" "$A_US" "a bare QTableView window" "$B_US" "none"
   # In instructions, the same at every run whatever the machine's load.
   if command -v valgrind >/dev/null; then
     instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'; }
+    local editorIns windowIns tableIns
     editorIns=$(KRV_EXIT_AFTER_STARTUP=1 instructions "$krvimage" "$demo")
+    windowIns=$(instructions "$build/bench_qt_window")
     tableIns=$(instructions "$build/bench_qt_table")
-    line="    in instructions: editor $(awk -v n="$editorIns" 'BEGIN { printf "%.2f M", n / 1e6 }')"
-    line+=", table $(awk -v n="$tableIns" 'BEGIN { printf "%.2f M", n / 1e6 }') ($(ratio "$editorIns" "$tableIns"))"
-    if [[ -x $build/bench_qt_window ]]; then
-      windowIns=$(instructions "$build/bench_qt_window")
-      line+=", plain Qt window $(awk -v n="$windowIns" 'BEGIN { printf "%.2f M", n / 1e6 }') ($(ratio "$windowIns" "$tableIns"))"
-    fi
-    echo "$line"
+    echo "    in instructions: editor $(millions "$editorIns") ($(ratio "$editorIns" "$windowIns") of the plain window)," \
+      "plain window $(millions "$windowIns"), table $(millions "$tableIns")"
   fi
+}
+
+if [[ -x $build/bench_qt_table && -x $build/bench_qt_window ]]; then
+  startup_figures offscreen "none offscreen"
+  if x_display; then
+    (export QT_QPA_PLATFORM=xcb DISPLAY=$X_DISPLAY && startup_figures xcb "<= 1.15x")
+  else
+    echo "no X server for the start-up on xcb: install xvfb and x11-utils (xdpyinfo)"
+  fi
+  stop_xvfb
 fi
+[[ $parts == startup ]] && exit 0
 
 # --- scaling: the cost of each further file, from the empty list up ---
 # Every round runs every size of both front ends in turn, so that a change of the machine's
@@ -239,7 +291,6 @@ if command -v valgrind >/dev/null; then
     done
   done
   instructions_of() { echo "${counted[$1]}"; }
-  millions() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
   scaling_table "scaling in instructions (callgrind, one run each)" instructions_of millions instructions ""
 else
   echo
