@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "cli/Commands.h"
@@ -18,11 +19,34 @@
 #include "document/EntryTransfer.h"
 #include "document/FileCommands.h"
 #include "document/TextConversion.h"
+#include "image/Ascii.h"
 #include "image/DirectoryName.h"
 #include "platform/Files.h"
 
 namespace {
 // --- extract ---
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return static_cast<char>(AsciiLower(static_cast<std::uint8_t>(c))); });
+  return text;
+}
+
+// "NAME-2.EXT", "NAME-3.EXT", ...: the first that no file of this run and nothing in `folder` has.
+template <typename Written>
+std::string FreeExtractName(const std::string& folder, const std::string& name, const Written& written) {
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  for (int n = 2;; ++n) {
+    const std::string candidate = stem + "-" + std::to_string(n) + extension;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(folder) / candidate, error);
+    if (!written.count(LowerCase(candidate)) && status.type() == std::filesystem::file_type::not_found) {
+      return candidate;
+    }
+  }
+}
+
 int RunExtract(const ParsedArgs& args, CliHost& host) {
   const std::vector<std::string>& positional = args.positional;
   const bool all = args.Has("all");
@@ -57,12 +81,25 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   }
 
   const bool force = args.Has("force");
+  // The PC names written by this run, in lower case (an SD card's folder ignores case), with the
+  // entry each holds: a later entry that gives the same name never replaces the earlier one.
+  std::map<std::string, const CCARFile*> written;
   for (const CCARFile* file : chosen) {
-    const std::string pcName = DefaultExtractName(*file);
+    std::string pcName = DefaultExtractName(*file);
     if (!IsSafePcName(pcName)) {
       host.Fail(Quoted(file->name) + ": not extracted, the name makes no safe PC file name");
       continue;
     }
+    if (const auto earlier = written.find(LowerCase(pcName)); earlier != written.end()) {
+      // A name of its own, "-2" before the extension as the clipboard's exports have it, that
+      // neither this run nor anything else in DIR holds.
+      const std::string taken = pcName;
+      pcName = FreeExtractName(folder, taken, written);
+      host.Note(Printable((std::filesystem::path(folder) / pcName).string()) + ": " + Printable(Quoted(file->name)) +
+                " written under this name; " + Printable((std::filesystem::path(folder) / taken).string()) +
+                " holds " + Printable(Quoted(earlier->second->name)) + " of this run");
+    }
+    written.emplace(LowerCase(pcName), file);
     const std::string target = (std::filesystem::path(folder) / pcName).string();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
@@ -291,7 +328,10 @@ Command ExtractCommand() {
            "so a sync from DIR finds nothing newer; an entry whose date or time is no\n"
            "real one leaves the file dated when it was written. An existing PC file is\n"
            "never overwritten without --force, and a name that makes no safe PC file\n"
-           "name is refused. A missing DIR is created. --text turns each 0x9B line end\n"
+           "name is refused. A file written earlier in the same run is never\n"
+           "overwritten: an entry that gives the same PC name (in any letter case) is\n"
+           "written as MENU-2.COM, the first such name that DIR does not hold, and the\n"
+           "command says so. A missing DIR is created. --text turns each 0x9B line end\n"
            "into a line feed, as cat --text does. The image is not changed.",
            {{"directory", 'd', true, "DIR", "the folder to write to; created when missing"},
             {"all", 0, false, "", "extract every file of the directory"},

@@ -190,6 +190,29 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
   EXPECT_EQ(Bytes(image), StandardImage().File("MAIN", 3, 15).Build());
 }
 
+TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
+  // Three entries that give the PC name MENU.COM (in any case: a folder may ignore it);
+  // out/MENU-2.COM is the user's own.
+  const std::string image =
+      Image("a.rom", ImageBuilder().File("MENU    COM", 10, 15).File(" MENU   COM", 20, 15).File("menu    com", 30, 15));
+  std::filesystem::create_directory(dir.File("out"));
+  PcFile("out/MENU.COM", "old");
+  PcFile("out/MENU-2.COM", "the user's");
+
+  const ToolResult result = Run({"extract", image, "--all", "--force", "-d", "out"});
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "out/MENU.COM\nout/MENU-3.COM\nout/menu-2.com\n");
+  EXPECT_EQ(Bytes("out/MENU.COM").size(), 10u);   // the --force asked for this one
+  EXPECT_EQ(Text(Bytes("out/MENU-2.COM")), "the user's");
+  EXPECT_EQ(Bytes("out/MENU-3.COM").size(), 20u);
+  EXPECT_EQ(Bytes("out/menu-2.com").size(), 30u);   // the folder, not this run, tells MENU-2.COM apart
+  EXPECT_NE(result.err.find("krvtool: out/MENU-3.COM: \" MENU   COM\" written under this name; out/MENU.COM holds "
+                            "\"MENU    COM\" of this run\n"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
   // Names come from the image: a slash never leads into another folder, and a name that would
   // be the folder itself or its parent is refused.
