@@ -205,7 +205,9 @@ int RunInsert(const ParsedArgs& args, CliHost& host) {
   if (romName && pcFiles.size() != 1) throw UsageError("--as names one file only");
   // An empty name would make an all-blank directory name that no command can name again.
   if (romName && romName->empty()) throw UsageError("--as needs a name");
-  if (romName) romName = InsertionName(*romName);
+  // The name rename takes, or a usage error that says why not; a PC file's own name keeps the
+  // insertion's rule.
+  if (romName) romName = InsertionNameFor(NewEntryName(*romName));
   const ReplacePolicy policy = ParseReplacePolicy(args.Value("replace").value_or("newer"));
   const bool keepGoing = args.Has("keep-going");
   StandardInputUse standardInput;
@@ -357,7 +359,7 @@ Command InsertCommand() {
            "A FILE may be a pipe, or - for standard input, named with --as NAME; such\n"
            "a file is dated now (SOURCE_DATE_EPOCH when set), and one of more than 8176\n"
            "bytes is refused as too large.",
-           {{"as", 0, true, "NAME", "the name in the image (PC form, e.g. menu.com); one FILE only"},
+           {{"as", 0, true, "NAME", "the name in the image, as rename takes it (menu.com); one FILE only"},
             {"replace", 0, true, "POLICY", "ask, newer (the default), always or never"},
             KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            2, kAnyCount},

@@ -8,14 +8,8 @@
 
 namespace {
 int RunRename(const ParsedArgs& args, CliHost& host) {
-  const std::string& newName = args.positional[2];
-  // The directory name the argument stands for, made as insertion's --as makes it.
-  const std::string stored = MakeRomName(InsertionName(newName));
-  if (stored.find_first_not_of(' ') == std::string::npos) throw UsageError("the new name is empty");
-  // The dialog's fields hold 8 and 3 characters; a longer name would be cut without a word.
-  if (stored.size() > kDirectoryNameWidth) {
-    throw UsageError(newName + ": a name has at most 8 characters and an extension of at most 3");
-  }
+  // What the dialog's two fields could hold, or a usage error that says why not.
+  const std::string stored = NewEntryName(args.positional[2]);
   return RunPropertyChange(args, host, [&stored](FileProperties& properties, const CCARFile&, CliHost&) {
     properties.SetName(stored.substr(0, kNameBaseWidth));
     properties.SetExtension(stored.substr(kNameBaseWidth));
@@ -26,12 +20,15 @@ int RunRename(const ParsedArgs& args, CliHost& host) {
 
 Command RenameCommand() {
   return {{"rename", "IMAGE NAME NEWNAME", "rename a file",
-           "Gives the file NAME the name NEWNAME, in PC form (menu2.com, made into the\n"
-           "directory name as insert --as makes it) or as the exact 11 characters\n"
-           "(\"MENU2   COM\"). A name that another file of the image has is refused with\n"
-           "\"A file with the same name already exists !\", and nothing is written; so is\n"
-           "an empty name, or one of more than 8 characters or an extension of more\n"
-           "than 3. The file keeps its bytes, bank, date, time and status.",
+           "Gives the file NAME the name NEWNAME: in PC form, NAME.EXT with a name of\n"
+           "at most 8 characters and an extension of at most 3 (menu2.com), or as the\n"
+           "exact 11 characters (\"MENU2   COM\"); letters become upper case, as the file\n"
+           "properties dialog makes them. Anything else is refused (exit 2), saying why:\n"
+           "an empty or longer name, a second dot, a blank in the PC form, a folder\n"
+           "separator, a byte that is not printable ASCII. A name that another file of\n"
+           "the image has is refused with \"A file with the same name already exists !\",\n"
+           "and nothing is written. The file keeps its bytes, bank, date, time and\n"
+           "status.",
            {OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            3, 3},
           RunRename};

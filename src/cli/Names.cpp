@@ -1,9 +1,13 @@
 // Finding a file of the image by the name a user typed.
 #include "cli/Names.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "cli/Options.h"
+
 #include "document/KRVImageDoc.h"
+#include "image/Ascii.h"
 #include "image/DirectoryName.h"
 
 namespace {
@@ -18,6 +22,45 @@ std::string InsertionName(const std::string& argument) {
   // "MENU    COM" gives "MENU.COM", "MAIN       " gives "MAIN.": the naming rule pads both
   // parts back to 8 and 3 characters.
   return DirectoryName(argument).WithDot();
+}
+
+std::string NewEntryName(const std::string& argument) {
+  const std::string shown = Printable(argument);
+  const auto printableAscii = [](char c) { return c >= 0x20 && c < 0x7F; };
+  if (!std::all_of(argument.begin(), argument.end(), printableAscii)) {
+    throw UsageError(shown + ": a name holds printable ASCII characters only");
+  }
+  std::string stored;
+  if (IsDirectoryForm(argument)) {
+    stored = argument;
+  } else {
+    if (argument.find_first_of("/\\") != std::string::npos) {
+      throw UsageError(shown + ": a name holds no folder separator");
+    }
+    if (argument.find(' ') != std::string::npos) {
+      throw UsageError(shown + ": a name in PC form holds no blank (give the exact 11 characters for one)");
+    }
+    const std::size_t dot = argument.find('.');
+    if (dot != std::string::npos && argument.find('.', dot + 1) != std::string::npos) {
+      throw UsageError(shown + ": a name has one dot at most, before its extension");
+    }
+    const std::string base = argument.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : argument.substr(dot + 1);
+    if (base.size() > kNameBaseWidth || extension.size() > kNameExtensionWidth) {
+      throw UsageError(shown + ": a name has at most 8 characters and an extension of at most 3");
+    }
+    stored = DirectoryName::FromParts(base, extension).Text();
+  }
+  if (stored.find_first_not_of(' ') == std::string::npos) throw UsageError("the new name is empty");
+  std::transform(stored.begin(), stored.end(), stored.begin(),
+                 [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
+  return stored;
+}
+
+std::string InsertionNameFor(const std::string& stored) {
+  // The rule takes a second character ':' for a drive and drops what precedes it: a folder in
+  // front keeps the whole name its own.
+  return "./" + DirectoryName(stored).WithDot();
 }
 
 const CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {

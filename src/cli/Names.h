@@ -11,6 +11,17 @@ CCARFile* FindByArgument(CCAR& car, const std::string& argument);
 // The name to hand insertion (whose naming rule reads PC names): the argument itself in PC
 // form, and for the exact 11 characters the PC name that the rule turns back into them.
 std::string InsertionName(const std::string& argument);
+// The 11 characters stored for a name the user gives a file (insert --as, rename): the exact 11
+// characters as they stand, or the PC form NAME.EXT with a name part of at most 8 characters
+// and an extension of at most 3, one dot between and no blank; letters a-z become upper case,
+// as the file properties dialog makes them. Anything else is refused with a UsageError that
+// says why: a longer part, a second dot, a folder separator, an empty name, and any byte that is
+// not printable ASCII (a control byte would drive a terminal; a byte of a multi-byte character
+// is not the letter typed).
+std::string NewEntryName(const std::string& argument);
+// The PC name that insertion's naming rule turns into `stored` (11 characters as NewEntryName
+// gives them), for insert --as.
+std::string InsertionNameFor(const std::string& stored);
 // The shortest name that finds `file` again on the command line: its PC form (MENU.COM) when
 // that leads back to this file, else the exact 11 characters.
 std::string CommandLineName(const CCAR& car, const CCARFile& file);

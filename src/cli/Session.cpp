@@ -65,7 +65,8 @@ std::string BankNumberText(std::uint8_t bank) { return bank == kNoBank ? "None" 
 Snapshot TakeSnapshot(const CCAR& car) {
   Snapshot snapshot;
   for (const auto& file : car.files) {
-    snapshot.push_back({file->name, file->size, file->bank, file->status, file->date, file->time, file->data});
+    // The name as its entry will hold it: a long name from a PC file is cut to 11 characters.
+    snapshot.push_back({DirectoryName(file->name).EntryForm(), file->size, file->bank, file->status, file->date, file->time, file->data});
   }
   return snapshot;
 }

@@ -35,6 +35,20 @@ TEST_F(EntryToolTest, RenameTakesThePcFormOrTheExactNameAndKeepsTheRest) {
       {"menu.com", "MENU    COM", ".", nullptr, 2, "krvtool: the new name is empty\n"},
       {"menu.com", "MENU    COM", "toolongname.com", nullptr, 2,
        "krvtool: toolongname.com: a name has at most 8 characters and an extension of at most 3\n"},
+      // One rule for a new name: what the dialog's two fields hold, else refused saying why.
+      {"menu.com", "MENU    COM", "c:start.com", "C:START COM", 0, nullptr},   // no drive: the name as typed
+      {"menu.com", "MENU    COM", "Menu2   Com", "MENU2   COM", 0, nullptr},
+      {"menu.com", "MENU    COM", "A B     COM", "A B     COM", 0, nullptr},
+      {"menu.com", "MENU    COM", "read.me.txt", nullptr, 2,
+       "krvtool: read.me.txt: a name has one dot at most, before its extension\n"},
+      {"menu.com", "MENU    COM", "menu.comx", nullptr, 2,
+       "krvtool: menu.comx: a name has at most 8 characters and an extension of at most 3\n"},
+      {"menu.com", "MENU    COM", "my file.txt", nullptr, 2,
+       "krvtool: my file.txt: a name in PC form holds no blank (give the exact 11 characters for one)\n"},
+      {"menu.com", "MENU    COM", "sub/x.com", nullptr, 2, "krvtool: sub/x.com: a name holds no folder separator\n"},
+      {"menu.com", "MENU    COM", "a\nb.com", nullptr, 2,
+       "krvtool: a\\x0Ab.com: a name holds printable ASCII characters only\n"},
+      {"menu.com", "MENU    COM", "caf\xC3\xA9.com", nullptr, 2, "a name holds printable ASCII characters only\n"},
   };
   for (const Case& c : cases) {
     const std::string image = Image("a.rom", EntryImage());

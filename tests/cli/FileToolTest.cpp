@@ -111,6 +111,41 @@ TEST_F(FileToolTest, InsertWritesInPlaceToOutputOrNowhereOnADryRun) {
   EXPECT_EQ(Run({"insert", image, "new.txt", "new.txt", "--as", "x.com"}).status, 2);
 }
 
+TEST_F(FileToolTest, InsertTakesRenamesRuleForAsAndTheInsertionRuleForAPcName) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("verylongname.text", "hello");
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    const char* out;   // what -n says would be stored
+    const char* err;
+  };
+  const Case cases[] = {
+      // A PC file's own name keeps the insertion's rule, and -n shows the 11 characters kept.
+      {{}, 0, "+ \"VERYLONGNAM\": 5 bytes, bank 15\n", ""},   // VERYLONGNAMETEX, cut
+      {{"--as", "note.txt"}, 0, "+ \"NOTE    TXT\": 5 bytes, bank 15\n", ""},
+      {{"--as", "NOTE    TXT"}, 0, "+ \"NOTE    TXT\": 5 bytes, bank 15\n", ""},
+      {{"--as", "verylongname.txt"}, 2, "",
+       "krvtool: verylongname.txt: a name has at most 8 characters and an extension of at most 3\n"},
+      {{"--as", "read.me.txt"}, 2, "", "krvtool: read.me.txt: a name has one dot at most, before its extension\n"},
+      {{"--as", "x\ty.com"}, 2, "", "krvtool: x\\x09y.com: a name holds printable ASCII characters only\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"insert", image, "verylongname.text", "-n"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult result = Run(args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(result.out, "dry run: would write a.rom (131072 bytes)\n" + std::string(c.out));
+    } else {
+      EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+  }
+  EXPECT_EQ(Bytes(image), before);
+}
+
 TEST_F(FileToolTest, RmFollowsTheEditorsRemoveRules) {
   struct Case {
     std::vector<std::string> names;
