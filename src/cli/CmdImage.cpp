@@ -159,7 +159,7 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
   standardInput.ClaimIf(image, "the image");
   standardInput.ClaimIf(args.positional[1], "the kernel's image");
   CKRVImageDoc& doc = session.doc;
-  doc.kernelFileInput = {true, kMaxImageSize, &session.locks};
+  doc.kernelFileInput = {true, kImageStreamLimit, &session.locks};
   if (!session.Open()) return kExitFailure;
   if (doc.UpdateKernel(args.positional[1], lastBank) != 1) return session.Finish(true);
   doc.SetModifiedFlag(true);
@@ -200,7 +200,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   ImageChange session(host, args, image);
   if (!session.Lock() || !session.locks.Share(*kernel)) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
-  doc.kernelFileInput = {true, kMaxImageSize, &session.locks};
+  doc.kernelFileInput = {true, kImageStreamLimit, &session.locks};
   doc.pcFileInput = {true, kBankBody};
   if (const auto& reproducible = CurrentReproducibleTime()) doc.streamDate = reproducible->utc;
   host.SetAnswer(MsgId::SomeFilesMayBeLost, args.Has("yes") ? Answer::Yes : Answer::No, args.Has("yes") ? "--yes" : "no --yes");
@@ -272,7 +272,7 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
     return kExitFailure;
   }
   CKRVImageDoc doc(host);
-  doc.kernelFileInput = {true, kMaxImageSize, &locks};
+  doc.kernelFileInput = {true, kImageStreamLimit, &locks};
   ApplySavePolicy(host, args);
   const Snapshot before = TakeSnapshot(doc.m_car);
   if (doc.UpdateKernel(*kernel, lastBank) != 1) {

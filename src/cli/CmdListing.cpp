@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -218,15 +219,16 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
   if (StandardOutputIsInput(host, {args.positional[0]})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.Share(path)) return kExitFailure;
-  std::vector<std::uint8_t> bytes;
+  // A file is read only where the load looks: one too large to be an image is refused from its
+  // length and magic. A stream is read whole, but never past the length the load refuses.
+  std::optional<InputFile> file;
   try {
-    // A stream is read one byte past the largest image at most; the check then finds it too large.
-    bytes = InputFile(path, {true, kMaxImageSize, &locks}).ReadAll();
+    file.emplace(path, InputRules{true, kImageStreamLimit, &locks});
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
     return kExitFailure;
   }
-  const ImageCheckReport report = CheckImageFile(bytes);
+  const ImageCheckReport report = CheckImageFile(*file);
   const int errors = report.Count(Severity::Error);
   const int warnings = report.Count(Severity::Warning);
 
@@ -330,10 +332,13 @@ Command CheckCommand() {
            "is never changed.\n"
            "Errors (exit 1): not an image or no directory, a file shorter than its\n"
            "banks, entries outside the image, data over the kernel, the directory or a\n"
-           "bank trailer, overlapping file data, over-full banks, duplicate names.\n"
+           "bank trailer, overlapping file data, over-full banks, duplicate names, an\n"
+           "image date of 0-00-00.\n"
            "Warnings (exit 0 unless --strict): names that are not 8+3 upper case, bank\n"
            "trailers that differ from bank 1's, an image date before 5-09-10 (such an\n"
-           "image is not opened, by the editor or by the other commands).\n"
+           "image is not opened, by the editor or by the other commands), dates and\n"
+           "times no calendar has (day 0, month 13, hour 25), a file length that is not\n"
+           "a whole number of banks.\n"
            "--json prints one object: \"image\", \"readable\", \"errors\", \"warnings\" and\n"
            "\"problems\" (each with \"severity\", \"kind\", \"text\", \"names\" and, where one\n"
            "bank is concerned, \"bank\").",

@@ -92,12 +92,12 @@ std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot&
 
 namespace {
 // The image at `path`: a file is read where the load asks, through the descriptor of its lock
-// when the command holds one; a stream is read whole on opening, up to one byte past the
-// largest image, so that the load refuses it as too large without an unbounded read.
+// when the command holds one; a stream is read whole on opening, up to one byte past
+// kImageStreamLimit, so that the load refuses it as too large without an unbounded read.
 std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const ImageLocks& locks, const std::string& path) {
   std::unique_ptr<InputFile> file;
   try {
-    file = std::make_unique<InputFile>(path, InputRules{true, kMaxImageSize, &locks});
+    file = std::make_unique<InputFile>(path, InputRules{true, kImageStreamLimit, &locks});
   } catch (const FileError& error) {
     host.Fail(CannotReadText(path, error));
   }

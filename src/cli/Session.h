@@ -25,6 +25,10 @@ struct FileState {
 };
 using Snapshot = std::vector<FileState>;
 
+// How much of an image a stream may hold: a stream cut one byte past it is as long as 256 banks,
+// which the load refuses as too large, so a longer stream is never taken for a 255-bank image.
+inline constexpr std::uint64_t kImageStreamLimit = kMaxImageSize + kBankSize - 1;
+
 // A bank number in decimal, "None" for a file without a bank.
 std::string BankNumberText(std::uint8_t bank);
 

@@ -47,6 +47,7 @@ class Checker {
     CheckNames();
     CheckTrailers();
     CheckDate();
+    for (const auto& file : m_car.files) CheckEntryDate(*file);
     return std::move(m_problems);
   }
 
@@ -59,10 +60,20 @@ class Checker {
   std::size_t ImageExtent() const { return std::min<std::size_t>(m_car.image.size(), m_car.GetImageSize()); }
 
   void CheckLength() {
-    if (m_fileLength >= m_car.GetImageSize()) return;
-    Add(ProblemKind::ShortFile, Severity::Error,
-        Format("the file holds %llu bytes, fewer than the %zu of its %d banks", static_cast<unsigned long long>(m_fileLength),
-               m_car.GetImageSize(), m_car.GetLastBank() + 1));
+    const auto length = static_cast<unsigned long long>(m_fileLength);
+    const std::size_t size = m_car.GetImageSize();
+    if (m_fileLength < size) {
+      Add(ProblemKind::ShortFile, Severity::Error,
+          Format("the file holds %llu bytes, fewer than the %zu of its %d banks", length, size, m_car.GetLastBank() + 1));
+      return;
+    }
+    // The banks are whole banks of the file; what is left over is never read or written back.
+    // A backward image ends with bank 0, so its rest lies before the banks.
+    if (m_fileLength == size) return;
+    Add(ProblemKind::PartialBank, Severity::Warning,
+        Format("the file holds %llu bytes, not a whole number of banks: the %llu bytes %s its %d banks are not part of "
+               "the image",
+               length, length - size, m_car.GetType() == 2 ? "before" : "after", m_car.GetLastBank() + 1));
   }
 
   void CheckPlacement(const CCARFile& file) {
@@ -199,11 +210,59 @@ class Checker {
     }
   }
   void CheckDate() {
-    if (ImageDateKey(m_car.header) >= kImageDateGate) return;
     const auto& date = m_car.header.date;
-    Add(ProblemKind::DateBeforeGate, Severity::Warning,
-        Format("image date %d-%02d-%02d lies before 5-09-10: the editor and krvtool do not open the image", date[0],
-               date[1], date[2]));
+    // A header that was never dated opens nowhere: that is damage, not an old image.
+    if (date[0] == 0 && date[1] == 0 && date[2] == 0) {
+      Add(ProblemKind::NoImageDate, Severity::Error,
+          "the image date is 0-00-00: the image was never dated, and the editor and krvtool do not open it");
+      return;
+    }
+    if (ImageDateKey(m_car.header) < kImageDateGate) {
+      Add(ProblemKind::DateBeforeGate, Severity::Warning,
+          Format("image date %d-%02d-%02d lies before 5-09-10: the editor and krvtool do not open the image", date[0],
+                 date[1], date[2]));
+    }
+    if (const std::string wrong = WrongDateFields(m_car.header); !wrong.empty()) {
+      Add(ProblemKind::BadDate, Severity::Warning,
+          Format("the image date %s is no date and time: %s", DateTimeText(m_car.header).c_str(), wrong.c_str()));
+    }
+  }
+
+  void CheckEntryDate(const CCARFile& file) {
+    const std::string wrong = WrongDateFields(file);
+    if (wrong.empty()) return;
+    Add(ProblemKind::BadDate, Severity::Warning,
+        Format("%s: its date %s is no date and time: %s", Quoted(file.name).c_str(), DateTimeText(file).c_str(),
+               wrong.c_str()),
+        -1, {file.name});
+  }
+
+  static std::string DateTimeText(const CCARFile& file) {
+    return Format("%d-%02d-%02d %02d:%02d:%02d", file.date[0], file.date[1], file.date[2], file.time[0], file.time[1],
+                  file.time[2]);
+  }
+
+  // The fields of a stored date and time that no calendar or clock has, as "day 0, month 13";
+  // empty when all are sound. The year is the year of the century, so every fourth is a leap year.
+  static std::string WrongDateFields(const CCARFile& file) {
+    constexpr int kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    constexpr int kFebruary = 2, kLeapCycle = 4, kYearsPerCentury = 100;
+    const int day = file.date[0], month = file.date[1], year = file.date[2];
+    const int hour = file.time[0], minute = file.time[1], second = file.time[2];
+    std::string wrong;
+    const auto add = [&wrong](const char* field, int value) {
+      wrong += Format("%s%s %d", wrong.empty() ? "" : ", ", field, value);
+    };
+    const bool monthSound = month >= 1 && month <= 12;
+    int lastDay = monthSound ? kDaysIn[month - 1] : 31;
+    if (month == kFebruary && year % kLeapCycle != 0) lastDay = 28;
+    if (day < 1 || day > lastDay) add("day", day);
+    if (!monthSound) add("month", month);
+    if (year >= kYearsPerCentury) add("year", year);
+    if (hour > 23) add("hour", hour);
+    if (minute > 59) add("minute", minute);
+    if (second > 59) add("second", second);
+    return wrong;
   }
 
   const CCAR& m_car;
@@ -259,22 +318,29 @@ std::vector<ImageProblem> CheckLoadedImage(const CCAR& car, std::uint64_t fileLe
 }
 
 ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes) {
+  return CheckImageFile(MemorySource(fileBytes, "image"));
+}
+
+ImageCheckReport CheckImageFile(const ByteSource& file) {
   ImageCheckReport report;
   CCAR car;
   CollectingSink sink;
   car.SetMessageSink(&sink);
   // The message the model showed for a failure, as the problem's text.
   const auto told = [&sink] { return sink.messages.empty() ? std::string() : sink.messages.front().text; };
-  switch (car.TryLoad(MemorySource(fileBytes, "image"), true)) {
+  switch (car.TryLoad(file, true)) {
     case LoadResult::Loaded:
       report.readable = true;
-      report.problems = CheckLoadedImage(car, fileBytes.size());
+      report.problems = CheckLoadedImage(car, file.Length());
       CheckStoredEntries(car, report.problems);
       return report;
     case LoadResult::FileError:
-      // Bytes in memory end only where the file is shorter than a layout needs.
+      // Every layout reads within a file of a bank or more; a shorter one ends where the backward
+      // layout looks for its magic. Anything else is the file failing to read.
       report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
-                                 "the file is too short to be a KRV image", -1, {}});
+                                 file.Length() < kBankSize ? "the file is too short to be a KRV image"
+                                                           : "the file could not be read",
+                                 -1, {}});
       return report;
     case LoadResult::NotAnImage:
       report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
@@ -310,6 +376,9 @@ std::string_view ProblemKindKey(ProblemKind kind) {
     case ProblemKind::DateBeforeGate: return "date-before-gate";
     case ProblemKind::DirectoryTooLong: return "directory-too-long";
     case ProblemKind::OffsetOutsideBank: return "offset-outside-bank";
+    case ProblemKind::NoImageDate: return "no-image-date";
+    case ProblemKind::BadDate: return "bad-date";
+    case ProblemKind::PartialBank: return "partial-bank";
   }
   return "unknown";
 }

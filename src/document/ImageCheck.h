@@ -2,8 +2,9 @@
 // Verification of an image as the DOS would read it, without changing it: a list of problems,
 // each with a severity. Errors are what makes the image fail on the machine (data outside the
 // image, in the wrong area of a bank or overlapping other data, over-full banks, duplicate
-// names); warnings are what works but is not as the editor writes it (names not 8+3 upper case,
-// trailers that differ from bank 1's, an image date before the editor's gate).
+// names, an image without a date); warnings are what works but is not as the editor writes it
+// (names not 8+3 upper case, trailers that differ from bank 1's, an image date before the
+// editor's gate, dates and times no calendar has, bytes past the last whole bank).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,9 @@ enum class ProblemKind {
   DateBeforeGate,      // the editor refuses to open images dated before 5 September 2010
   DirectoryTooLong,    // the header claims more entries than bank 2's body holds
   OffsetOutsideBank,   // an entry's offset is 8192 or more: it carries into the bank bits
+  NoImageDate,         // the directory header is dated 0-00-00: no command opens such an image
+  BadDate,             // a date or time no calendar or clock has: day 0, month 13, hour 25, ...
+  PartialBank,         // the file's length is not a whole number of banks: the rest is not read
 };
 
 struct ImageProblem {
@@ -51,7 +55,9 @@ struct ImageCheckReport {
 // Checks an image that was loaded with its directory (offsets as read from the entries).
 // `fileLength` is the length of the file it came from.
 std::vector<ImageProblem> CheckLoadedImage(const CCAR& car, std::uint64_t fileLength);
-// Loads the bytes of an image file and checks them; the file's own bytes are never changed.
+// Loads an image file and checks it; the file's own bytes are never changed. Only what the load
+// needs is read: a file too large to be an image is refused from its length and magic.
+ImageCheckReport CheckImageFile(const ByteSource& file);
 ImageCheckReport CheckImageFile(std::span<const std::uint8_t> fileBytes);
 
 // Stable identifiers for machine-readable output: "overlapping-data", "error", ...

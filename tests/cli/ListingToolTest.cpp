@@ -1,4 +1,7 @@
 // ls, csv, info and check: texts, JSON fields and exit statuses.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ToolFixture.h"
 
 namespace {
@@ -223,6 +226,38 @@ TEST_F(ListingToolTest, CheckNamesEachKindOfFileThatDoesNotLoad) {
     EXPECT_NE(json.out.find("\"readable\":false"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(c.kind), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(c.text), std::string::npos) << json.out;
+  }
+}
+// A file far larger than any image is refused from its length and its magic: it is not read.
+TEST_F(ListingToolTest, CheckRefusesAHugeFileWithoutReadingIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#endif
+  const int fd = ::open(dir.File("huge.rom").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "KRV", 3), 3);
+  ASSERT_EQ(::ftruncate(fd, off_t{4} << 30), 0);   // 4 GiB, sparse
+  ::close(fd);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "huge.rom"}, std::vector<std::string>{"check", "huge.rom", "--json"}}) {
+    const ToolResult result = RunWithin(256, args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.out.find(args.size() == 2 ? "error: This image is too large" : "\"kind\":\"too-large\""),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+// A stream is read one byte past the largest image at most; what it held beyond is still too
+// much, and never taken for an image of 255 banks.
+TEST_F(ListingToolTest, AStreamLongerThanAnyImageIsTooLargeNotCut) {
+  const std::vector<std::uint8_t> image = ImageBuilder(1).File("MENU    COM", 100).Build();
+  std::string stream(image.begin(), image.end());
+  stream += std::string(3u << 20, '\xFF');
+  for (const char* command : {"ls", "check"}) {
+    const ToolResult result = RunPiped({command, "-"}, stream);
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_NE((result.out + result.err).find("This image is too large"), std::string::npos) << result.out << result.err;
   }
 }
 }  // namespace

@@ -72,6 +72,17 @@ ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string
   return Finish(running);
 }
 
+ToolResult ToolTest::RunWithin(std::size_t megabytes, const std::vector<std::string>& args) const {
+  RunningTool running;
+  const TempDir& io = *running.io;
+  const std::string in = io.Write("stdin", ""), out = io.File("stdout"), err = io.File("stderr");
+  std::vector<std::string> shellArgs{"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                                     ToolPath()};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  running.pid = StartChild("/bin/sh", shellArgs, dir.Path(), {.input = in, .output = out, .error = err});
+  return Finish(running);
+}
+
 bool ToolTest::Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
 
 std::unique_ptr<CCAR> ToolTest::Load(const std::string& name) const {

@@ -28,6 +28,9 @@ class ToolTest : public ::testing::Test {
   ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
   // The same with `input` coming down a pipe, as from another program.
   ToolResult RunPiped(const std::vector<std::string>& args, const std::string& input) const;
+  // The same with the address space of the program bounded to `megabytes`, so that a read that
+  // should never happen fails at once instead of filling the machine's memory.
+  ToolResult RunWithin(std::size_t megabytes, const std::vector<std::string>& args) const;
   // The same in two steps, so that several may run at once.
   // `inputFd`, when given, is the child's standard input in place of `input`.
   RunningTool Start(const std::vector<std::string>& args, const std::string& input = "", int inputFd = -1) const;

@@ -27,6 +27,13 @@ TestFile At(const std::string& name, std::uint32_t size, std::uint8_t bank, int 
   return file;
 }
 
+TestFile Dated(const std::string& name, std::array<std::uint8_t, 3> date, std::array<std::uint8_t, 3> time) {
+  TestFile file = At(name, 10, 15, -1);
+  file.date = date;
+  file.time = time;
+  return file;
+}
+
 std::vector<ProblemKind> Kinds(const ImageCheckReport& report) {
   std::vector<ProblemKind> kinds;
   for (const ImageProblem& problem : report.problems) kinds.push_back(problem.kind);
@@ -85,6 +92,19 @@ TEST(ImageCheckTest, FindsEachKindOfDamage) {
        ProblemKind::TrailerDiffers, Severity::Warning, 9},
       {"date before the gate", [] { return SoundImage().ImageDate(4, 9, 10).Build(); }, ProblemKind::DateBeforeGate,
        Severity::Warning, -1},
+      // No command opens it, as it does not open an old image; but no image was ever made so.
+      {"image never dated", [] { return SoundImage().ImageDate(0, 0, 0).Build(); }, ProblemKind::NoImageDate,
+       Severity::Error, -1},
+      {"entry dated day 0", [] { return SoundImage().File(Dated("ZERO    DAT", {0, 5, 20}, {12, 0, 0})).Build(); },
+       ProblemKind::BadDate, Severity::Warning, -1},
+      {"entry of month 13", [] { return SoundImage().File(Dated("MONTH   DAT", {1, 13, 20}, {12, 0, 0})).Build(); },
+       ProblemKind::BadDate, Severity::Warning, -1},
+      {"entry at hour 25", [] { return SoundImage().File(Dated("HOUR    DAT", {1, 5, 20}, {25, 0, 0})).Build(); },
+       ProblemKind::BadDate, Severity::Warning, -1},
+      {"image date past the gate but no date", [] { return SoundImage().ImageDate(31, 4, 20).Build(); },
+       ProblemKind::BadDate, Severity::Warning, -1},
+      {"length not a whole number of banks", [] { return SoundImage().TotalLength(16 * kBank + 100).Build(); },
+       ProblemKind::PartialBank, Severity::Warning, -1},
       {"file shorter than its banks", [] { return SoundImage().TotalLength(100000).Build(); }, ProblemKind::ShortFile,
        Severity::Error, -1},
       // 65535 + 255 × 256 bytes of entries: 5687, where bank 2 holds 354 besides the header.
@@ -105,6 +125,67 @@ TEST(ImageCheckTest, FindsEachKindOfDamage) {
     EXPECT_EQ(found->bank, c.bank) << c.what;
     EXPECT_FALSE(found->text.empty()) << c.what;
   }
+}
+
+std::vector<std::uint8_t> BytesBefore(std::size_t count, std::vector<std::uint8_t> bytes) {
+  bytes.insert(bytes.begin(), count, 0xFF);
+  return bytes;
+}
+
+TEST(ImageCheckTest, DatesAndLengthsAreNamedWithWhatIsWrong) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"every wrong field of an entry",
+       SoundImage().File(Dated("ODD     DAT", {0, 13, 120}, {25, 60, 61})).Build(),
+       "\"ODD     DAT\": its date 0-13-120 25:60:61 is no date and time: day 0, month 13, year 120, hour 25, "
+       "minute 60, second 61"},
+      {"29 February of a year that is no leap year", SoundImage().File(Dated("FEB     DAT", {29, 2, 21}, {0, 0, 0})).Build(),
+       "\"FEB     DAT\": its date 29-02-21 00:00:00 is no date and time: day 29"},
+      {"a header never dated", SoundImage().ImageDate(0, 0, 0).Build(),
+       "the image date is 0-00-00: the image was never dated, and the editor and krvtool do not open it"},
+      {"bytes after the banks of a forward image", SoundImage().TotalLength(16 * kBank + 100).Build(),
+       "the file holds 131172 bytes, not a whole number of banks: the 100 bytes after its 16 banks are not part of the "
+       "image"},
+      {"bytes before the banks of a backward image", BytesBefore(100, ImageBuilder(2).Build()),
+       "the file holds 131172 bytes, not a whole number of banks: the 100 bytes before its 16 banks are not part of the "
+       "image"},
+  };
+  for (const Case& c : cases) {
+    const ImageCheckReport report = CheckImageFile(c.bytes);
+    ASSERT_EQ(report.problems.size(), 1u) << c.what << ": " << report.problems.back().text;
+    EXPECT_EQ(report.problems[0].text, c.text) << c.what;
+  }
+  // A leap day, the last second of a day and the first day of the century are sound.
+  const ImageCheckReport sound =
+      CheckImageFile(SoundImage().File(Dated("LEAP    DAT", {29, 2, 24}, {23, 59, 59})).File(Dated("NEW     DAT", {1, 1, 0}, {0, 0, 0})).Build());
+  EXPECT_TRUE(sound.problems.empty()) << sound.problems.front().text;
+}
+
+// A file of `length` bytes that holds the magic at its start and counts every byte read of it.
+class CountingSource : public ByteSource {
+ public:
+  explicit CountingSource(std::uint64_t length) : m_length(length) {}
+  std::uint64_t Length() const override { return m_length; }
+  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override {
+    for (std::size_t i = 0; i < count; ++i) out[i] = offset + i < 3 ? "KRV"[offset + i] : 0;
+    read += count;
+  }
+  mutable std::uint64_t read = 0;
+
+ private:
+  std::uint64_t m_length;
+};
+
+TEST(ImageCheckTest, AFileTooLargeToBeAnImageIsRefusedFromItsLengthAndMagic) {
+  const CountingSource huge(std::uint64_t{4} << 30);
+  const ImageCheckReport report = CheckImageFile(huge);
+  EXPECT_FALSE(report.readable);
+  EXPECT_EQ(Kinds(report), std::vector<ProblemKind>{ProblemKind::TooLarge});
+  EXPECT_LE(huge.read, 2 * kBank);
 }
 
 TEST(ImageCheckTest, OverlapNamesBothFilesAndTheSharedBytes) {
