@@ -47,8 +47,10 @@ std::vector<std::string> SplitFields(const std::string& line) {
 
 std::string ReadListText(const std::string& path, bool mayBeStream) {
   const InputFile file(path, {mayBeStream, kMaxStreamedListSize});
-  if (file.IsOverLimit()) throw FileError(path, "The list is too long.");
+  const auto tooLong = [&path] { return FileError(path, "The list is too long."); };
+  if (file.IsOverLimit()) throw tooLong();
   const std::vector<std::uint8_t> bytes = file.ReadAll();
+  if (bytes.size() > kMaxStreamedListSize) throw tooLong();   // more than its length said
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -19,6 +21,9 @@ bool IsQuestion(const Message& message) {
   return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel;
 }
 
+
+// The longest reply read to a question; "yes" needs three characters.
+constexpr std::size_t kMaxReplyLength = 64;
 
 const char* AnswerName(Answer answer) {
   switch (answer) {
@@ -81,12 +86,38 @@ bool CliHost::Answered(MsgId id, Answer answer) const {
                      [&](const auto& entry) { return entry.first == id && entry.second == answer; });
 }
 
+namespace {
+// Reads one line of at most kMaxReplyLength characters, without its line end. None at the end of
+// the input; a longer line is cut there, and `tooLong` is set.
+std::optional<std::string> ReadReply(std::istream& in, bool& tooLong) {
+  std::string line;
+  tooLong = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c == '\n') return line;
+    if (line.size() == kMaxReplyLength) {
+      tooLong = true;
+      return line;
+    }
+    line += static_cast<char>(c);
+  }
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+}  // namespace
+
 std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) {
   m_err << kPrefix << (message.buttons == Buttons::YesNoCancel ? "[y/n/c] " : "[y/N] ") << std::flush;
-  std::string line;
-  const bool replied = static_cast<bool>(std::getline(m_in, line));
-  if (m_echoReplies) m_err << Printable(line) << '\n' << std::flush;
-  if (!replied) return {SafeAnswer(message.buttons), "no reply"};
+  // A reply longer than any answer is no answer, and what follows it on the input is no reply
+  // to a later question either: nothing more is read.
+  bool tooLong = false;
+  const std::optional<std::string> reply = m_repliesEnded ? std::nullopt : ReadReply(m_in, tooLong);
+  std::string line = reply.value_or("");
+  if (m_echoReplies) m_err << Printable(line) << (tooLong ? "..." : "") << '\n' << std::flush;
+  if (tooLong) {
+    m_repliesEnded = true;
+    return {SafeAnswer(message.buttons), "reply too long"};
+  }
+  if (!reply) return {SafeAnswer(message.buttons), "no reply"};
   std::transform(line.begin(), line.end(), line.begin(),
                  [](char c) { return static_cast<char>(AsciiLower(static_cast<std::uint8_t>(c))); });
   if (line == "y" || line == "yes") return {Answer::Yes, "answered"};

@@ -64,4 +64,5 @@ class CliHost : public Host {
   std::vector<std::pair<MsgId, Answer>> m_answers;
   int m_errors = 0;
   bool m_echoReplies = false;
+  bool m_repliesEnded = false;   // a reply was too long: no more are read
 };

@@ -273,12 +273,14 @@ std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
   std::string text;
   try {
     // Line ends at most halve a text on its way in, so a longer one can never fit a bank.
+    // A file is refused by its length before it is read, as a stream is once it holds more.
     const InputFile input(from, {true, 2 * kBankBody});
-    if (input.IsOverLimit()) {
+    std::vector<std::uint8_t> bytes;
+    if (!input.IsOverLimit()) bytes = input.ReadAll();
+    if (input.IsOverLimit() || bytes.size() > input.Limit()) {
       host.Fail(from + " is too long for a file of the image");
       return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes = input.ReadAll();
     text.assign(bytes.begin(), bytes.end());
   } catch (const FileError& error) {
     host.Fail(CannotReadText(from, error));

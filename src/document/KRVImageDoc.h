@@ -40,10 +40,10 @@ class CKRVImageDoc : public DocumentBase {
   int m_bAutoSort = 1;
   // How PC files are read for insertion: regular files only, unless a front end allows streams
   // (pipes, "-" for standard input), which carry no date of their own and get `streamDate`, or
-  // the current local time when it is not set.
-  InputRules pcFileInput;
+  // the current local time when it is not set. No more than a bank's body is read of either.
+  InputRules pcFileInput{false, kBankBody};
   // How the image a kernel is taken from is read: a file, unless a front end allows streams.
-  InputRules kernelFileInput;
+  InputRules kernelFileInput{false, kMaxImageSize};
   std::optional<LocalTime> streamDate;
 
   // --- open, save, listing, auto sort (KRVImageDoc.cpp) ---

@@ -105,7 +105,7 @@ InputFile::~InputFile() {
 }
 
 void InputFile::ReadStream(int fd) {
-  const std::uint64_t most = m_rules.streamLimit + 1;
+  const std::uint64_t most = m_rules.limit + 1;
   while (m_streamBytes.size() < most) {
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamChunk, most - m_streamBytes.size()));
     const std::size_t had = m_streamBytes.size();
@@ -148,9 +148,23 @@ void InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t coun
 
 std::vector<std::uint8_t> InputFile::ReadAll() const {
   if (m_stream) return m_streamBytes;
-  if (m_length > std::vector<std::uint8_t>().max_size()) throw FileError(m_path, "The file is too large.");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_length));
-  ReadAt(0, bytes.data(), bytes.size());
+  // Read to the end the descriptor reports, whatever length the open saw: a file over the limit
+  // is read one byte past it and no more. The first read asks for the length and one byte more,
+  // so that a file that is as long as it says ends with the second.
+  const std::uint64_t most = std::min<std::uint64_t>(m_rules.limit, std::vector<std::uint8_t>().max_size() - 1) + 1;
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t ask = std::min(most, m_length + 1);
+  while (bytes.size() < most) {
+    const std::size_t had = bytes.size();
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(ask, most - had));
+    bytes.resize(had + count);
+    const ssize_t got = Ops().ReadAt(m_fd, bytes.data() + had, count, static_cast<off_t>(had));
+    bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileError(m_path, ErrnoText(errno));
+    ask = kStreamChunk;
+  }
   return bytes;
 }
 
@@ -162,7 +176,10 @@ InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allow
   contents.length = file.Length();
   contents.written = file.LastWrite();
   contents.stream = file.IsStream();
-  if (contents.length <= limit) contents.bytes = file.ReadAll();
+  if (file.IsOverLimit()) return contents;
+  contents.bytes = file.ReadAll();
+  contents.length = contents.bytes.size();
+  if (contents.length > limit) contents.bytes.clear();
   return contents;
 }
 

@@ -2,7 +2,7 @@
 // Reading an input file through one descriptor: its length, last-write time, identity and bytes
 // all come from the same open, so they describe the same file. Every open is non-blocking, so a
 // FIFO that nobody writes to can never hang a front end; only regular files are read, unless a
-// caller allows streams (pipes), which are then read whole, but never far past a limit.
+// caller allows streams (pipes), which are then read whole. No read goes far past a limit.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,12 +54,17 @@ class HeldDescriptors {
   virtual int DescriptorOf(const std::string& path) const = 0;
 };
 
+// The most bytes an input is read for when its caller names no limit.
+inline constexpr std::uint64_t kDefaultInputLimit = 16u << 20;
+
 struct InputRules {
   // Pipes are read to their end (and "-" is standard input); else only regular files open.
   bool streams = false;
-  // The most bytes a stream may hold: one byte more is read to tell a longer stream, then
-  // reading stops. A regular file is never cut: its length is known before any byte is read.
-  std::uint64_t streamLimit = 0;
+  // The most bytes the input may hold. A stream is read to one byte past it, to tell a longer
+  // stream, then reading stops. A regular file whose length says more is over the limit before
+  // any byte is read; one read whole is read to its end, not to the length it reports (a file
+  // of /proc says 0 and holds bytes, a file may grow), and never past one byte beyond the limit.
+  std::uint64_t limit = kDefaultInputLimit;
   // Where a file the caller holds open is read from; none: every file is opened.
   const HeldDescriptors* held = nullptr;
 };
@@ -82,13 +87,15 @@ class InputFile : public ByteSource {
   const std::string& Path() const { return m_path; }
 
   bool IsStream() const { return m_stream; }
-  // Whether a stream held more bytes than its limit; never for a regular file.
-  bool IsOverLimit() const { return m_stream && m_length > m_rules.streamLimit; }
+  // Whether a stream held more bytes than the limit, or a regular file's length says it does.
+  bool IsOverLimit() const { return m_length > m_rules.limit; }
+  std::uint64_t Limit() const { return m_rules.limit; }
   // The last write in local time; none for a stream.
   std::optional<LocalTime> LastWrite() const { return m_written; }
   // None for a stream.
   std::optional<FileStamp> Stamp() const { return m_fileStamp; }
-  // Every byte of the file. Throws FileError.
+  // Every byte of the file, read to its end, but no more than one byte past the limit: more
+  // bytes than Limit() tell a file that holds more than its length said. Throws FileError.
   std::vector<std::uint8_t> ReadAll() const;
 
  private:
@@ -110,14 +117,15 @@ class InputFile : public ByteSource {
 // What one read of an input gave.
 struct InputContents {
   std::vector<std::uint8_t> bytes;      // empty when the file is longer than the limit
-  std::uint64_t length = 0;             // the file's length (a stream over its limit: limit + 1)
+  std::uint64_t length = 0;             // the bytes read, or the length a file over the limit says
+                                        // (one read over its limit: limit + 1)
   std::optional<LocalTime> written;     // none for a stream
   bool stream = false;
 };
 
 namespace files {
-// Reads the file whole through one open unless it is longer than `limit` (then only its length
-// is known). Throws as InputFile does.
+// Reads the file whole through one open unless it is longer than `limit` (then it is read no
+// further than one byte past it). Throws as InputFile does.
 InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allowStreams);
 // The identity of the file a path names now; none when it names none.
 std::optional<FileStamp> StampOf(const std::string& path);

@@ -54,6 +54,62 @@ TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
   }
 }
 
+// A reply is a short line: a longer one is no answer, and nothing after it on the input answers
+// a later question either.
+TEST_F(FileToolTest, AnAnswerLongerThanAnyReplyIsNoAndEndsTheReplies) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  for (const char* name : {"menu.com", "readme.txt"}) {
+    PcFile(name, "NEWER");
+    SetLastWriteTime(dir.File(name), 2019, 6, 1, 10, 0, 0);
+  }
+  const std::string longReply(1u << 20, 'y');
+
+  const ToolResult result = Run({"insert", image, "menu.com", "readme.txt", "--replace", "ask"}, longReply + "\ny\ny\ny\n");
+
+  EXPECT_EQ(result.status, 0) << result.err.substr(0, 500);
+  EXPECT_NE(result.err.find("krvtool: [y/N] " + std::string(64, 'y') + "...\nkrvtool: answer: No (reply too long)\n"),
+            std::string::npos)
+      << result.err.substr(0, 500);
+  EXPECT_NE(result.err.find("krvtool: [y/N] \nkrvtool: answer: No (no reply)\n"), std::string::npos)
+      << result.err.substr(0, 500);
+  EXPECT_LT(result.err.size(), 1000u);
+  EXPECT_EQ(Bytes(image), before);
+}
+
+// The length a file says is where reading starts, not where it ends: a file of /proc says 0.
+TEST_F(FileToolTest, AFileHoldingMoreThanItsLengthSaysGoesInWhole) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::string> args{"insert", image, "/proc/self/cmdline", "--as", "cmd.txt"};
+  ASSERT_EQ(std::filesystem::file_size("/proc/self/cmdline"), 0u);
+
+  const ToolResult result = Run(args);
+
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string expected = std::string(KRV_TOOL_PATH) + '\0';
+  for (const std::string& arg : args) expected += arg + '\0';
+  const auto car = Load(image);
+  const CCARFile* file = Find(*car, "CMD     TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::string(file->data.begin(), file->data.end()), expected);
+}
+
+// A text file far longer than a bank is refused by its length: none of it is read.
+TEST_F(FileToolTest, EditRefusesATextTooLongByItsLengthBeforeReadingIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
+#endif
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  std::filesystem::resize_file(dir.Write("big.txt", "text"), std::uintmax_t{4} << 30);   // sparse
+
+  const ToolResult result = RunWithin(256, {"edit", image, "readme.txt", "--from", "big.txt"});
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("krvtool: big.txt is too long for a file of the image\n"), std::string::npos) << result.err;
+  EXPECT_EQ(Bytes(image), before);
+}
+
 TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "PlatformFixture.h"
 #include "platform/Files.h"
@@ -98,6 +100,17 @@ TEST(InputFile, OnlyRegularFilesOpenUnlessStreamsAreAllowed) {
   EXPECT_EQ(RefusalOf(dir.File("to-fifo"), {true, 100}), InputRefused::Reason::NothingToRead);
 }
 
+TEST(InputFile, ARegularFileIsReadToItsEndNotToTheLengthItSays) {
+  std::ifstream environment("/proc/self/environ", std::ios::binary);
+  const std::vector<std::uint8_t> expected{std::istreambuf_iterator<char>(environment), {}};
+  ASSERT_FALSE(expected.empty());
+
+  const InputFile file("/proc/self/environ");
+  EXPECT_EQ(file.Length(), 0u);
+  EXPECT_EQ(file.ReadAll(), expected);
+  EXPECT_EQ(files::ReadInput("/proc/self/environ", kDefaultInputLimit, false).bytes, expected);
+}
+
 TEST(InputFile, AStreamIsReadToItsEnd) {
   Pipe pipe;
   pipe.Write("list line\n");
@@ -125,7 +138,15 @@ TEST(InputFile, AStreamOverItsLimitIsReadOneBytePastItAndNoFurther) {
   const InputContents contents = files::ReadInput(exact.ReaderPath(), 100, true);
   EXPECT_EQ(contents.bytes.size(), 100u);
 
-  // A regular file over the limit is measured, not read.
+  // A regular file over the limit is measured, not read; one that holds more than it says is
+  // read one byte past the limit and no further.
+  ScratchFolder scratch;
+  const InputFile says(scratch.Write("says", std::string(200, 'x')), {false, 100});
+  EXPECT_TRUE(says.IsOverLimit());
+  const InputFile proc("/proc/self/environ", {false, 3});
+  EXPECT_FALSE(proc.IsOverLimit());
+  EXPECT_EQ(proc.ReadAll().size(), 4u);
+
   ScratchFolder dir;
   const InputContents large = files::ReadInput(dir.Write("large", std::string(200, 'x')), 100, true);
   EXPECT_EQ(large.length, 200u);
