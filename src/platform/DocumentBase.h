@@ -14,8 +14,8 @@
 
 struct CCARFile;
 
-// The one exception the program's own code raises: a refused open or a failed save, which the
-// user sees as "Unexpected file format.".
+// A load or store step that refuses the file: a refused open or a failed save, which the user
+// sees as "Unexpected file format.". File errors are FileError and its kinds (see HACKING.md).
 class ArchiveError : public std::runtime_error {
  public:
   ArchiveError() : std::runtime_error("Unexpected file format.") {}
