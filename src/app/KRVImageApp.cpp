@@ -13,6 +13,7 @@ CKRVImageApp::CKRVImageApp(Host& host, SettingsStore& settings)
 
 CKRVImageApp::~CKRVImageApp() {
   // The view unregisters from the document as it goes, so the frame goes first.
+  if (m_doc) m_doc->onHistoryChanged = nullptr;
   m_frame.reset();
   m_doc.reset();
 }
@@ -30,6 +31,9 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
     m_frame->UpdateRecentFileMenu();
   };
   m_doc->onTitleChanged = [this] { m_frame->UpdateTitle(); };
+  // A drop or a double click changes the image past the frame's commands: Undo and Redo are
+  // enabled by the history itself.
+  m_doc->onHistoryChanged = [this] { m_frame->UpdateCommandUI(); };
 
   // The command line, then the newest recent file when no image is named.
   m_cmdLine.ParseArguments(args);

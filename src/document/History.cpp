@@ -8,6 +8,7 @@ CKRVImageDoc::HistoryStep::HistoryStep(CKRVImageDoc& doc) : m_doc(doc) { m_doc.m
 CKRVImageDoc::HistoryStep::~HistoryStep() {
   m_doc.CompleteHeldChanges();
   m_doc.m_history.End(m_doc.m_car);
+  if (!m_doc.m_history.InStep()) m_doc.HistoryChanged();
 }
 
 void CKRVImageDoc::OnEditUndo() {
@@ -21,4 +22,5 @@ void CKRVImageDoc::OnEditRedo() {
 void CKRVImageDoc::AfterHistoryMove() {
   SetModifiedFlag(!m_history.AtSavedState());
   UpdateAllViews();
+  HistoryChanged();
 }

@@ -2,6 +2,7 @@
 // The open image document: one CCAR for the life of the program, the open and save checks,
 // and every operation that brings outside files into the image.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,10 +113,17 @@ class CKRVImageDoc : public DocumentBase {
   void OnEditUndo();
   void OnEditRedo();
   const UndoHistory& History() const { return m_history; }
+  // Called whenever what undo and redo can do may have changed: after every outermost step,
+  // whatever made it (a command, a drop, a double click), after an undo or a redo, and when an
+  // open or a new image starts a history of its own. The front end updates its commands here.
+  std::function<void()> onHistoryChanged;
 
  protected:
   // An open or a new image starts a history of its own.
-  void DeleteContents() override { m_history.Clear(); }
+  void DeleteContents() override {
+    m_history.Clear();
+    HistoryChanged();
+  }
   void LoadDocument(const ByteSource& file) override;
   void StoreDocument(ByteSink& sink) override;
   // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
@@ -132,6 +140,9 @@ class CKRVImageDoc : public DocumentBase {
   // back while the views are.
   CCARFile& PutInList(std::unique_ptr<CCARFile> file);
   void AfterHistoryMove();
+  void HistoryChanged() const {
+    if (onHistoryChanged) onHistoryChanged();
+  }
 
   UndoHistory m_history;
   // During OpenLoadedImage: the image the load step takes over, and how its load ended.
