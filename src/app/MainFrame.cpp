@@ -112,8 +112,11 @@ void CMainFrame::RegisterCommands() {
   add(kStatusBarId, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }, {},
       [this] { return statusBar() && !statusBar()->isHidden(); });
   // edit keys
-  add(cmd::kUndo, [&doc] { doc.OnEditUndo(); }, [&doc] { return doc.CanUndo(); });
-  add(cmd::kRedo, [&doc] { doc.OnEditRedo(); }, [&doc] { return doc.CanRedo(); });
+  // The selection stays on the files it was on, not on the rows they were shown in.
+  add(cmd::kUndo, [&view, &doc] { view.KeepSelectionAcross([&doc] { doc.OnEditUndo(); }); },
+      [&doc] { return doc.CanUndo(); });
+  add(cmd::kRedo, [&view, &doc] { view.KeepSelectionAcross([&doc] { doc.OnEditRedo(); }); },
+      [&doc] { return doc.CanRedo(); });
   add(cmd::kCopy, [&view] { view.OnCopy(); }, [&view] { return view.CanCopy(); });
   add(cmd::kCut, [&view] { view.OnCut(); }, [&view] { return view.CanCut(); });
   add(cmd::kPaste, [&view] { view.OnPaste(); }, [&view] { return view.CanPaste(); });

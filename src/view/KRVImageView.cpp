@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <map>
 
 #include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
@@ -121,6 +122,38 @@ void CKRVImageView::SelectFiles(const std::vector<const CCARFile*>& files) {
 }
 
 void CKRVImageView::DeselectAll() { selectionModel()->clearSelection(); }
+
+namespace {
+// A file by its entry: its name, and how many files of that name come before it in the list.
+using EntryKey = std::pair<std::string, int>;
+
+std::vector<EntryKey> KeysOf(const CCAR& car, const std::vector<const CCARFile*>& wanted) {
+  std::vector<EntryKey> keys;
+  std::map<std::string, int> seen;
+  for (const auto& file : car.files) {
+    const int occurrence = seen[file->name]++;
+    if (std::find(wanted.begin(), wanted.end(), file.get()) != wanted.end()) keys.emplace_back(file->name, occurrence);
+  }
+  return keys;
+}
+
+std::vector<const CCARFile*> FilesOf(const CCAR& car, const std::vector<EntryKey>& keys) {
+  std::vector<const CCARFile*> files;
+  std::map<std::string, int> seen;
+  for (const auto& file : car.files) {
+    const EntryKey key{file->name, seen[file->name]++};
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) files.push_back(file.get());
+  }
+  return files;
+}
+}  // namespace
+
+void CKRVImageView::KeepSelectionAcross(const std::function<void()>& move) {
+  const std::vector<CCARFile*> selected = SelectedFiles();
+  const std::vector<EntryKey> keys = KeysOf(m_doc.m_car, {selected.begin(), selected.end()});
+  move();
+  SelectFiles(FilesOf(m_doc.m_car, keys));
+}
 
 void CKRVImageView::OnColumnClick(int column) {
   m_nSortColumn = column;

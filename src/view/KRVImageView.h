@@ -35,6 +35,10 @@ class CKRVImageView : public CListViewEx, public View {
   // of them current and scrolled into view.
   void SelectFiles(const std::vector<const CCARFile*>& files);
   void DeselectAll();
+  // Runs `move` (an undo or a redo, which puts other file objects in the image) and then
+  // selects again the files that were selected and are still there, found by their entry: the
+  // name, and among files of one name the how-manieth. No other file is selected.
+  void KeepSelectionAcross(const std::function<void()>& move);
   void OnColumnClick(int column);
   void OnRefresh() { OnUpdate(nullptr); }   // 32784, F5
 

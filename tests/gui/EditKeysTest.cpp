@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QDrag>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -272,25 +273,82 @@ TEST(EditKeys, RowsDraggedWithTheMouseGoIntoAnotherWindowOrAFileManagerAndNotBac
   EXPECT_TRUE(to.Rows().empty());
 }
 
-TEST(EditKeys, PropertiesChangedFromADoubleClickAreOneStep) {
+// A drop and a double click change the image without a command of the window: the keys of
+// Undo and Redo answer at once all the same, without a menu opened first.
+TEST(EditKeys, ChangesFromADropOrADoubleClickAreUndoneByTheKeysAtOnce) {
+  {
+    Window w;
+    w.Open(ThreeFiles());
+    w.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Frame()));
+    auto pc = std::make_unique<QMimeData>();
+    pc->setUrls({QUrl::fromLocalFile(FromPath(w.dir.Write("new.com", std::vector<std::uint8_t>(10, 1))))});
+    ASSERT_TRUE(DropOn(w.View(), pc.get()));
+    ASSERT_NE(w.Doc().m_car.FindFile("NEW     COM"), nullptr);
+    w.Press(QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(w.Doc().m_car.FindFile("NEW     COM"), nullptr);
+    EXPECT_FALSE(w.Doc().IsModified());
+    w.Press(QKeySequence("Ctrl+Y"));
+    EXPECT_NE(w.Doc().m_car.FindFile("NEW     COM"), nullptr);
+  }
+  {
+    // Renamed in the properties opened by a double click; Alt+Backspace brings the old name back.
+    Window w;
+    w.Open(ThreeFiles());
+    w.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Frame()));
+    w.View().runModal = [](QDialog& dialog) {
+      auto& options = dynamic_cast<CFileOptions&>(dialog);
+      options.NameEdit()->selectAll();
+      QTest::keyClicks(options.NameEdit(), "play");
+      options.OkButton()->click();
+      return options.result();
+    };
+    const QPoint at = w.View().visualRect(w.View().model()->index(2, 0)).center();
+    QTest::mouseClick(w.View().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(w.View().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NE(w.Doc().m_car.FindFile("PLAY    BAS"), nullptr);
+    w.Press(QKeySequence("Alt+Backspace"));
+    EXPECT_NE(w.Doc().m_car.FindFile("GAME    BAS"), nullptr);
+    EXPECT_EQ(w.Doc().m_car.FindFile("PLAY    BAS"), nullptr);
+    EXPECT_TRUE(w.editor.host.messages.empty());
+  }
+}
+
+// Undo and redo put other rows where the selected files were; the selection stays on the files.
+TEST(EditKeys, UndoAndRedoKeepTheSelectedFilesSelectedAndNoOther) {
   Window w;
-  w.Open(ThreeFiles());
-  w.Select("GAME    BAS");
-  w.View().runModal = [](QDialog& dialog) {
-    auto& options = dynamic_cast<CFileOptions&>(dialog);
-    options.StatusBox(1)->click();
-    options.OkButton()->click();
-    return options.result();
+  w.Open(ImageBuilder().File("JUMP    COM", 10).File("PICTURE PIC", 20).File("ZOO     BAS", 30));
+  w.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Frame()));
+  auto pc = std::make_unique<QMimeData>();
+  pc->setUrls({QUrl::fromLocalFile(FromPath(w.dir.Write("game.com", std::vector<std::uint8_t>(10, 1))))});
+  ASSERT_TRUE(DropOn(w.View(), pc.get()));
+  ASSERT_EQ(w.Rows().front(), "GAME    COM");   // in name order, before the others
+
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(w.View().viewport(), Qt::LeftButton, modifiers,
+                      w.View().visualRect(w.View().model()->index(row, 0)).center());
   };
-  const std::uint8_t status = w.Doc().m_car.FindFile("GAME    BAS")->status;
-  const QPointF at = w.View().visualRect(w.View().model()->index(w.View().SelectedRows().front(), 0)).center();
-  QMouseEvent click(QEvent::MouseButtonDblClick, at, w.View().viewport()->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w.View().viewport(), &click);
-  ASSERT_NE(w.Doc().m_car.FindFile("GAME    BAS")->status, status);
-  ASSERT_TRUE(w.Enabled(cmd::kUndo));
-  w.Run(cmd::kUndo);
-  EXPECT_EQ(w.Doc().m_car.FindFile("GAME    BAS")->status, status);
-  EXPECT_FALSE(w.Doc().IsModified());
+  auto selected = [&] {
+    std::vector<std::string> names;
+    for (const CCARFile* file : w.View().SelectedFiles()) names.push_back(file->name);
+    return names;
+  };
+  click(1);
+  click(3, Qt::ControlModifier);
+  ASSERT_EQ(selected(), (std::vector<std::string>{"JUMP    COM", "ZOO     BAS"}));
+  w.Press(QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(selected(), (std::vector<std::string>{"JUMP    COM", "ZOO     BAS"}));
+  w.Press(QKeySequence("Ctrl+Y"));
+  EXPECT_EQ(selected(), (std::vector<std::string>{"JUMP    COM", "ZOO     BAS"}));
+
+  // The file undone away was the one selected: nothing is, and Delete removes nothing.
+  click(0);
+  w.Press(QKeySequence("Ctrl+Z"));
+  EXPECT_TRUE(selected().empty());
+  w.Press(QKeySequence(Qt::Key_Delete));
+  EXPECT_EQ(w.Rows().size(), 3u);
+  EXPECT_TRUE(w.editor.host.messages.empty());
 }
 }  // namespace
