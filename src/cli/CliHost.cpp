@@ -1,7 +1,11 @@
 // Messages printed to standard error, questions answered by policy, dialogs by arguments.
 #include "cli/CliHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -51,6 +55,18 @@ void CliHost::Print(const std::string& text) {
 namespace {
 constexpr std::string_view kCannotSave = "Cannot save the file ";
 constexpr std::string_view kCannotRead = "Cannot read the file ";
+
+// A save makes its new file beside the old one: when the file may be written but its folder
+// may not, it is the folder that refused, and the reason says so.
+std::string SaveReason(const std::string& path, const std::string& reason) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  const bool fileWritable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  if (fileWritable && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+    return "its folder " + folder + " is not writable: " + reason;
+  }
+  return reason;
+}
 }  // namespace
 
 std::string CliHost::OneLine(const Message& message) {
@@ -66,7 +82,10 @@ std::string CliHost::OneLine(const Message& message) {
       std::string path = text.substr(kCannotSave.size(), pathEnd - kCannotSave.size());
       if (!path.empty() && path.back() == '.') path.pop_back();
       std::string line = path + (saving ? ": cannot save" : ": cannot read");
-      if (lastBreak != std::string::npos) line += ": " + text.substr(lastBreak + 1);
+      if (lastBreak != std::string::npos) {
+        const std::string reason = text.substr(lastBreak + 1);
+        line += ": " + (saving ? SaveReason(path, reason) : reason);
+      }
       return line;
     }
   }

@@ -37,6 +37,9 @@ class CliHost : public Host {
   void Fail(const std::string& text);
 
   int ErrorCount() const { return m_errors; }
+  // The image the command works on, as given, for the messages about its files.
+  void SetImagePath(std::string path) { m_imagePath = std::move(path); }
+  const std::string& ImagePath() const { return m_imagePath; }
   // Whether a question with this id was answered so.
   bool Answered(MsgId id, Answer answer) const;
 
@@ -62,6 +65,7 @@ class CliHost : public Host {
   std::optional<HardwareChoice> m_hardware;
   std::optional<std::uint8_t> m_bank;
   std::vector<std::pair<MsgId, Answer>> m_answers;
+  std::string m_imagePath;
   int m_errors = 0;
   bool m_echoReplies = false;
   bool m_repliesEnded = false;   // a reply was too long: no more are read

@@ -62,7 +62,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   std::error_code folderError;
   std::filesystem::create_directories(folder, folderError);
   if (!std::filesystem::is_directory(folder)) {
-    host.Fail("no folder " + folder + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
+    host.Fail(folder + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
     return kExitFailure;
   }
 
@@ -120,7 +120,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       files::WriteAtomically(target, OutputBytes(*file, args.Has("text")), EntryFileTime(*file));
       std::cout << Printable(target) << '\n';
     } catch (const FileError& writeError) {
-      host.Fail("cannot write " + target + ": " + writeError.what());
+      host.Fail(target + ": cannot write: " + writeError.what());
     }
   }
   return host.ErrorCount() > 0 ? kExitFailure : kExitSuccess;
@@ -192,7 +192,7 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
     case InsertResult::Unreadable:
       // A file was opened above, so what failed is its read; a pipe that gave no byte at all
       // is what makes a stream unreadable.
-      host.Fail(IsStream(path) ? path + ": nothing to read" : "cannot read " + path);
+      host.Fail(IsStream(path) ? path + ": nothing to read" : path + ": cannot read");
       return true;
   }
   return true;

@@ -50,6 +50,16 @@ void ReportUnplaced(CliHost& host, const CCAR& car) {
   }
 }
 
+// "PATH: cannot read: REASON", the reason found by opening the file again.
+std::string WhyUnreadable(const std::string& path) {
+  try {
+    const InputFile probe(path);
+  } catch (const FileError& error) {
+    return CannotReadText(path, error);
+  }
+  return path + ": cannot read";
+}
+
 // --- build ---
 // The batch build reads list files and PC files without a word about those it cannot read;
 // krvtool names them as the one reading of the list comes across them, so that a log shows
@@ -59,16 +69,18 @@ class BuildReport : public ListObserver {
   BuildReport(CliHost& host, std::string output) : m_host(host), m_output(std::move(output)) {}
   void ListUnreadable(const std::string& path, int depth, const std::string& reason) override {
     if (depth == 0) {
-      m_host.Fail("cannot read the list file " + path + ": " + reason);
+      m_host.Fail(path + ": cannot read the list file: " + reason);
     } else {
-      m_host.Fail("cannot read the included list file " + path + ": its entries are skipped");
+      m_host.Fail(path + ": cannot read the included list file: " + reason + "; its entries are skipped");
     }
   }
   bool Refuse(const std::string& path) override { return OutputIsInput(m_host, m_output, {path}); }
   bool ListMayBeStream() const override { return true; }
   void EntryFailed(const std::string& list, const std::string& pcPath, InsertResult result) override {
     // A refusal has shown its message; a file the insertion could not read it passes over silently.
-    if (result == InsertResult::Unreadable) m_host.Note(list + ": cannot read " + pcPath + ": not inserted");
+    if (result == InsertResult::Unreadable) {
+      m_host.Note(WhyUnreadable(pcPath) + " (an entry of " + list + "): not inserted");
+    }
   }
 
  private:
@@ -139,7 +151,11 @@ int RunSync(const ParsedArgs& args, CliHost& host) {
     }
     if (OutputIsInput(host, args.Value("output"), inputs)) return kExitFailure;
   }
-  if (doc.SyncFromFolder(folder) < 0) host.Fail("cannot list the folder " + folder);
+  if (doc.SyncFromFolder(folder) < 0) {
+    std::error_code error;
+    std::filesystem::directory_iterator(folder, error);
+    host.Fail(folder + ": cannot list the folder" + (error ? ": " + error.message() : ""));
+  }
   return session.Finish(false);
 }
 
@@ -191,7 +207,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   standardInput.ClaimIf(*kernel, "the kernel's image");
   if (config) standardInput.ClaimIf(*config, "the CONFIG.SYS");
   if (config && !IsStream(*config) && !files::CanOpenForReading(*config)) {
-    host.Fail("cannot read " + *config);
+    host.Fail(WhyUnreadable(*config));
     host.Note("nothing written");
     return kExitFailure;
   }

@@ -36,7 +36,7 @@ int RunMap(const ParsedArgs& args, CliHost& host) {
   try {
     files::WriteAtomically(*output, png);
   } catch (const FileError& error) {
-    host.Fail("cannot write " + *output + ": " + error.what());
+    host.Fail(*output + ": cannot write: " + error.what());
     return kExitFailure;
   }
   return kExitSuccess;

@@ -1,5 +1,6 @@
 // krvtool touch: a file's date and time, within the years the file properties dialog allows.
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/Commands.h"
 #include "cli/ImageLocks.h"
@@ -68,7 +69,9 @@ int RunTouch(const ParsedArgs& args, CliHost& host) {
     if (from) {
       base = files::LastWriteTime(*from);
       if (!base) {
-        messages.Fail("cannot read the date of " + *from);
+        std::error_code error;
+        static_cast<void>(std::filesystem::last_write_time(*from, error));
+        messages.Fail(*from + ": cannot read its date" + (error ? ": " + error.message() : ""));
         return false;
       }
     }

@@ -45,7 +45,7 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
       m_host.Fail(BeingChangedText(path));
       return false;
     case FileLock::Result::Failed:
-      m_host.Fail("cannot lock " + path + ": " + lock.ErrorText());
+      m_host.Fail(path + ": cannot lock: " + lock.ErrorText());
       return false;
   }
   return false;

@@ -2,6 +2,7 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 const OptionDef* FindLong(const CommandDef& def, const std::string& name) {
@@ -14,6 +15,17 @@ const OptionDef* FindShort(const CommandDef& def, char name) {
   const auto it = std::find_if(def.options.begin(), def.options.end(),
                                [&](const OptionDef& option) { return option.shortName == name; });
   return it == def.options.end() ? nullptr : &*it;
+}
+// The placeholder of the argument at `index` in the synopsis ("IMAGE", "NAME" of "NAME..."), from
+// the arguments it begins with; empty when it does not name one there.
+std::string ArgumentName(const CommandDef& def, std::size_t index) {
+  std::istringstream words(def.synopsis);
+  std::string word;
+  for (std::size_t i = 0; words >> word; ++i) {
+    if (word.empty() || word[0] == '[' || word[0] == '-') break;
+    if (i == index) return word.size() > 3 && word.ends_with("...") ? word.substr(0, word.size() - 3) : word;
+  }
+  return {};
 }
 }  // namespace
 
@@ -66,7 +78,10 @@ ParsedArgs ParseOptions(const CommandDef& def, const std::vector<std::string>& a
   }
 
   if (parsed.help) return parsed;
-  if (parsed.positional.size() < def.minArgs) throw UsageError("missing argument");
+  if (parsed.positional.size() < def.minArgs) {
+    const std::string name = ArgumentName(def, parsed.positional.size());
+    throw UsageError("missing argument" + (name.empty() ? "" : " " + name));
+  }
   if (def.maxArgs != kAnyCount && parsed.positional.size() > def.maxArgs) {
     throw UsageError("unexpected argument " + parsed.positional[def.maxArgs]);
   }

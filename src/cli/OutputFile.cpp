@@ -10,7 +10,7 @@ bool WriteOutputFile(CliHost& host, const std::string& path, std::span<const std
     host.Fail(path + ": " + error.what());
     return false;
   } catch (const FileError& error) {
-    host.Fail("cannot create " + path + ": " + error.what());
+    host.Fail(path + ": cannot create: " + error.what());
     return false;
   }
   return true;

@@ -8,5 +8,5 @@
 #include "cli/CliHost.h"
 
 // Writes `bytes` to `path`. False, after reporting "PATH: REASON" when the file went in but could
-// not be made durable, else "cannot create PATH: REASON".
+// not be made durable, else "PATH: cannot create: REASON".
 bool WriteOutputFile(CliHost& host, const std::string& path, std::span<const std::uint8_t> bytes);

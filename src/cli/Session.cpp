@@ -143,7 +143,7 @@ std::string FullPath(const std::string& path) {
 
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument) {
   const CCARFile* file = FindByArgument(car, argument);
-  if (!file) host.Fail("no file " + argument + " in the image");
+  if (!file) host.Fail((host.ImagePath().empty() ? "" : host.ImagePath() + ": ") + "no file " + argument);
   return file;
 }
 
@@ -152,6 +152,7 @@ CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) 
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const std::string& path, FileBytes bytes) {
+  host.SetImagePath(path);
   const std::unique_ptr<InputFile> file = OpenImageInput(host, locks, path);
   if (!file) return false;
   // The check's load is the document's: the image is read once and held once.
@@ -235,7 +236,7 @@ std::string CannotReadText(const std::string& path, const FileError& error) {
     if (refused->GetReason() == InputRefused::Reason::NotRegular) return path + " is not a regular file";
     return path + ": nothing to read";
   }
-  return "cannot read " + path + ": " + error.what();
+  return path + ": cannot read: " + error.what();
 }
 
 bool StandardOutputIsInput(CliHost& host, const std::vector<std::string>& inputs) {

@@ -48,7 +48,7 @@ bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const 
 // The same check on its own, loading into `car` (for commands that only read).
 bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::string& path);
 // The file `argument` names in the image, in either form the command line takes; null, after
-// reporting "no file ARGUMENT in the image", when there is none.
+// reporting "IMAGE: no file ARGUMENT", when there is none.
 CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument);
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument);
 
@@ -74,7 +74,7 @@ void ApplySavePolicy(CliHost& host, const ParsedArgs& args);
 
 // The line that says why an input could not be read: "PATH is not a regular file" for a device
 // or a socket, "PATH: nothing to read" for a stream that ended before its first byte (a FIFO
-// that nobody writes to), else "cannot read PATH: REASON".
+// that nobody writes to), else "PATH: cannot read: REASON".
 std::string CannotReadText(const std::string& path, const FileError& error);
 
 // True, after reporting "OUT is also an input of this command", when `output` leads to the same

@@ -116,8 +116,8 @@ TEST_F(DiffToolTest, EveryFailureExitsTwo) {
     const char* err;
   };
   const Case cases[] = {
-      {{"diff", image, "none.rom"}, "krvtool: cannot read none.rom"},
-      {{"diff", "none.rom", image}, "krvtool: cannot read none.rom"},
+      {{"diff", image, "none.rom"}, "krvtool: none.rom: cannot read: "},
+      {{"diff", "none.rom", image}, "krvtool: none.rom: cannot read: "},
       {{"diff", image, "text.txt"}, "krvtool: text.txt"},
       {{"diff", "-", "-"}, "krvtool: "},
       {{"diff", image}, "krvtool: "},

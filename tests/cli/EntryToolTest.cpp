@@ -30,7 +30,7 @@ TEST_F(EntryToolTest, RenameTakesThePcFormOrTheExactNameAndKeepsTheRest) {
       {"menu.com", "MENU    COM", "MENU.COM", nullptr, 0, nullptr},   // its own name: nothing to write
       {"menu.com", "MENU    COM", "readme.txt", nullptr, 1,
        "krvtool: A file with the same name already exists !\nkrvtool: nothing written\n"},
-      {"nosuch.com", "", "other.com", nullptr, 1, "krvtool: no file nosuch.com in the image\n"},
+      {"nosuch.com", "", "other.com", nullptr, 1, "krvtool: a.rom: no file nosuch.com\n"},
       {"menu.com", "MENU    COM", "", nullptr, 2, "krvtool: the new name is empty\n"},
       {"menu.com", "MENU    COM", ".", nullptr, 2, "krvtool: the new name is empty\n"},
       {"menu.com", "MENU    COM", "toolongname.com", nullptr, 2,
@@ -137,7 +137,7 @@ TEST_F(EntryToolTest, TouchSetsTheDateAndTimeWithinTheDialogsYears) {
       {{"--from", "old.txt", "--date", "2001-02-03"}, 0, {3, 2, 1}, {10, 20, 30}, ""},
       {{"--from", "ancient.txt"}, 1, oldDate, oldTime,
        "krvtool: the date of ancient.txt, 1975-06-01, lies outside the years 1981-2080\nkrvtool: nothing written\n"},
-      {{"--from", "none.txt"}, 1, oldDate, oldTime, "krvtool: cannot read the date of none.txt\n"},
+      {{"--from", "none.txt"}, 1, oldDate, oldTime, "krvtool: none.txt: cannot read its date: No such file or directory\n"},
       {{"--date", "1980-12-31"}, 2, oldDate, oldTime, "krvtool: --date 1980-12-31 is no day of the years 1981-2080\n"},
       {{"--date", "2081-01-01"}, 2, oldDate, oldTime, "krvtool: --date 2081-01-01 is no day of the years 1981-2080\n"},
       {{"--date", "2023-02-29"}, 2, oldDate, oldTime, "krvtool: --date 2023-02-29 is no day of the years 1981-2080\n"},

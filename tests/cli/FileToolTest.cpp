@@ -128,7 +128,7 @@ TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
     const ToolResult missing = Run({"insert", image, unreadable});
     EXPECT_EQ(missing.status, 1) << unreadable;
     // The reason follows: "No such file or directory", "It is a folder, not a file."
-    EXPECT_NE(missing.err.find("krvtool: cannot read " + std::string(unreadable) + ": "), std::string::npos)
+    EXPECT_NE(missing.err.find("krvtool: " + std::string(unreadable) + ": cannot read: "), std::string::npos)
         << missing.err;
     EXPECT_EQ(Bytes(image), before) << unreadable;
   }
@@ -214,7 +214,7 @@ TEST_F(FileToolTest, RmFollowsTheEditorsRemoveRules) {
       {{"menu.com", "README  TXT"}, {}, 0, {"MENU    COM", "README  TXT"}, nullptr},
       {{"config.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\nkrvtool: \"CONFIG  SYS\" not removed\n"},
       {{"kern.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\n"},
-      {{"nosuch.com"}, {}, 1, {}, "krvtool: no file nosuch.com in the image\n"},
+      {{"nosuch.com"}, {}, 1, {}, "krvtool: a.rom: no file nosuch.com\n"},
       {{"config.sys", "menu.com"}, {"--keep-going"}, 1, {"MENU    COM"}, "krvtool: This file cannot be removed !\n"},
   };
   for (const Case& c : cases) {
@@ -275,7 +275,7 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
   PcFile("plain", "keep");
   const ToolResult noFolder = Run({"extract", image, "--all", "-d", "plain"});
   EXPECT_EQ(noFolder.status, 1);
-  EXPECT_EQ(noFolder.err.rfind("krvtool: no folder plain", 0), 0u) << noFolder.err;
+  EXPECT_EQ(noFolder.err.rfind("krvtool: plain: no folder", 0), 0u) << noFolder.err;
   EXPECT_NE(noFolder.err.find(": nothing extracted\n"), std::string::npos) << noFolder.err;
   EXPECT_EQ(Text(Bytes("plain")), "keep");
   EXPECT_EQ(Bytes(image), StandardImage().File("MAIN", 3, 15).Build());
@@ -404,7 +404,7 @@ TEST_F(FileToolTest, EditRefusalsLeaveTheImageByteForByte) {
       {{"edit", image, "config.sys", "--from", "huge.txt"}, "krvtool: No room for file CONFIG  SYS in user bank !\n"},
       {{"edit", image, "config.sys", "--from", "binary.txt"}, "krvtool: binary.txt holds a zero byte: not a text\n"},
       {{"edit", image, "kern.sys", "--from", "binary.txt"}, "lies outside the user banks and cannot be edited\n"},
-      {{"edit", image, "config.sys", "--from", "none.txt"}, "krvtool: cannot read none.txt"},
+      {{"edit", image, "config.sys", "--from", "none.txt"}, "krvtool: none.txt: cannot read: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const ToolResult result = Run(c.args);
@@ -431,9 +431,9 @@ TEST_F(FileToolTest, CatAndExtractGiveTheBytesOrTheTextWithLineFeeds) {
       {{"cat", image, "notes.txt"}, 0, stored, ""},
       {{"cat", image, "NOTES   TXT", "--text"}, 0, asText, ""},
       {{"cat", image, "notes.txt", "--text", "-o", "-"}, 0, asText, ""},
-      {{"cat", image, "nosuch.txt"}, 1, "", "krvtool: no file nosuch.txt in the image\n"},
+      {{"cat", image, "nosuch.txt"}, 1, "", "krvtool: a.rom: no file nosuch.txt\n"},
       {{"cat", image, "notes.txt", "-o", image}, 1, "", "krvtool: a.rom is also an input of this command\n"},
-      {{"cat", "none.rom", "notes.txt"}, 1, "", "krvtool: cannot read none.rom"},
+      {{"cat", "none.rom", "notes.txt"}, 1, "", "krvtool: none.rom: cannot read: No such file or directory\n"},
       {{"cat", image}, 2, "", "krvtool: "},
   };
   for (const Case& c : cases) {

@@ -56,7 +56,7 @@ TEST_F(GeneralToolTest, UsageErrorsExitWithTwoAndAOneLineHint) {
       {{"--frobnicate"}, "krvtool: unknown option --frobnicate\n", "usage: krvtool COMMAND"},
       {{"help", "frobnicate"}, "krvtool: unknown command frobnicate\n", "usage: krvtool COMMAND"},
       {{"ls", image, "--colour"}, "krvtool: unknown option --colour\n", "usage: krvtool ls IMAGE"},
-      {{"ls"}, "krvtool: missing argument\n", "usage: krvtool ls IMAGE"},
+      {{"ls"}, "krvtool: missing argument IMAGE\n", "usage: krvtool ls IMAGE"},
       {{"ls", image, "extra"}, "krvtool: unexpected argument extra\n", "usage: krvtool ls IMAGE"},
       {{"extract", image, "-d"}, "krvtool: option -d needs a value\n", "usage: krvtool extract"},
       {{"insert", image, "x", "--replace", "sometimes"}, "krvtool: --replace takes ask, newer, always or never\n",
@@ -83,7 +83,7 @@ TEST_F(GeneralToolTest, FilesThatAreNoImageAreRefusedWithExitOne) {
     std::string message;
   };
   const Case cases[] = {
-      {"missing.rom", "krvtool: cannot read missing.rom"},
+      {"missing.rom", "krvtool: missing.rom: cannot read: "},
       {"notes.txt", "krvtool: notes.txt: not a KRV image\n"},
       {"nodir.rom", "krvtool: No directory found! (not an KRV image?)\n"
                     "krvtool: nodir.rom: no usable directory; \"krvtool new --kernel nodir.rom -o OUT\" makes an "

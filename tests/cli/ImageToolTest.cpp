@@ -35,7 +35,7 @@ TEST_F(ImageToolTest, BuildInsertsTheListAndWritesOnlyTheOutput) {
   const ToolResult bad = Run({"build", base, "bad.lst", "-o", "bad.rom"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err,
-            "krvtool: bad.lst: cannot read missing.txt: not inserted\n"
+            "krvtool: missing.txt: cannot read: No such file or directory (an entry of bad.lst): not inserted\n"
             "krvtool: bad.rom written without the entries that did not go in\n");
   EXPECT_NE(Load("bad.rom")->FindFile("ONE     TXT"), nullptr);
   // No base image, or no list to build from: nothing is written.
@@ -45,7 +45,7 @@ TEST_F(ImageToolTest, BuildInsertsTheListAndWritesOnlyTheOutput) {
     EXPECT_EQ(result.status, 1) << args[1];
     EXPECT_NE(result.err.find("krvtool: nothing written\n"), std::string::npos) << result.err;
   }
-  EXPECT_NE(Run({"build", base, "nosuch.lst", "-o", "x.rom"}).err.find("krvtool: cannot read the list file nosuch.lst"),
+  EXPECT_NE(Run({"build", base, "nosuch.lst", "-o", "x.rom"}).err.find("krvtool: nosuch.lst: cannot read the list file: "),
             std::string::npos);
   EXPECT_FALSE(Exists("x.rom"));
 }
@@ -145,7 +145,7 @@ TEST_F(ImageToolTest, RetargetCopiesToTheOutputAndAsksBeforeDroppingFiles) {
   const ToolResult noConfig = Run({"retarget", small, "--hardware", "1", "--size", "256", "--kernel", "k1.rom", "-o",
                                    "x.rom", "--config", "nosuch.sys"});
   EXPECT_EQ(noConfig.status, 1);
-  EXPECT_EQ(noConfig.err, "krvtool: cannot read nosuch.sys\nkrvtool: nothing written\n");
+  EXPECT_EQ(noConfig.err, "krvtool: nosuch.sys: cannot read: No such file or directory\nkrvtool: nothing written\n");
   EXPECT_FALSE(Exists("x.rom"));
 
   EXPECT_EQ(Run({"retarget", small, "--hardware", "5", "--size", "128", "--kernel", "k1.rom", "-o", "x.rom"}).status, 2);

@@ -168,7 +168,7 @@ TEST_F(MapToolTest, MapRefusesBadArgumentsAndNeverWritesOverTheImage) {
       {{"map", image, "-o", "m.png", "--scale", "2x"}, 2, "--scale takes a whole number from 1 to 8"},
       {{"map", image, "-o", image}, 1, "a.rom is also an input of this command"},
       {{"map", image, "-o", "./" + image}, 1, "./a.rom is also an input of this command"},
-      {{"map", image, "-o", "missing/m.png"}, 1, "cannot write missing/m.png"},
+      {{"map", image, "-o", "missing/m.png"}, 1, "missing/m.png: cannot write: "},
       {{"map", PcFile("not.rom", "hello"), "-o", "m.png"}, 1, "not.rom"},
   };
   for (const Case& c : cases) {

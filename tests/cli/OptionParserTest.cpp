@@ -43,8 +43,8 @@ TEST(OptionParserTest, UsageErrors) {
       {{"a", "--all=yes"}, "option --all takes no value"},
       {{"a", "-o"}, "option -o needs a value"},
       {{"a", "--output"}, "option --output needs a value"},
-      {{}, "missing argument"},
-      {{"-n"}, "missing argument"},
+      {{}, "missing argument IMAGE"},   // named as the synopsis names it
+      {{"-n"}, "missing argument IMAGE"},
       {{"a", "b", "c", "d"}, "unexpected argument c"},
   };
   for (const auto& c : cases) {
