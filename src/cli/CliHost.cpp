@@ -183,12 +183,12 @@ std::optional<std::uint8_t> CliHost::ChooseBank(const CCAR& car, std::uint16_t r
   if (!m_bank) return std::nullopt;
   const std::uint8_t bank = *m_bank;
   if (bank != kNoBank && bank > car.GetLastBank()) {
-    Fail(Format("bank %X is not in the image (banks 0 to %X)", bank, car.GetLastBank()));
+    Fail(About() + Format("bank %X is not in the image (banks 0 to %X)", bank, car.GetLastBank()));
     return std::nullopt;
   }
   const int item = model.ItemOfBank(bank);
   if (item < 0) {
-    Fail(Format("bank %X has no room left and is not offered (%d bytes free)", bank, car.BankFree(bank)));
+    Fail(About() + Format("bank %X has no room left and is not offered (%d bytes free)", bank, car.BankFree(bank)));
     return std::nullopt;
   }
   Note("Bank selection: " + model.Items()[static_cast<std::size_t>(item)]);

@@ -40,6 +40,8 @@ class CliHost : public Host {
   // The image the command works on, as given, for the messages about its files.
   void SetImagePath(std::string path) { m_imagePath = std::move(path); }
   const std::string& ImagePath() const { return m_imagePath; }
+  // "IMAGE: ", the start of a message about the image; empty before one is opened.
+  std::string About() const { return m_imagePath.empty() ? std::string() : m_imagePath + ": "; }
   // Whether a question with this id was answered so.
   bool Answered(MsgId id, Answer answer) const;
 

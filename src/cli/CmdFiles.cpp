@@ -182,10 +182,10 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
       doc.SetModifiedFlag(true);
       return false;
     case InsertResult::SkippedNotNewer:
-      host.Note("skipped " + path + ": the image's copy is as new or newer");
+      host.Note(path + ": skipped, the image's copy is as new or newer");
       return false;
     case InsertResult::Declined:
-      host.Note("skipped " + path + ": not replaced");
+      host.Note(path + ": skipped, not replaced");
       return false;
     case InsertResult::Refused:
       return true;   // the core has said why

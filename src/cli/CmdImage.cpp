@@ -235,7 +235,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
 
   doc.CopyToNewImage();
   if (host.Answered(MsgId::SomeFilesMayBeLost, Answer::No)) {
-    host.Fail("not copied: files beyond the new size would be lost (--yes drops them)");
+    host.Fail(host.About() + "not copied: files beyond the new size would be lost (--yes drops them)");
   }
   ReportRemoved(host, session.before, doc.m_car, "beyond the new size");
   return session.Finish(false);
@@ -256,7 +256,7 @@ int RunAllocate(const ParsedArgs& args, CliHost& host) {
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
   if (!doc.CanAllocateBanks()) {
-    host.Fail("every file has a bank: nothing to allocate");
+    host.Fail(host.About() + "every file has a bank: nothing to allocate");
     return kExitFailure;
   }
   // The bank selection's rules (which banks are offered, their item texts) are the host's.

@@ -143,7 +143,7 @@ std::string FullPath(const std::string& path) {
 
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument) {
   const CCARFile* file = FindByArgument(car, argument);
-  if (!file) host.Fail((host.ImagePath().empty() ? "" : host.ImagePath() + ": ") + "no file " + argument);
+  if (!file) host.Fail(host.About() + "no file " + argument);
   return file;
 }
 

@@ -169,9 +169,9 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
       {{"15", "--dec"}, 0, "krvtool: Bank selection:  F (User)\n", 15},
       // Bank 1 takes nothing, so the file keeps no bank and the save is refused.
       {{"1"}, 1, "krvtool: Bank selection:  1 \nkrvtool: 1 file still without a bank (300 bytes)\n", -1},
-      {{"2"}, 1, "krvtool: bank 2 has no room left and is not offered (10 bytes free)\nkrvtool: nothing written\n", -1},
+      {{"2"}, 1, "krvtool: a.rom: bank 2 has no room left and is not offered (10 bytes free)\nkrvtool: nothing written\n", -1},
       {{"none"}, 1, "krvtool: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
-      {{"10"}, 1, "krvtool: bank 10 is not in the image (banks 0 to F)\n", -1},
+      {{"10"}, 1, "krvtool: a.rom: bank 10 is not in the image (banks 0 to F)\n", -1},
   };
   for (const Case& c : cases) {
     const std::string image = Image("a.rom", unplaced);
@@ -191,7 +191,7 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
   const std::string placed = Image("placed.rom", StandardImage());
   const ToolResult nothing = Run({"allocate", placed, "F"});
   EXPECT_EQ(nothing.status, 1);
-  EXPECT_EQ(nothing.err, "krvtool: every file has a bank: nothing to allocate\n");
+  EXPECT_EQ(nothing.err, "krvtool: placed.rom: every file has a bank: nothing to allocate\n");
 }
 
 TEST_F(ImageToolTest, NewMakesAnEmptyImageWithTheKernel) {
