@@ -165,6 +165,10 @@ x_display() {
   return 1
 }
 millions() { awk -v n="$1" 'BEGIN { printf "%.2f M", n / 1000000 }'; }
+# The instructions callgrind counted in the program itself, from its report on standard input. A
+# child forked on the way (on xcb, D-Bus's attempt to start a session bus) reports too, with the
+# count it inherited at the fork: only the first process's report, the program's, is taken.
+collected() { awk '/^==[0-9]+==/ && pid == "" { pid = $1 } $1 == pid && /Collected :/ { print $NF }'; }
 startup_figures() {   # PLATFORM GOAL: with QT_QPA_PLATFORM (and DISPLAY) set by the caller
   local platform=$1 goal=$2
   startup() { KRV_EXIT_AFTER_STARTUP=1 "$krvimage" "$demo"; }
@@ -177,7 +181,7 @@ startup_figures() {   # PLATFORM GOAL: with QT_QPA_PLATFORM (and DISPLAY) set by
   report "  the plain window ($platform)" "$A_US" "a bare QTableView window" "$B_US" "none"
   # In instructions, the same at every run whatever the machine's load.
   if command -v valgrind >/dev/null; then
-    instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'; }
+    instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | collected; }
     local editorIns windowIns tableIns
     editorIns=$(KRV_EXIT_AFTER_STARTUP=1 instructions "$krvimage" "$demo")
     windowIns=$(instructions "$build/bench_qt_window")
@@ -283,10 +287,10 @@ if command -v valgrind >/dev/null; then
     for side in tool editor; do
       if [[ $side == tool ]]; then
         counted[tool$n]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-          "$krvtool" build base.rom "$(list_of "$n")" -o out.rom 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+          "$krvtool" build base.rom "$(list_of "$n")" -o out.rom 2>&1 >/dev/null | collected)
       else
         counted[editor$n]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-          "$krvimage" base.rom /I "$(list_of "$n")" /O out-editor.rom /X 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+          "$krvimage" base.rom /I "$(list_of "$n")" /O out-editor.rom /X 2>&1 >/dev/null | collected)
       fi
     done
   done
