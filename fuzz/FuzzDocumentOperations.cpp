@@ -57,7 +57,7 @@ std::vector<std::uint8_t> KernelImage(ByteReader& in) {
   return kernel.Build();
 }
 
-CCARFile* PickFile(CKRVImageDoc& doc, ByteReader& in) {
+const CCARFile* PickFile(CKRVImageDoc& doc, ByteReader& in) {
   if (doc.m_car.GetFileCount() == 0) return nullptr;
   return doc.m_car.GetFile(in.Byte() % doc.m_car.GetFileCount());
 }
@@ -65,8 +65,8 @@ CCARFile* PickFile(CKRVImageDoc& doc, ByteReader& in) {
 // The files a save writes, in the order it writes them: those with a bank of the image.
 std::vector<const CCARFile*> PlacedFiles(const CCAR& car) {
   std::vector<const CCARFile*> placed;
-  for (const auto& file : car.files) {
-    if (car.HasBank(file->bank)) placed.push_back(file.get());
+  for (const CCARFile& file : car.Files()) {
+    if (car.HasBank(file.bank)) placed.push_back(&file);
   }
   return placed;
 }
@@ -126,10 +126,10 @@ void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
       break;
     }
     case 1:   // remove, where the Remove command would
-      if (CCARFile* file = PickFile(doc, in); file && CanRemoveFile(doc.m_car, *file)) doc.m_car.RemoveFile(file);
+      if (const CCARFile* file = PickFile(doc, in); file && CanRemoveFile(doc.m_car, *file)) doc.m_car.RemoveFile(file);
       break;
     case 2:   // rename through the file properties' rules
-      if (CCARFile* file = PickFile(doc, in)) {
+      if (const CCARFile* file = PickFile(doc, in)) {
         FileProperties properties(doc.m_car, *file);
         properties.SetName(in.Text(in.Byte() % 10));
         if (in.Byte() % 2) properties.SetExtension(in.Text(in.Byte() % 5));
@@ -140,10 +140,10 @@ void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
       doc.m_car.MoveToTop(in.Byte() % (doc.m_car.GetFileCount() + 1));
       break;
     case 4:   // change bank to one the bank selection offers for the file
-      if (CCARFile* file = PickFile(doc, in)) {
+      if (const CCARFile* file = PickFile(doc, in)) {
         const CBankSelectModel model(doc.m_car, static_cast<std::uint16_t>(file->size));
         if (!model.Items().empty()) {
-          file->bank = CBankSelectModel::BankOfItem(model.Items()[in.Byte() % model.Items().size()]);
+          doc.m_car.SetBank(*file, CBankSelectModel::BankOfItem(model.Items()[in.Byte() % model.Items().size()]));
         }
       }
       break;
@@ -154,7 +154,7 @@ void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
       doc.m_car.Sort(in.Byte() % 3);
       break;
     case 7:   // edit text
-      if (CCARFile* file = PickFile(doc, in)) StoreEditedText(doc, *file, in.Text(in.Word() % 9000));
+      if (const CCARFile* file = PickFile(doc, in)) StoreEditedText(doc, *file, in.Text(in.Word() % 9000));
       break;
     case 8:
       disk.Put("kernel.rom", KernelImage(in));

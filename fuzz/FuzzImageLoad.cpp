@@ -35,7 +35,7 @@ void CheckListingLoad(const MemorySource& source, const CCAR& whole, LoadResult 
   if (listed.GetType() != whole.GetType() || listed.GetLastBank() != whole.GetLastBank()) Fail("the layout", -1);
   if (listed.kernelFree0 != whole.kernelFree0 || listed.kernelFree3 != whole.kernelFree3) Fail("the kernel space", -1);
   if (result == LoadResult::NoDirectory) return;
-  if (EntryFields(listed.header) != EntryFields(whole.header)) Fail("the header", -1);
+  if (EntryFields(listed.Header()) != EntryFields(whole.Header())) Fail("the header", -1);
   if (listed.GetFileCount() != whole.GetFileCount()) Fail("the number of files", -1);
   for (int i = 0; i < whole.GetFileCount(); ++i) {
     if (EntryFields(*listed.GetFile(i)) != EntryFields(*whole.GetFile(i))) Fail("an entry", i);

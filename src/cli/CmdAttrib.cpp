@@ -12,8 +12,8 @@
 namespace {
 // The bits whose boxes the dialog enables: the same for every file.
 std::uint8_t DialogEditableBits() {
-  const CCAR image;
-  CCARFile file;
+  CCAR image;
+  const CCARFile& file = image.AppendFile(std::make_unique<CCARFile>());
   return EditableStatusBits(FileProperties(image, file));
 }
 

@@ -69,7 +69,7 @@ void PrintText(const CCAR& first, const CCAR& second, const ImageDifferences& di
     std::cout << '\n';
   }
   if (differences.headerDateDiffers) {
-    std::cout << "header date: " << CreatedText(first.header) << " -> " << CreatedText(second.header)
+    std::cout << "header date: " << CreatedText(first.Header()) << " -> " << CreatedText(second.Header())
               << " (no difference)\n";
   }
 }
@@ -144,10 +144,10 @@ void PrintJson(const CCAR& first, const CCAR& second, const ImageDifferences& di
     json.EndObject();
   }
   json.EndArray().Key("headerDate").BeginObject().Member("differs", differences.headerDateDiffers).Member(
-      "image1", CreatedText(first.header));
-  CreatedMember(json, "image1DateTime", first.header);
-  json.Member("image2", CreatedText(second.header));
-  CreatedMember(json, "image2DateTime", second.header);
+      "image1", CreatedText(first.Header()));
+  CreatedMember(json, "image1DateTime", first.Header());
+  json.Member("image2", CreatedText(second.Header()));
+  CreatedMember(json, "image2DateTime", second.Header());
   json.EndObject().EndObject();
   std::cout << json.Text();
 }

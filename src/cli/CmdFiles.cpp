@@ -72,7 +72,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
     if (std::find(chosen.begin(), chosen.end(), file) == chosen.end()) chosen.push_back(file);
   };
   if (all) {
-    for (const auto& file : doc.m_car.files) choose(file.get());
+    for (const CCARFile& file : doc.m_car.Files()) choose(&file);
   }
   for (std::size_t i = 1; i < positional.size(); ++i) {
     const CCARFile* file = FindFileOrFail(doc.m_car, host, positional[i]);
@@ -251,7 +251,7 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc& doc = session.doc;
 
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
-    CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[i]);
+    const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[i]);
     if (!file) continue;
     if (!CanRemoveFile(doc.m_car, *file)) {
       host.Error(MsgId::CannotRemove, kCannotRemoveText);
@@ -306,7 +306,7 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
 
-  CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
   if (!file) return kExitFailure;
   if (!doc.m_car.IsUserBank(file->bank)) {
     host.Fail(Quoted(file->name) + " lies outside the user banks and cannot be edited");

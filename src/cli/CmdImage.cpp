@@ -43,7 +43,7 @@ void ReportRemoved(CliHost& host, const Snapshot& before, const CCAR& car, const
 // Files the allocation left without a bank: the save would drop them.
 void ReportUnplaced(CliHost& host, const CCAR& car) {
   int count = 0;
-  for (const auto& file : car.files) count += file->bank == kNoBank ? 1 : 0;
+  for (const CCARFile& file : car.Files()) count += file.bank == kNoBank ? 1 : 0;
   if (count > 0) {
     host.Note(Format("%d file%s still without a bank (%lld bytes)", count, count == 1 ? "" : "s",
                      static_cast<long long>(car.UnallocatedBytes())));

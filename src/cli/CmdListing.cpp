@@ -83,8 +83,8 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
   if (args.Has("names")) {
     if (args.Has("json")) throw UsageError("--names and --json exclude each other");
-    for (const auto& file : car.files) {
-      if (all || car.IsUserBank(file->bank)) std::cout << EscapedName(CommandLineName(car, *file)) << '\n';
+    for (const CCARFile& file : car.Files()) {
+      if (all || car.IsUserBank(file.bank)) std::cout << EscapedName(CommandLineName(car, file)) << '\n';
     }
     return kExitSuccess;
   }
@@ -92,20 +92,20 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   if (args.Has("json")) {
     JsonWriter json;
     json.BeginObject().PathMember("image", doc.GetPathName()).Key("files").BeginArray();
-    for (const auto& file : car.files) {
-      if (!all && !car.IsUserBank(file->bank)) continue;
-      const auto columns = ListColumns(car, *file);
+    for (const CCARFile& file : car.Files()) {
+      if (!all && !car.IsUserBank(file.bank)) continue;
+      const auto columns = ListColumns(car, file);
       json.BeginObject()
-          .Member("name", file->name)
+          .Member("name", file.name)
           .Member("fileName", columns[0])
-          .Member("length", static_cast<std::int64_t>(file->size))
+          .Member("length", static_cast<std::int64_t>(file.size))
           .Member("date", columns[2])
           .Member("time", columns[3]);
-      DateTimeMember(json, "dateTime", *file);
+      DateTimeMember(json, "dateTime", file);
       json.Member("bank", columns[4]).Member("status", columns[5]);
-      StatusMembers(json, file->status);
-      json.Member("bankNumber", static_cast<int>(file->bank))
-          .Member("offset", static_cast<int>(file->offset))
+      StatusMembers(json, file.status);
+      json.Member("bankNumber", static_cast<int>(file.bank))
+          .Member("offset", static_cast<int>(file.offset))
           .EndObject();
     }
     json.EndArray().Member("bytesAvailable", available).EndObject();
@@ -115,14 +115,14 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
 
   // The whole listing is put together first and written at once.
   std::string listing;
-  listing.reserve(80 * (car.files.size() + 2));
+  listing.reserve(80 * (car.Files().size() + 2));
   AppendListRow(listing, {"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset");
-  for (const auto& file : car.files) {
-    if (!all && !car.IsUserBank(file->bank)) continue;
-    const std::array<std::string, 6> columns = ListColumns(car, *file);
+  for (const CCARFile& file : car.Files()) {
+    if (!all && !car.IsUserBank(file.bank)) continue;
+    const std::array<std::string, 6> columns = ListColumns(car, file);
     const std::array<std::string_view, 6> texts{columns[0], columns[1], columns[2], columns[3], columns[4], columns[5]};
     if (all) {
-      AppendListRow(listing, texts, all, BankNumberText(file->bank), std::to_string(file->offset));
+      AppendListRow(listing, texts, all, BankNumberText(file.bank), std::to_string(file.offset));
     } else {
       AppendListRow(listing, texts, all, {}, {});
     }
@@ -166,7 +166,7 @@ int RunInfo(const ParsedArgs& args, CliHost& host) {
         .PathMember("romFile", info.summary.romFile)
         .Member("imageType", info.summary.imageType)
         .Member("created", info.summary.created);
-    CreatedMember(json, "createdDateTime", doc.m_car.header);
+    CreatedMember(json, "createdDateTime", doc.m_car.Header());
     json
         .Member("freeDirectoryEntries", info.summary.freeDirectoryEntries)
         .Member("freeUserBytes", info.summary.freeUserBytes)

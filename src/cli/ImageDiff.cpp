@@ -15,14 +15,14 @@ using EntryKey = std::pair<std::string, int>;    // name, and which of its occur
 std::vector<EntryKey> KeysOf(const CCAR& car) {
   std::map<std::string, int> seen;
   std::vector<EntryKey> keys;
-  for (const auto& file : car.files) keys.emplace_back(file->name, seen[file->name]++);
+  for (const CCARFile& file : car.Files()) keys.emplace_back(file.name, seen[file.name]++);
   return keys;
 }
 
 // The bytes `length` long at `offset` of the image, cut to what the image holds.
 std::span<const std::uint8_t> Part(const CCAR& car, std::size_t offset, std::size_t length) {
-  if (offset >= car.image.size()) return {};
-  return std::span(car.image).subspan(offset, std::min(length, car.image.size() - offset));
+  if (offset >= car.Image().size()) return {};
+  return std::span(car.Image()).subspan(offset, std::min(length, car.Image().size() - offset));
 }
 
 std::span<const std::uint8_t> KernelPart(const CCAR& car, std::uint8_t bank) {
@@ -80,7 +80,7 @@ ImageDifferences CompareImages(const CCAR& first, const CCAR& second) {
   ImageDifferences result;
   result.typeDiffers = first.GetType() != second.GetType();
   result.sizeDiffers = first.GetImageSize() != second.GetImageSize();
-  result.headerDateDiffers = first.header.date != second.header.date || first.header.time != second.header.time;
+  result.headerDateDiffers = first.Header().date != second.Header().date || first.Header().time != second.Header().time;
 
   for (const std::uint8_t bank : kKernelBanks) {
     const auto a = KernelPart(first, bank);
@@ -111,20 +111,20 @@ ImageDifferences CompareImages(const CCAR& first, const CCAR& second) {
   }
 
   for (std::size_t i = 0; i < firstKeys.size(); ++i) {
-    const CCARFile* file = first.files[i].get();
+    const CCARFile* file = &first.Files()[i];
     const auto match = secondIndex.find(firstKeys[i]);
     if (match == secondIndex.end()) {
       result.removed.push_back({file, -1});
       continue;
     }
     const DiffEntry a{file, firstPosition[firstKeys[i]]};
-    const DiffEntry b{second.files[match->second].get(), secondPosition[firstKeys[i]]};
+    const DiffEntry b{&second.Files()[match->second], secondPosition[firstKeys[i]]};
     if (std::vector<EntryField> fields = FieldsThatDiffer(a, b); !fields.empty()) {
       result.changed.push_back({a, b, std::move(fields)});
     }
   }
   for (std::size_t i = 0; i < secondKeys.size(); ++i) {
-    if (!firstIndex.count(secondKeys[i])) result.added.push_back({second.files[i].get(), -1});
+    if (!firstIndex.count(secondKeys[i])) result.added.push_back({&second.Files()[i], -1});
   }
   return result;
 }

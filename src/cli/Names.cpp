@@ -70,10 +70,6 @@ const CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
   return car.FindFile(MakeRomName(InsertionName(argument)));
 }
 
-CCARFile* FindByArgument(CCAR& car, const std::string& argument) {
-  return const_cast<CCARFile*>(FindByArgument(std::as_const(car), argument));
-}
-
 std::string CommandLineName(const CCAR& car, const CCARFile& file) {
   // A shorter stored name reads as blank padded, a longer one as the entry will hold it.
   const std::string pcForm = InsertionName(DirectoryName(file.name).EntryForm());

@@ -7,7 +7,6 @@
 #include "image/Car.h"
 
 const CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
-CCARFile* FindByArgument(CCAR& car, const std::string& argument);
 // The name to hand insertion (whose naming rule reads PC names): the argument itself in PC
 // form, and for the exact 11 characters the PC name that the rule turns back into them.
 std::string InsertionName(const std::string& argument);

@@ -31,7 +31,7 @@ int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChang
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
 
-  CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
+  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
   if (!file) return kExitFailure;
   const EntryFields old = FieldsOf(*file);
   FileProperties properties(doc.m_car, *file);
@@ -40,7 +40,7 @@ int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChang
     return kExitFailure;
   }
   const std::uint8_t editable = EditableStatusBits(properties);
-  file->status = static_cast<std::uint8_t>((file->status & editable) | (old.status & ~editable));
+  doc.m_car.SetStatus(*file, static_cast<std::uint8_t>((file->status & editable) | (old.status & ~editable)));
   if (!(FieldsOf(*file) == old)) doc.SetModifiedFlag(true);
   return session.Finish(false);
 }

@@ -64,9 +64,9 @@ std::string BankNumberText(std::uint8_t bank) { return bank == kNoBank ? "None" 
 
 Snapshot TakeSnapshot(const CCAR& car) {
   Snapshot snapshot;
-  for (const auto& file : car.files) {
+  for (const CCARFile& file : car.Files()) {
     // The name as its entry will hold it: a long name from a PC file is cut to 11 characters.
-    snapshot.push_back({DirectoryName(file->name).EntryForm(), file->size, file->bank, file->status, file->date, file->time, file->data});
+    snapshot.push_back({DirectoryName(file.name).EntryForm(), file.size, file.bank, file.status, file.date, file.time, file.data});
   }
   return snapshot;
 }
@@ -147,10 +147,6 @@ const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string
   return file;
 }
 
-CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument) {
-  return const_cast<CCARFile*>(FindFileOrFail(std::as_const(car), host, argument));
-}
-
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const std::string& path, FileBytes bytes) {
   host.SetImagePath(path);
   const std::unique_ptr<InputFile> file = OpenImageInput(host, locks, path);
@@ -158,7 +154,7 @@ bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const 
   // The check's load is the document's: the image is read once and held once.
   CCAR probe;
   if (!ProbeSource(probe, host, path, *file, bytes)) return false;
-  const CCARFile header = probe.header;
+  const CCARFile header = probe.Header();
   // A stream has no file behind it for a save to compare with.
   const bool stream = file->IsStream();
   const bool opened = doc.OpenLoadedImage(probe, LoadResult::Loaded, *file, stream ? path : FullPath(path),
@@ -207,7 +203,7 @@ void ApplySavePolicy(CliHost& host, const ParsedArgs& args) {
 }
 
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
-  if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.headerTime = reproducible->seconds;
+  if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.Header()Time = reproducible->seconds;
   if (!dryRun && IsStandardOutput(path)) {
     // The image goes down a pipe: the save's questions and checks, then the bytes.
     const std::optional<std::vector<std::uint8_t>> bytes = doc.StoreToMemory();

@@ -49,7 +49,6 @@ bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const 
 bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::string& path);
 // The file `argument` names in the image, in either form the command line takes; null, after
 // reporting "IMAGE: no file ARGUMENT", when there is none.
-CCARFile* FindFileOrFail(CCAR& car, CliHost& host, const std::string& argument);
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument);
 
 struct WriteTarget {

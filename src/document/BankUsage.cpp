@@ -53,7 +53,7 @@ std::vector<BankUsage> CollectBankUsage(const CCAR& car) {
     usage.reserved = car.BankReserved(number);
   }
   for (int index = 0; index < car.GetFileCount(); ++index) {
-    const CCARFile& file = *car.files[static_cast<std::size_t>(index)];
+    const CCARFile& file = car.Files()[static_cast<std::size_t>(index)];
     if (file.bank >= banks.size()) continue;   // no bank (255) or beyond the last bank
     BankUsage& usage = banks[file.bank];
     usage.used += file.size;

@@ -45,7 +45,7 @@ std::string TextForEditing(const CCARFile& file) {
   return std::string(begin, end);
 }
 
-EditOutcome StoreEditedText(CKRVImageDoc& doc, CCARFile& file, std::string text) {
+EditOutcome StoreEditedText(CKRVImageDoc& doc, const CCARFile& file, std::string text) {
   if (text.empty() || static_cast<std::uint8_t>(text.back()) != kEndOfLine) text += static_cast<char>(kEndOfLine);
   const auto newSize = static_cast<std::uint32_t>(text.size());
 
@@ -57,7 +57,6 @@ EditOutcome StoreEditedText(CKRVImageDoc& doc, CCARFile& file, std::string text)
   const std::uint8_t bank = doc.RefitFile(file, newSize);
   if (bank == kNoBank && !fitsUnplaced) return EditOutcome::NoRoom;
 
-  file.data.assign(text.begin(), text.end());
-  file.size = newSize;
+  doc.m_car.SetData(file, std::vector<std::uint8_t>(text.begin(), text.end()));
   return EditOutcome::Stored;
 }

@@ -27,4 +27,4 @@ enum class EditOutcome { Stored, NoRoom };
 // Stores an edited text (0x9B line ends, as the editor returns it): ensures a final 0x9B, finds
 // room with RefitFile, replaces the data. A file without a bank keeps its text when it fits the
 // room counted for unplaced files. NoRoom leaves the file exactly as it was.
-EditOutcome StoreEditedText(CKRVImageDoc& doc, CCARFile& file, std::string text);
+EditOutcome StoreEditedText(CKRVImageDoc& doc, const CCARFile& file, std::string text);

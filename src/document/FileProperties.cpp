@@ -70,7 +70,7 @@ bool IsValidTime(const ClockTime& time) {
          time.second < kSeconds;
 }
 
-FileProperties::FileProperties(const CCAR& image, CCARFile& file)
+FileProperties::FileProperties(CCAR& image, const CCARFile& file)
     : m_image(image), m_file(file), m_nBank(file.bank) {
   // The first 8 and the last 3 characters: a name longer than 11 (as insertion may leave it)
   // shows its two ends, and OK then stores the 11-character form.
@@ -133,6 +133,7 @@ std::string FileProperties::StoredName() const {
 FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
   // The file's own name is always accepted, also in an image that holds it twice: keeping a
   // name creates no new clash.
+  CCARFile edited = m_file;
   const std::string name = StoredName();
   if (m_nameSet && name != m_file.name) {
     const CCARFile* holder = m_image.FindFile(name);
@@ -140,16 +141,15 @@ FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
       messages.Error(MsgId::NameAlreadyExists, kNameAlreadyExists);
       return OkResult::NameTaken;
     }
-    m_file.name = name;
-    m_image.NoteFilesChanged();   // the list's order and names are no longer what it knew
+    edited.name = name;
   }
 
   if (m_date) {
-    m_file.date = {static_cast<std::uint8_t>(m_date->day), static_cast<std::uint8_t>(m_date->month),
+    edited.date = {static_cast<std::uint8_t>(m_date->day), static_cast<std::uint8_t>(m_date->month),
                    static_cast<std::uint8_t>(m_date->year % kYearsPerCentury)};
   }
   if (m_time) {
-    m_file.time = {static_cast<std::uint8_t>(m_time->hour), static_cast<std::uint8_t>(m_time->minute),
+    edited.time = {static_cast<std::uint8_t>(m_time->hour), static_cast<std::uint8_t>(m_time->minute),
                    static_cast<std::uint8_t>(m_time->second)};
   }
 
@@ -157,7 +157,8 @@ FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
   for (const StatusBox& box : m_boxes) {
     if (box.checked) status = static_cast<std::uint8_t>(status | (1u << box.bit));
   }
-  m_file.status = status;
-  m_file.bank = m_nBank;
+  edited.status = status;
+  edited.bank = m_nBank;
+  m_image.ReplaceFile(m_file, std::move(edited));
   return OkResult::Accepted;
 }

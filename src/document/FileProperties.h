@@ -51,7 +51,7 @@ class FileProperties {
   static constexpr int kFirstStatusControl = 1016;
 
   // `image` holds `file`; both must outlive this object.
-  FileProperties(const CCAR& image, CCARFile& file);
+  FileProperties(CCAR& image, const CCARFile& file);
 
   // --- what the dialog shows ---
   const std::string& Name() const { return m_name; }            // up to 8 characters
@@ -87,8 +87,8 @@ class FileProperties {
   std::string StoredName() const;
 
  private:
-  const CCAR& m_image;
-  CCARFile& m_file;
+  CCAR& m_image;
+  const CCARFile& m_file;
   std::uint8_t m_nBank;
   std::string m_name;
   std::string m_extension;

@@ -41,13 +41,13 @@ class Checker {
 
   std::vector<ImageProblem> Run() {
     CheckLength();
-    for (const auto& file : m_car.files) CheckPlacement(*file);
+    for (const CCARFile& file : m_car.Files()) CheckPlacement(file);
     CheckOverlaps();
     CheckCapacities();
     CheckNames();
     CheckTrailers();
     CheckDate();
-    for (const auto& file : m_car.files) CheckEntryDate(*file);
+    for (const CCARFile& file : m_car.Files()) CheckEntryDate(file);
     return std::move(m_problems);
   }
 
@@ -57,7 +57,7 @@ class Checker {
   }
 
   // The bytes of the image as the cartridge holds them: the file may be shorter than its banks.
-  std::size_t ImageExtent() const { return std::min<std::size_t>(m_car.image.size(), m_car.GetImageSize()); }
+  std::size_t ImageExtent() const { return std::min<std::size_t>(m_car.Image().size(), m_car.GetImageSize()); }
 
   void CheckLength() {
     const auto length = static_cast<unsigned long long>(m_fileLength);
@@ -157,7 +157,7 @@ class Checker {
 
   void CheckNames() {
     std::map<std::string, int> counts;
-    for (const auto& file : m_car.files) ++counts[file->name];
+    for (const CCARFile& file : m_car.Files()) ++counts[file.name];
     for (const auto& [name, count] : counts) {
       if (count < 2) continue;
       Add(ProblemKind::DuplicateName, Severity::Error,
@@ -191,11 +191,11 @@ class Checker {
     const std::size_t extent = ImageExtent();
     const std::size_t bank1 = m_car.BankOffset(kKernelBank1) + kBankBody;
     if (bank1 + kTrailerSize > extent) return;
-    const auto* reference = m_car.image.data() + bank1;
+    const auto* reference = m_car.Image().data() + bank1;
     for (int bank = 0; bank <= m_car.GetLastBank(); ++bank) {
       const std::size_t at = m_car.BankOffset(static_cast<std::uint8_t>(bank)) + kBankBody;
       if (at + kTrailerSize > extent) continue;
-      const auto* trailer = m_car.image.data() + at;
+      const auto* trailer = m_car.Image().data() + at;
       bool same = true;
       for (int i = 0; i < kTrailerSize; ++i) {
         if (i != kTrailerBankByte && trailer[i] != reference[i]) same = false;
@@ -210,21 +210,21 @@ class Checker {
     }
   }
   void CheckDate() {
-    const auto& date = m_car.header.date;
+    const auto& date = m_car.Header().date;
     // A header that was never dated opens nowhere: that is damage, not an old image.
     if (date[0] == 0 && date[1] == 0 && date[2] == 0) {
       Add(ProblemKind::NoImageDate, Severity::Error,
           "the image date is 0-00-00: the image was never dated, and the editor and krvtool do not open it");
       return;
     }
-    if (ImageDateKey(m_car.header) < kImageDateGate) {
+    if (ImageDateKey(m_car.Header()) < kImageDateGate) {
       Add(ProblemKind::DateBeforeGate, Severity::Warning,
           Format("image date %d-%02d-%02d lies before 5-09-10: the editor and krvtool do not open the image", date[0],
                  date[1], date[2]));
     }
-    if (const std::string wrong = WrongDateFields(m_car.header); !wrong.empty()) {
+    if (const std::string wrong = WrongDateFields(m_car.Header()); !wrong.empty()) {
       Add(ProblemKind::BadDate, Severity::Warning,
-          Format("the image date %s is no date and time: %s", DateTimeText(m_car.header).c_str(), wrong.c_str()));
+          Format("the image date %s is no date and time: %s", DateTimeText(m_car.Header()).c_str(), wrong.c_str()));
     }
   }
 
@@ -284,7 +284,7 @@ std::uint16_t StoredWord(const std::uint8_t* p) { return static_cast<std::uint16
 // of 8192 or more leaves. An offset that carried into the bank bits of a bank up to 7 cannot be
 // told from an entry of another bank.
 void CheckStoredEntries(const CCAR& car, std::vector<ImageProblem>& problems) {
-  const std::uint8_t* head = car.image.data() + car.DirectoryOffset();
+  const std::uint8_t* head = car.Image().data() + car.DirectoryOffset();
   const std::size_t claimed = (StoredWord(head + entry_field::kSize) + 256u * head[entry_field::kHighBank]) / kEntrySize;
   if (claimed > kMaxDirectoryEntries + 1) {
     problems.push_back({ProblemKind::DirectoryTooLong, Severity::Error,
@@ -292,13 +292,13 @@ void CheckStoredEntries(const CCAR& car, std::vector<ImageProblem>& problems) {
                                claimed - 1, kMaxDirectoryEntries),
                         kDirectoryBank, {}});
   }
-  for (std::size_t i = 0; i < car.files.size(); ++i) {
+  for (std::size_t i = 0; i < car.Files().size(); ++i) {
     const std::uint8_t* entry = head + (i + 1) * kEntrySize;
     const std::uint8_t bank = entry[entry_field::kHighBank];
     if (bank == 0) continue;
     const std::uint16_t position = StoredWord(entry + entry_field::kPosition);
     if ((position >> kBankBitsShift) == (bank & kLowBankBits)) continue;
-    const std::string& name = car.files[i]->name;
+    const std::string& name = car.Files()[i].name;
     problems.push_back({ProblemKind::OffsetOutsideBank, Severity::Error,
                         Format("%s: the bank bits of its position word (%d) disagree with its bank %d: its offset was "
                                "8192 or more",

@@ -120,7 +120,7 @@ struct ReplacedFile {
   int index;
 };
 
-ReplacedFile TakeOut(CCAR& car, CCARFile& existing) {
+ReplacedFile TakeOut(CCAR& car, const CCARFile& existing) {
   const int index = car.IndexOf(&existing);
   return {car.TakeFile(index), index};
 }
@@ -137,7 +137,7 @@ bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<Replac
 }
 }  // namespace
 
-CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
+const CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
   return InsertFileWithOutcome(path, quiet, romName).file;
 }
 
@@ -162,7 +162,7 @@ InsertOutcome CKRVImageDoc::InsertEntry(std::unique_ptr<CCARFile> file, bool qui
 InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used) {
   Host& host = GetHost();
   std::optional<ReplacedFile> replaced;
-  CCARFile* const existing = m_car.FindFileIndexed(file->name);
+  const CCARFile* const existing = FindForInsertion(file->name);
   if (existing) {
     if (const auto kept = ReasonToKeepExisting(m_car, host, *file, *existing, quiet)) return {*kept, nullptr};
     if (!keepStatus) file->status = existing->status;
@@ -177,7 +177,8 @@ InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bo
     SetModifiedFlag(true);
   }
 
-  CCARFile& inserted = PutInList(std::move(file));
+  const CCARFile& inserted = PutInList(std::move(file));
+  if (ViewsHeldBack()) m_runNames.Added(m_car, inserted.name);
   UpdateAllViews();
   SelectInAllViews(&inserted);
   return {result, &inserted};
@@ -187,7 +188,13 @@ InsertOutcome CKRVImageDoc::Admit(std::unique_ptr<CCARFile> file, bool quiet, bo
 // files and makes one sort at its end (or before its next message). Appending every file and sorting once
 // gives the order that sorting after each append gives: the stable sort keeps files of equal
 // names in the order they came, and the first "MENU    COM" goes to the front either way.
-CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
+const CCARFile* CKRVImageDoc::FindForInsertion(std::string_view name) {
+  // A run asks for name after name of a list that only it changes: its index answers most of
+  // them without a walk of the list.
+  return ViewsHeldBack() ? m_runNames.Find(m_car, name) : m_car.FindFile(name);
+}
+
+const CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
   if (!m_bAutoSort) return m_car.AppendFile(std::move(file));
   if (!ViewsHeldBack()) return m_car.AppendFileSorted(std::move(file), CCAR::kSortByName);
   m_nameSortHeldBack = true;
@@ -196,23 +203,24 @@ CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
 
 void CKRVImageDoc::CompleteHeldChanges() {
   if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(CCAR::kSortByName);
+  m_runNames.Clear();
 }
 
-std::uint8_t CKRVImageDoc::RefitFile(CCARFile& file, std::uint32_t newSize) {
+std::uint8_t CKRVImageDoc::RefitFile(const CCARFile& file, std::uint32_t newSize) {
   if (newSize == 0) newSize = file.size;
   // The file's own bytes count as free: it may grow in place while the bank has room.
   if (static_cast<std::int64_t>(m_car.BankFree(file.bank)) + file.size >= static_cast<std::int64_t>(newSize)) {
     return file.bank;
   }
-  const std::uint8_t previous = file.bank;
-  file.bank = kNoBank;
-  const std::uint8_t bank = m_car.FirstUserBankWithRoom(newSize);
+  // Elsewhere the file's own bytes are not counted in its present bank.
+  CCAR::BankBytes used = m_car.BankUsage();
+  used[file.bank] -= file.size;
+  const std::uint8_t bank = m_car.FirstUserBankWithRoom(newSize, used);
   if (bank == kNoBank) {
     GetHost().Error(MsgId::NoRoomInUserBank, NoRoomInUserBank(file.name));
-    file.bank = previous;
     return kNoBank;
   }
-  file.bank = bank;
+  m_car.SetBank(file, bank);
   return bank;
 }
 

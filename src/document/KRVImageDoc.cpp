@@ -50,7 +50,7 @@ void CKRVImageDoc::LoadDocument(const ByteSource& file) {
     result = m_car.LoadWithResult(file, true);
   }
   const bool tooLarge = result == LoadResult::TooLarge;
-  if (tooLarge || ImageDateKey(m_car.header) < kImageDateGate) {
+  if (tooLarge || ImageDateKey(m_car.Header()) < kImageDateGate) {
     m_car.RemoveAllFiles();
     UpdateAllViews();
     throw ArchiveError();
@@ -103,8 +103,8 @@ void CKRVImageDoc::OnSaveListing() {
 
 std::string ListingBytes(const CCAR& car) {
   std::string bytes;
-  for (const auto& file : car.files) {
-    for (const char c : CsvLine(*file)) {
+  for (const CCARFile& file : car.Files()) {
+    for (const char c : CsvLine(file)) {
       if (c == '\n') bytes += '\r';   // stored as CR LF, as a text-mode file on the PC is
       bytes += c;
     }

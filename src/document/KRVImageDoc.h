@@ -10,6 +10,7 @@
 
 #include "document/UndoHistory.h"
 #include "image/Car.h"
+#include "image/NameIndex.h"
 #include "platform/DocumentBase.h"
 
 struct LocalTime;
@@ -30,7 +31,7 @@ enum class InsertResult {
 
 struct InsertOutcome {
   InsertResult result = InsertResult::Refused;
-  CCARFile* file = nullptr;   // the file in the image when it went in
+  const CCARFile* file = nullptr;   // the file in the image when it went in
 };
 
 class CKRVImageDoc : public DocumentBase {
@@ -67,13 +68,13 @@ class CKRVImageDoc : public DocumentBase {
   InsertOutcome InsertFileWithOutcome(const std::string& path, bool quiet,
                                       const std::optional<std::string>& romName = std::nullopt);
   // The file alone; none when it failed, was refused or was skipped.
-  CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
+  const CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
   // An entry already read, a pasted one, which brings its own name, data, date, time and
   // status: by InsertFile's limits, replacement questions and placement. A replaced file passes
   // its status on unless `keepStatus`.
   InsertOutcome InsertEntry(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus = false);
   // Keeps or finds a user bank for `file` before its data grows to `newSize`; 255 = no room.
-  std::uint8_t RefitFile(CCARFile& file, std::uint32_t newSize);
+  std::uint8_t RefitFile(const CCARFile& file, std::uint32_t newSize);
   void OnInsertNewFile();                   // 32780
 
   // --- synchronisation (Synchronize.cpp) ---
@@ -138,7 +139,9 @@ class CKRVImageDoc : public DocumentBase {
   InsertOutcome Admit(std::unique_ptr<CCARFile> file, bool quiet, bool keepStatus, CCAR::BankBytes& used);
   // Adds a placed file to the list: in name order when auto sort is on, the sort itself held
   // back while the views are.
-  CCARFile& PutInList(std::unique_ptr<CCARFile> file);
+  const CCARFile& PutInList(std::unique_ptr<CCARFile> file);
+  // FindFile for the insertion of `name`; in a run of insertions through the run's index.
+  const CCARFile* FindForInsertion(std::string_view name);
   void AfterHistoryMove();
   void HistoryChanged() const {
     if (onHistoryChanged) onHistoryChanged();
@@ -149,6 +152,7 @@ class CKRVImageDoc : public DocumentBase {
   CCAR* m_loaded = nullptr;
   LoadResult m_loadedResult = LoadResult::Loaded;
   bool m_nameSortHeldBack = false;   // files were appended unsorted during a held run
+  NameIndex m_runNames;              // the names of the list during a held run
 };
 
 // The CSV listing's bytes: CsvLine of every file in list order, each line end as CR LF.

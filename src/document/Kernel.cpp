@@ -23,11 +23,14 @@ constexpr std::uint8_t kLeastLastBankOfTypes1And2 = 15;
 void CopyBank(const CCAR& from, CCAR& to, std::uint8_t bank, std::size_t count) {
   const std::size_t source = from.BankOffset(bank);
   const std::size_t target = to.BankOffset(bank);
-  if (to.image.size() < target + kBankSize) to.image.resize(target + kBankSize, kErasedByte);
-  if (source >= from.image.size()) return;
-  const std::size_t available = std::min({count, kBankSize, from.image.size() - source});
-  std::copy_n(from.image.begin() + static_cast<std::ptrdiff_t>(source), available,
-              to.image.begin() + static_cast<std::ptrdiff_t>(target));
+  std::vector<std::uint8_t> image = to.Image();
+  if (image.size() < target + kBankSize) image.resize(target + kBankSize, kErasedByte);
+  if (source < from.Image().size()) {
+    const std::size_t available = std::min({count, kBankSize, from.Image().size() - source});
+    std::copy_n(from.Image().begin() + static_cast<std::ptrdiff_t>(source), available,
+                image.begin() + static_cast<std::ptrdiff_t>(target));
+  }
+  to.SetImage(std::move(image));
 }
 
 // The kernel part of bank 0 or 3 is the bank less its free bytes behind the kernel.
@@ -37,8 +40,7 @@ std::size_t KernelPart(std::uint16_t freeBehindKernel) {
 
 // Files beyond the last bank would have nowhere to go; files without a bank (255) are among them.
 void RemoveFilesBeyond(CCAR& car, std::uint8_t lastBank) {
-  std::erase_if(car.files, [lastBank](const std::unique_ptr<CCARFile>& file) { return file->bank > lastBank; });
-  car.NoteFilesChanged();
+  car.RemoveFilesIf([lastBank](const CCARFile& file) { return file.bank > lastBank; });
 }
 
 // The whole kernel banks of an image as they lie now, to be put back after a change of layout.
@@ -50,14 +52,14 @@ KernelBanks TakeKernelBanks(const CCAR& car) {
   KernelBanks banks;
   for (std::size_t i = 0; i < kKernelBanks.size(); ++i) {
     const std::size_t offset = car.BankOffset(kKernelBanks[i]);
-    if (offset + kBankSize > car.image.size()) continue;
-    const auto begin = car.image.begin() + static_cast<std::ptrdiff_t>(offset);
+    if (offset + kBankSize > car.Image().size()) continue;
+    const auto begin = car.Image().begin() + static_cast<std::ptrdiff_t>(offset);
     banks.bytes[i].assign(begin, begin + static_cast<std::ptrdiff_t>(kBankSize));
   }
   return banks;
 }
 
-// Rebuilds `image` for the current layout and size with the kernel banks at their new offsets,
+// Rebuilds the raw bytes for the current layout and size with the kernel banks at their new offsets,
 // so that an image whose kernel is not replaced afterwards still carries its old kernel.
 void PutKernelBanks(CCAR& car, const KernelBanks& banks) {
   if (std::all_of(banks.bytes.begin(), banks.bytes.end(), [](const auto& bank) { return bank.empty(); })) return;
@@ -67,7 +69,7 @@ void PutKernelBanks(CCAR& car, const KernelBanks& banks) {
     std::copy(banks.bytes[i].begin(), banks.bytes[i].end(),
               image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(kKernelBanks[i])));
   }
-  car.image = std::move(image);
+  car.SetImage(std::move(image));
 }
 
 // The size list's text in kB as the last bank of that many 8 KB banks; none when it names no

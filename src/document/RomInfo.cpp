@@ -43,7 +43,7 @@ RomInfo CollectRomInfo(const CCAR& car, const std::string& pathName) {
   RomInfo info;
   info.summary.romFile = pathName;
   info.summary.imageType = ImageTypeText(car);
-  info.summary.created = CreatedText(car.header);
+  info.summary.created = CreatedText(car.Header());
   info.summary.freeDirectoryEntries = FreeDirectoryEntries(car);
   info.summary.freeUserBytes = car.UserAreaFree();
 

@@ -20,7 +20,7 @@ int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
   for (const files::FolderEntry& entry : *entries) {
     if (entry.isFolder) continue;
     // Most names of a folder are not in the image: the list's names answer without a walk.
-    if (!m_car.FindFileIndexed(MakeRomName(entry.name))) continue;
+    if (!FindForInsertion(MakeRomName(entry.name))) continue;
     // Quiet: an equal or older PC copy is skipped without a word; errors are still shown.
     if (InsertFile((std::filesystem::path(folder) / entry.name).string(), true)) ++updated;
   }

@@ -11,10 +11,10 @@ bool SameEntry(const CCARFile& a, const CCARFile& b) { return EntryFields(a) == 
 
 CarSnapshot CarSnapshot::Of(const CCAR& car) {
   CarSnapshot snapshot;
-  snapshot.image = car.image;
-  snapshot.files.reserve(car.files.size());
-  for (const auto& file : car.files) snapshot.files.push_back(*file);
-  snapshot.header = car.header;
+  snapshot.image = car.Image();
+  snapshot.files.reserve(car.Files().size());
+  for (const CCARFile& file : car.Files()) snapshot.files.push_back(file);
+  snapshot.header = car.Header();
   snapshot.kernelFree0 = car.kernelFree0;
   snapshot.kernelFree3 = car.kernelFree3;
   snapshot.type = car.GetType();
@@ -23,10 +23,10 @@ CarSnapshot CarSnapshot::Of(const CCAR& car) {
 }
 
 void CarSnapshot::RestoreInto(CCAR& car) const {
-  car.image = image;
+  car.SetImage(image);
   car.RemoveAllFiles();
   for (const CCARFile& file : files) car.AppendFile(std::make_unique<CCARFile>(file));
-  car.header = header;
+  car.SetHeader(header);
   car.kernelFree0 = kernelFree0;
   car.kernelFree3 = kernelFree3;
   car.SetType(type, true);
@@ -41,12 +41,12 @@ std::size_t CarSnapshot::Bytes() const {
 
 bool CarSnapshot::Matches(const CCAR& car) const {
   if (type != car.GetType() || lastBank != car.GetLastBankSetting() || kernelFree0 != car.kernelFree0 ||
-      kernelFree3 != car.kernelFree3 || !SameEntry(header, car.header) || files.size() != car.files.size() ||
-      image != car.image) {
+      kernelFree3 != car.kernelFree3 || !SameEntry(header, car.Header()) || files.size() != car.Files().size() ||
+      image != car.Image()) {
     return false;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!SameEntry(files[i], *car.files[i])) return false;
+    if (!SameEntry(files[i], car.Files()[i])) return false;
   }
   return true;
 }

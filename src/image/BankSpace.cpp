@@ -67,7 +67,7 @@ int CCAR::BankReserved(std::uint8_t bank) const {
 
 int CCAR::BankFree(std::uint8_t bank) const {
   std::int64_t used = 0;
-  for (const auto& file : files) {
+  for (const auto& file : m_files) {
     if (file->bank == bank) used += file->size;
   }
   return ClampToInt(BankCapacity(bank) - used);
@@ -77,7 +77,7 @@ int CCAR::BankFree(std::uint8_t bank, const BankBytes& used) const { return Clam
 
 CCAR::BankBytes CCAR::BankUsage() const {
   BankBytes used{};
-  for (const auto& file : files) used[file->bank] += file->size;
+  for (const auto& file : m_files) used[file->bank] += file->size;
   return used;
 }
 
@@ -109,7 +109,7 @@ std::int64_t CCAR::TotalCapacity() const {
 
 std::int64_t CCAR::TotalFileBytes() const {
   std::int64_t total = 0;
-  for (const auto& file : files) total += file->size;
+  for (const auto& file : m_files) total += file->size;
   return total;
 }
 
@@ -122,7 +122,7 @@ std::int64_t CCAR::TotalFree(const BankBytes& used) const {
 
 std::int64_t CCAR::UnallocatedBytes() const {
   std::int64_t total = 0;
-  for (const auto& file : files) {
+  for (const auto& file : m_files) {
     if (file->bank == kNoBank) total += file->size;
   }
   return total;
@@ -170,45 +170,34 @@ EntryOrder OrderOf(int key) {
 bool CCAR::IsSorted(int key) const {
   const EntryOrder before = OrderOf(key);
   if (before == nullptr) return true;
-  if (key != kSortByName) return std::is_sorted(files.begin(), files.end(), before);
-  // Asked at every insertion: the answer is kept with the list and worked out only when the
-  // list's operations could not keep it.
-  ListFacts& facts = Facts();
-  if (!facts.inNameOrder) {
-    bool inOrder = true;
-    for (std::size_t i = 0; i < files.size() && inOrder; ++i) inOrder = KeepsNameOrderAt(i);
-    facts.inNameOrder = inOrder;
+  if (key != kSortByName) return std::is_sorted(m_files.begin(), m_files.end(), before);
+  for (std::size_t i = 0; i < m_files.size(); ++i) {
+    if (!KeepsNameOrderAt(i)) return false;
   }
-  return *facts.inNameOrder;
+  return true;
 }
 
 // With the first "MENU    COM" in front the rest must be in order; without it in front, no
 // entry may be that file.
 bool CCAR::KeepsNameOrderAt(std::size_t index) const {
-  const bool menuInFront = IsMenuCom(files.front());
-  if (!menuInFront && IsMenuCom(files[index])) return false;
+  const bool menuInFront = IsMenuCom(m_files.front());
+  if (!menuInFront && IsMenuCom(m_files[index])) return false;
   const std::size_t first = menuInFront ? 1 : 0;
-  return index <= first || !NameBefore(files[index]->name, files[index - 1]->name);
+  return index <= first || !NameBefore(m_files[index]->name, m_files[index - 1]->name);
 }
 
 void CCAR::Sort(int key) {
   // A list in order needs no sort: a stable sort would leave it unchanged anyway.
   if (IsSorted(key)) return;
-  std::stable_sort(files.begin(), files.end(), OrderOf(key));
+  std::stable_sort(m_files.begin(), m_files.end(), OrderOf(key));
   if (key == kSortByName) {
-    const auto menu = std::find_if(files.begin(), files.end(), IsMenuCom);
-    if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
-  }
-  ListFacts& facts = Facts();
-  if (key == kSortByName) {
-    facts.inNameOrder = true;
-  } else {
-    facts.inNameOrder.reset();
+    const auto menu = std::find_if(m_files.begin(), m_files.end(), IsMenuCom);
+    if (menu != m_files.end()) std::rotate(m_files.begin(), menu, menu + 1);
   }
 }
 
-CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
-  CCARFile* added = file.get();
+const CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
+  const CCARFile* added = file.get();
   const EntryOrder before = OrderOf(key);
   if (before == nullptr || !IsSorted(key)) {
     AppendFile(std::move(file));
@@ -217,21 +206,19 @@ CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
   }
   // In a sorted list the stable sort puts a file added last behind every file it does not sort
   // before; the name order then brings the first "MENU    COM" to the front.
-  const bool menuInFront = key == kSortByName && !files.empty() && IsMenuCom(files.front());
+  const bool menuInFront = key == kSortByName && !m_files.empty() && IsMenuCom(m_files.front());
   int index = 0;
   if (menuInFront || key != kSortByName || !IsMenuCom(file)) {
-    const auto from = files.begin() + (menuInFront ? 1 : 0);
-    index = static_cast<int>(std::upper_bound(from, files.end(), file, before) - files.begin());
+    const auto from = m_files.begin() + (menuInFront ? 1 : 0);
+    index = static_cast<int>(std::upper_bound(from, m_files.end(), file, before) - m_files.begin());
   }
-  InsertFileAt(index, std::move(file));
-  if (key == kSortByName) Facts().inNameOrder = true;
-  return *added;
+  return InsertFileAt(index, std::move(file));
 }
 
 void CCAR::AllocateBanks(std::uint8_t bank) {
   Sort(kSortBySize);
   if (bank == kNoBank) {
-    for (auto& file : files) file->bank = kNoBank;
+    for (auto& file : m_files) file->bank = kNoBank;
     return;
   }
   // A bank the image does not have could hold nothing that Save would keep.
@@ -241,7 +228,7 @@ void CCAR::AllocateBanks(std::uint8_t bank) {
 
   std::vector<CCARFile*> candidates;
   std::vector<std::uint32_t> sizes;
-  for (auto& file : files) {
+  for (auto& file : m_files) {
     if (file->bank != kNoBank) continue;
     candidates.push_back(file.get());
     sizes.push_back(file->size);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -105,16 +106,16 @@ void StampUtc(CCARFile& entry, std::int64_t secondsSinceEpoch) {
 
 }  // namespace
 
-CCAR::CCAR() { StampNow(header); }
+CCAR::CCAR() { StampNow(m_header); }
 
 CCAR::~CCAR() = default;
 
 void CCAR::TakeContents(CCAR& other) {
-  image = std::exchange(other.image, {});
-  files = std::exchange(other.files, {});
-  NoteFilesChanged();
-  other.NoteFilesChanged();
-  header = other.header;
+  m_image = std::exchange(other.m_image, {});
+  m_files = std::exchange(other.m_files, {});
+  ++m_nameGeneration;
+  ++other.m_nameGeneration;
+  m_header = other.m_header;
   kernelFree0 = other.kernelFree0;
   kernelFree3 = other.kernelFree3;
   m_type = other.m_type;
@@ -216,7 +217,7 @@ struct LoadBanks {
 };
 
 LoadBanks BanksOfImage(const CCAR& car) {
-  const std::uint8_t* image = car.image.data();
+  const std::uint8_t* image = car.Image().data();
   return {image + car.BankOffset(0), image + car.BankOffset(3), image + car.DirectoryOffset()};
 }
 
@@ -234,7 +235,9 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
     if (sink) sink->Error(MsgId::NoDirectory, "No directory found! (not an KRV image?)");
     return LoadResult::NoDirectory;
   }
-  CCAR::ParseEntry(head, car.header);
+  CCARFile header;
+  CCAR::ParseEntry(head, header);
+  car.SetHeader(header);
 
   // The header's length counts the high bank byte as a high byte.
   const auto count = static_cast<std::uint16_t>(
@@ -248,13 +251,6 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
   // writes has more. A header that claims more is damage (check reports it): the entries past
   // the body are not read, so that what a load allocates stays bounded by the image.
   const std::size_t entries = std::min<std::size_t>(count - 1, kMaxDirectoryEntries);
-  car.files.reserve(entries);
-  for (std::size_t i = 1; i <= entries; ++i) {
-    auto file = std::make_unique<CCARFile>();
-    CCAR::ParseEntry(head + i * kEntrySize, *file);
-    car.files.push_back(std::move(file));
-  }
-  car.NoteFilesChanged();
 
   // Entries are not checked against the banks, but a file keeps only its bytes that lie inside
   // the image and inside its own bank: the machine never reads a file on into another bank, and
@@ -263,17 +259,22 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
   // The files of a sound image lie apart, so together they hold no more bytes than the image;
   // damaged entries that point at the same bytes over and over stop getting copies once that
   // much is held, so that a load allocates at most about twice the file's size.
-  if (bytes == FileBytes::LeftOut) return LoadResult::Loaded;
-  std::size_t budget = car.image.size();
-  for (auto& file : car.files) {
-    file->data.clear();
-    const std::size_t bank = car.BankOffset(file->bank);
-    const std::size_t start = bank + file->offset;
-    std::size_t end = std::min({start + file->size, bank + kBankSize, car.image.size()});
-    if (start >= end) continue;
-    end = std::min(end, start + budget);
-    budget -= end - start;
-    file->data.assign(car.image.begin() + static_cast<std::ptrdiff_t>(start), car.image.begin() + static_cast<std::ptrdiff_t>(end));
+  const std::vector<std::uint8_t>& image = car.Image();
+  std::size_t budget = image.size();
+  for (std::size_t i = 1; i <= entries; ++i) {
+    auto file = std::make_unique<CCARFile>();
+    CCAR::ParseEntry(head + i * kEntrySize, *file);
+    if (bytes == FileBytes::Copied) {
+      const std::size_t bank = car.BankOffset(file->bank);
+      const std::size_t start = bank + file->offset;
+      std::size_t end = std::min({start + file->size, bank + kBankSize, image.size()});
+      if (start < end) {
+        end = std::min(end, start + budget);
+        budget -= end - start;
+        file->data.assign(image.begin() + static_cast<std::ptrdiff_t>(start), image.begin() + static_cast<std::ptrdiff_t>(end));
+      }
+    }
+    car.AppendFile(std::move(file));
   }
   return LoadResult::Loaded;
 }
@@ -290,13 +291,13 @@ LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory, File
     ReadImageBytes(*this, file, BankOffset(0), read.data(), kBankSize);
     ReadImageBytes(*this, file, BankOffset(3), read.data() + kBankSize, kBankSize);
     ReadImageBytes(*this, file, DirectoryOffset(), read.data() + 2 * kBankSize, kBankSize);
-    image = {};
+    m_image = {};
     FindKernelSpace(*this, banks);
     return LoadDirectory(*this, banks.directory, bytes);
   }
   std::vector<std::uint8_t> whole(GetImageSize());
   ReadImageBytes(*this, file, 0, whole.data(), whole.size());
-  image = std::move(whole);
+  m_image = std::move(whole);
   FindKernelSpace(*this, BanksOfImage(*this));
   if (!withDirectory) return LoadResult::Loaded;
   return LoadDirectory(*this, BanksOfImage(*this).directory, bytes);
@@ -343,7 +344,7 @@ void CCAR::EncodeEntry(const CCARFile& file, std::uint8_t* entry) {
 namespace {
 // Where each file's data went; files without a place in this image have none.
 struct Placement {
-  std::vector<std::pair<CCARFile*, std::uint16_t>> placed;   // in directory order
+  std::vector<std::pair<const CCARFile*, std::uint16_t>> placed;   // in directory order
   std::size_t entryCount = 0;
 };
 
@@ -358,7 +359,7 @@ struct KernelSpace {
 
 // The files step: copies each file's data behind what its bank reserves, in directory order;
 // none when a bank's files run past its body.
-std::optional<Placement> PlaceFiles(CCAR& car, const KernelSpace& kernel, std::vector<std::uint8_t>& out) {
+std::optional<Placement> PlaceFiles(const CCAR& car, const KernelSpace& kernel, std::vector<std::uint8_t>& out) {
   const std::uint8_t last = car.GetLastBank();
   auto placeStart = [&](std::uint8_t bank) -> std::int64_t {
     if (bank == 0) return kBankBody - kernel.free0;
@@ -366,14 +367,15 @@ std::optional<Placement> PlaceFiles(CCAR& car, const KernelSpace& kernel, std::v
     return car.BankReserved(bank);
   };
   Placement placement;
-  placement.placed.assign(car.files.size(), {nullptr, 0});
+  const CCAR::FileList files = car.Files();
+  placement.placed.assign(files.size(), {nullptr, 0});
   std::vector<std::int64_t> next(static_cast<std::size_t>(last) + 1);
   for (std::size_t b = 0; b <= last; ++b) next[b] = placeStart(static_cast<std::uint8_t>(b));
 
   // Banks are filled independently, so one pass in directory order gives each bank its files in
   // directory order.
-  for (std::size_t i = 0; i < car.files.size(); ++i) {
-    CCARFile& file = *car.files[i];
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const CCARFile& file = files[i];
     if (!car.HasBank(file.bank)) continue;   // no bank, or one this image does not have
     std::int64_t& position = next[file.bank];
     if (file.size != 0 && position + file.size > kBankBody) return std::nullopt;
@@ -421,10 +423,10 @@ bool WriteDirectory(const CCAR& car, const Placement& placement, std::vector<std
 
 // The kernel step: kernel banks come from the image as last read; what it does not hold stays 0xFF.
 void CopyKernel(const CCAR& car, const KernelSpace& kernel, std::vector<std::uint8_t>& out) {
-  CopyAvailable(car.image, car.BankOffset(1), out.data() + car.BankOffset(1), kBankSize);
-  CopyAvailable(car.image, car.BankOffset(3), out.data() + car.BankOffset(3),
+  CopyAvailable(car.Image(), car.BankOffset(1), out.data() + car.BankOffset(1), kBankSize);
+  CopyAvailable(car.Image(), car.BankOffset(3), out.data() + car.BankOffset(3),
                 static_cast<std::size_t>(kBankBody - kernel.free3));
-  CopyAvailable(car.image, car.BankOffset(0), out.data() + car.BankOffset(0),
+  CopyAvailable(car.Image(), car.BankOffset(0), out.data() + car.BankOffset(0),
                 static_cast<std::size_t>(kBankBody - kernel.free0));
 }
 
@@ -432,7 +434,7 @@ void CopyKernel(const CCAR& car, const KernelSpace& kernel, std::vector<std::uin
 void WriteTrailers(const CCAR& car, std::vector<std::uint8_t>& out) {
   std::array<std::uint8_t, kTrailerSize> trailer{};
   trailer.fill(kFill);
-  CopyAvailable(car.image, car.BankOffset(1) + kBankBody, trailer.data(), trailer.size());
+  CopyAvailable(car.Image(), car.BankOffset(1) + kBankBody, trailer.data(), trailer.size());
   for (std::size_t b = 0; b <= car.GetLastBank(); ++b) {
     const auto bank = static_cast<std::uint8_t>(b);
     if (!car.HasBank(bank)) continue;
@@ -458,7 +460,7 @@ std::optional<std::vector<std::uint8_t>> CCAR::Assemble() {
   WriteTrailers(*this, out);
 
   for (const auto& [file, offset] : placement->placed) {
-    if (file) file->offset = offset;
+    if (file) Listed(*file).offset = offset;
   }
   return out;
 }
@@ -475,10 +477,15 @@ bool CCAR::Save(ByteSink& file) {
 
 const CCARFile* CCAR::GetFile(int index) const {
   if (index < 0 || index >= GetFileCount()) return nullptr;
-  return files[static_cast<std::size_t>(index)].get();
+  return m_files[static_cast<std::size_t>(index)].get();
 }
 
-CCARFile* CCAR::GetFile(int index) { return const_cast<CCARFile*>(std::as_const(*this).GetFile(index)); }
+CCARFile& CCAR::Listed(const CCARFile& file) {
+  // Every file this list hands out it owns, as a mutable object: changing it through the list
+  // is changing the list's own file.
+  assert(IndexOf(&file) >= 0);
+  return const_cast<CCARFile&>(file);
+}
 
 namespace {
 // Whether two names are saved as the same directory name: an entry keeps the first 11
@@ -505,114 +512,81 @@ bool SameStoredName(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-// The key of a name in the list's facts: what SameStoredName compares, the first 11
-// characters, blank padded.
-std::string StoredNameKey(std::string_view name) {
-  std::string key(name.substr(0, kDirectoryNameWidth));
-  key.resize(kDirectoryNameWidth, ' ');
-  return key;
-}
 }  // namespace
 
 const CCARFile* CCAR::FindFile(std::string_view name) const {
-  for (const auto& file : files) {
+  for (const auto& file : m_files) {
     if (SameStoredName(file->name, name)) return file.get();
   }
   return nullptr;
 }
 
-CCARFile* CCAR::FindFile(std::string_view name) { return const_cast<CCARFile*>(std::as_const(*this).FindFile(name)); }
-
-CCARFile* CCAR::FindFileIndexed(std::string_view name) {
-  ListFacts& facts = Facts();
-  if (!facts.names) {
-    facts.names.emplace();
-    facts.names->reserve(files.size());
-    for (const auto& file : files) facts.names->insert(StoredNameKey(file->name));
-  }
-  if (facts.names->count(StoredNameKey(name)) == 0) return nullptr;
-  return FindFile(name);
-}
-
 int CCAR::IndexOf(const CCARFile* file) const {
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (files[i].get() == file) return static_cast<int>(i);
+  for (std::size_t i = 0; i < m_files.size(); ++i) {
+    if (m_files[i].get() == file) return static_cast<int>(i);
   }
   return -1;
 }
 
 void CCAR::MoveToTop(int index) {
   if (index <= 0 || index >= GetFileCount()) return;
-  ListFacts& facts = Facts();
-  auto at = files.begin() + index;
-  std::rotate(files.begin(), at, at + 1);
-  facts.inNameOrder.reset();
+  auto at = m_files.begin() + index;
+  std::rotate(m_files.begin(), at, at + 1);
 }
 
-int CCAR::RemoveFile(CCARFile* file) {
+int CCAR::RemoveFile(const CCARFile* file) {
   const std::unique_ptr<CCARFile> removed = TakeFile(IndexOf(file));
   return removed ? 0 : 1;
 }
 
+int CCAR::RemoveFilesIf(const std::function<bool(const CCARFile&)>& remove) {
+  return static_cast<int>(std::erase_if(m_files, [&remove](const std::unique_ptr<CCARFile>& file) { return remove(*file); }));
+}
+
 std::unique_ptr<CCARFile> CCAR::TakeFile(int index) {
   if (index < 0 || index >= GetFileCount()) return nullptr;
-  ListFacts& facts = Facts();
-  const auto at = files.begin() + index;
+  const auto at = m_files.begin() + index;
   std::unique_ptr<CCARFile> taken = std::move(*at);
-  files.erase(at);
-  // The rest of a list in order is in order, unless its first entry went: a second
-  // "MENU    COM" may then stand behind the new first. A list out of order may now be in it.
-  if (facts.inNameOrder == false || index == 0) facts.inNameOrder.reset();
-  FactsKept();
+  m_files.erase(at);
   return taken;
 }
 
-CCARFile& CCAR::InsertFileAt(int index, std::unique_ptr<CCARFile> file) {
-  ListFacts& facts = Facts();
-  const auto at = files.begin() + std::clamp(index, 0, GetFileCount());
-  CCARFile& added = **files.insert(at, std::move(file));
-  if (facts.names) facts.names->insert(StoredNameKey(added.name));
-  facts.inNameOrder.reset();
-  FactsKept();
-  return added;
+const CCARFile& CCAR::InsertFileAt(int index, std::unique_ptr<CCARFile> file) {
+  const auto at = m_files.begin() + std::clamp(index, 0, GetFileCount());
+  ++m_nameGeneration;
+  return **m_files.insert(at, std::move(file));
 }
 
 void CCAR::RemoveAllFiles() {
   // Destroyed in directory order, then the list is emptied.
-  for (auto& file : files) file.reset();
-  files.clear();
-  NoteFilesChanged();
-  m_facts.inNameOrder = true;
-  m_facts.names.emplace();
-  FactsKept();
+  for (auto& file : m_files) file.reset();
+  m_files.clear();
 }
 
-CCARFile& CCAR::AppendFile(std::unique_ptr<CCARFile> file) {
-  ListFacts& facts = Facts();
-  files.push_back(std::move(file));
-  CCARFile& added = *files.back();
-  if (facts.names) facts.names->insert(StoredNameKey(added.name));
-  // Behind a list in order, only the new last entry can break the order.
-  if (facts.inNameOrder == true) facts.inNameOrder = KeepsNameOrderAt(files.size() - 1);
-  FactsKept();
-  return added;
+const CCARFile& CCAR::AppendFile(std::unique_ptr<CCARFile> file) {
+  m_files.push_back(std::move(file));
+  ++m_nameGeneration;
+  return *m_files.back();
 }
 
-// --- what the list operations know of the list ---
-
-CCAR::ListFacts& CCAR::Facts() const {
-  if (!m_facts.noted || m_facts.count != files.size() || m_facts.storage != files.data()) {
-    NoteFilesChanged();
-    FactsKept();
-  }
-  return m_facts;
+void CCAR::ReplaceFile(const CCARFile& file, CCARFile contents) {
+  Listed(file) = std::move(contents);
+  ++m_nameGeneration;
 }
 
-void CCAR::FactsKept() const {
-  m_facts.noted = true;
-  m_facts.count = files.size();
-  m_facts.storage = files.data();
+void CCAR::Rename(const CCARFile& file, std::string name) {
+  Listed(file).name = std::move(name);
+  ++m_nameGeneration;
 }
 
-void CCAR::NoteFilesChanged() const { m_facts = ListFacts{}; }
+void CCAR::SetBank(const CCARFile& file, std::uint8_t bank) { Listed(file).bank = bank; }
+
+void CCAR::SetStatus(const CCARFile& file, std::uint8_t status) { Listed(file).status = status; }
+
+void CCAR::SetData(const CCARFile& file, std::vector<std::uint8_t> data) {
+  CCARFile& listed = Listed(file);
+  listed.size = static_cast<std::uint32_t>(data.size());
+  listed.data = std::move(data);
+}
+
+void CCAR::SetSize(const CCARFile& file, std::uint32_t size) { Listed(file).size = size; }

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "image/ByteIo.h"
@@ -31,7 +32,7 @@ enum class LoadResult {
 // that no save can write its files without their bytes.
 // Such a load (with the directory) reads only banks 0, 2 and 3 of the file and keeps none of
 // its bytes: the image then holds its layout and size, the kernel space, the header and the
-// directory's entries, each file without data, and `image` is empty. What it answers is what
+// directory's entries, each file without data, and Image() is empty. What it answers is what
 // a listing asks: names, sizes, banks, dates, status, the space of every bank.
 enum class FileBytes { Copied, LeftOut };
 
@@ -86,34 +87,85 @@ class CCAR {
   bool HasBank(std::uint8_t bank) const;
 
   // --- the file list ---
-  int GetFileCount() const { return static_cast<int>(files.size()); }
-  // None when out of range. A const image hands out its files const.
-  CCARFile* GetFile(int index);
-  const CCARFile* GetFile(int index) const;
+  // The files in directory order, each const: the list changes only through the named changes
+  // below, so what it is and what it holds are always what those made of it.
+  class FileList {
+   public:
+    using Owned = std::vector<std::unique_ptr<CCARFile>>;
+    class iterator {
+     public:
+      using iterator_category = std::random_access_iterator_tag;
+      using value_type = CCARFile;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const CCARFile*;
+      using reference = const CCARFile&;
+      iterator() = default;
+      explicit iterator(Owned::const_iterator at) : m_at(at) {}
+      reference operator*() const { return **m_at; }
+      pointer operator->() const { return m_at->get(); }
+      reference operator[](difference_type n) const { return *m_at[n]; }
+      iterator& operator++() { ++m_at; return *this; }
+      iterator operator++(int) { return iterator(m_at++); }
+      iterator& operator--() { --m_at; return *this; }
+      iterator operator--(int) { return iterator(m_at--); }
+      iterator& operator+=(difference_type n) { m_at += n; return *this; }
+      iterator& operator-=(difference_type n) { m_at -= n; return *this; }
+      friend iterator operator+(iterator i, difference_type n) { return i += n; }
+      friend iterator operator+(difference_type n, iterator i) { return i += n; }
+      friend iterator operator-(iterator i, difference_type n) { return i -= n; }
+      friend difference_type operator-(const iterator& a, const iterator& b) { return a.m_at - b.m_at; }
+      friend bool operator==(const iterator& a, const iterator& b) = default;
+      friend auto operator<=>(const iterator& a, const iterator& b) = default;
+
+     private:
+      Owned::const_iterator m_at;
+    };
+    explicit FileList(const Owned& files) : m_files(&files) {}
+    iterator begin() const { return iterator(m_files->begin()); }
+    iterator end() const { return iterator(m_files->end()); }
+    std::size_t size() const { return m_files->size(); }
+    bool empty() const { return m_files->empty(); }
+    const CCARFile& operator[](std::size_t index) const { return *(*m_files)[index]; }
+    const CCARFile& front() const { return *m_files->front(); }
+    const CCARFile& back() const { return *m_files->back(); }
+
+   private:
+    const Owned* m_files;
+  };
+  FileList Files() const { return FileList(m_files); }
+  int GetFileCount() const { return static_cast<int>(m_files.size()); }
+  const CCARFile* GetFile(int index) const;            // none when out of range
   // Case-sensitive, by the name as an entry stores it: the first 11 characters, blank padded.
-  CCARFile* FindFile(std::string_view name);
   const CCARFile* FindFile(std::string_view name) const;
-  // FindFile for a caller that asks for name after name, as insertion does: the stored names
-  // of the list are gathered once and kept with it, so a name the list does not hold is
-  // answered without a walk.
-  CCARFile* FindFileIndexed(std::string_view name);
   int IndexOf(const CCARFile* file) const;             // -1 when not in the list
+  // Counts the changes that may bring a name into the list (an append, an insertion, a rename,
+  // a replacement, a load, a restore): a NameIndex built at one count holds every name of the
+  // list for as long as the count stays the same.
+  std::uint64_t NameGeneration() const { return m_nameGeneration; }
+
+  // The named changes. A file is named by a reference into this list (GetFile, FindFile, Files).
   void MoveToTop(int index);                           // an invalid index does nothing
-  int RemoveFile(CCARFile* file);                      // 0 removed and destroyed, 1 not in the list
+  int RemoveFile(const CCARFile* file);                // 0 removed and destroyed, 1 not in the list
   void RemoveAllFiles();
-  CCARFile& AppendFile(std::unique_ptr<CCARFile> file);
+  // Removes every file for which `remove` says so; how many went.
+  int RemoveFilesIf(const std::function<bool(const CCARFile&)>& remove);
+  const CCARFile& AppendFile(std::unique_ptr<CCARFile> file);
   // Takes the file at `index` out of the list without destroying it; none for an invalid index.
   std::unique_ptr<CCARFile> TakeFile(int index);
   // Puts a file into the list at `index` (at the end when past it), as TakeFile took it out.
-  CCARFile& InsertFileAt(int index, std::unique_ptr<CCARFile> file);
-  // The operations of this class keep what they know of the list (its name order, its names)
-  // up to date. Code that changes `files` or the name of a listed file by other means calls
-  // this before the next lookup or sort, so that both are worked out anew. A change of the
-  // list's length or storage is noticed without it.
-  void NoteFilesChanged() const;
+  const CCARFile& InsertFileAt(int index, std::unique_ptr<CCARFile> file);
   // The same list as AppendFile followed by Sort(key), without a sort when the list was in
   // order already: the file goes where the sort would put it.
-  CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
+  const CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
+  // Gives a listed file every field of `contents`; it stays the same file at the same place.
+  void ReplaceFile(const CCARFile& file, CCARFile contents);
+  void Rename(const CCARFile& file, std::string name);
+  void SetBank(const CCARFile& file, std::uint8_t bank);
+  void SetStatus(const CCARFile& file, std::uint8_t status);
+  // The file's bytes; its size becomes their length.
+  void SetData(const CCARFile& file, std::vector<std::uint8_t> data);
+  // The size as an entry states it, whatever the data holds.
+  void SetSize(const CCARFile& file, std::uint32_t size);
 
   static void ParseEntry(const std::uint8_t* entry, CCARFile& file);
   static void EncodeEntry(const CCARFile& file, std::uint8_t* entry);
@@ -147,40 +199,30 @@ class CCAR {
   void AllocateBanks(std::uint8_t bank);
   std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"
 
-  // Open to the document, the view and the kernel update, as the model's callers need them.
   // Raw bytes laid out as in the file, as last read; empty after a load that left the files'
   // bytes out.
-  std::vector<std::uint8_t> image;
-  std::vector<std::unique_ptr<CCARFile>> files;        // directory order; owned
-  CCARFile header;                                     // as last read; its date is the image date
+  const std::vector<std::uint8_t>& Image() const { return m_image; }
+  // New raw bytes: a new kernel, a layout rebuilt for another size.
+  void SetImage(std::vector<std::uint8_t> bytes) { m_image = std::move(bytes); }
+  // The directory header as last read; its date is the image date.
+  const CCARFile& Header() const { return m_header; }
+  void SetHeader(const CCARFile& header) { m_header = header; }
   std::uint16_t kernelFree0 = kDefaultKernelFree0;
   std::uint16_t kernelFree3 = 0;
 
  private:
+  // A listed file to change; `file` is one of this list's own.
+  CCARFile& Listed(const CCARFile& file);
+  // Whether the entry at `index` keeps the name order, given that the entries before it are in
+  // that order: the step of IsSorted for one entry.
+  bool KeepsNameOrderAt(std::size_t index) const;
+
+  std::vector<std::uint8_t> m_image;
+  std::vector<std::unique_ptr<CCARFile>> m_files;   // directory order; owned
+  CCARFile m_header;
   int m_type = 2;
   std::uint8_t m_lastBank = 0;   // 0 = the type's default
   bool m_fileBytesLeftOut = false;   // loaded with FileBytes::LeftOut
+  std::uint64_t m_nameGeneration = 0;
   MessageSink* m_sink = nullptr;
-
-  // What the list operations know of `files` between calls, so that a single insertion needs
-  // neither a check of the whole name order nor a walk of the list for its name. It holds
-  // for the list of `count` entries at `storage`; a list of another length or storage, or a
-  // call of NoteFilesChanged, makes every fact unknown until it is worked out again.
-  struct ListFacts {
-    bool noted = false;                 // count and storage were taken from the list
-    std::size_t count = 0;
-    const void* storage = nullptr;
-    std::optional<bool> inNameOrder;    // IsSorted(kSortByName)
-    // The stored form (StoredNameKey) of every name in the list, and perhaps of some files
-    // removed since: a name not in it is surely not in the list.
-    std::optional<std::unordered_set<std::string>> names;
-  };
-  mutable ListFacts m_facts;
-  // The facts, forgotten first when the list is no longer the one they were taken from.
-  ListFacts& Facts() const;
-  // Records the list's length and storage after an operation that kept the facts true.
-  void FactsKept() const;
-  // Whether the entry at `index` keeps the name order, given that the entries before it are in
-  // that order and the first entry is where it was: the step of IsSorted for one entry.
-  bool KeepsNameOrderAt(std::size_t index) const;
 };

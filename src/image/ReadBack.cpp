@@ -80,19 +80,19 @@ std::optional<std::string> ReadBackProblem(const CCAR& car, std::span<const std:
 
   // The files the assembly placed, in directory order: those with a bank of this image.
   std::size_t index = 0;
-  for (const auto& file : car.files) {
-    if (!car.HasBank(file->bank)) continue;
+  for (const CCARFile& file : car.Files()) {
+    if (!car.HasBank(file.bank)) continue;
     ++index;
     if ((index + 1) * kEntrySize > static_cast<std::size_t>(kBankBody)) return Why("the directory would run past bank 2");
     CCARFile read;
     CCAR::ParseEntry(head + index * kEntrySize, read);
-    const std::string name = Padded(file->name);
-    if (read.name != name || read.bank != file->bank || read.offset != file->offset || read.size != file->size ||
-        read.status != file->status) {
+    const std::string name = Padded(file.name);
+    if (read.name != name || read.bank != file.bank || read.offset != file.offset || read.size != file.size ||
+        read.status != file.status) {
       return Why(Format("entry %zu (\"%s\", bank %d, offset %u, %u bytes) would read back as \"%s\", bank %d, offset %u, "
                         "%u bytes",
-                        index, name.c_str(), file->bank, static_cast<unsigned>(file->offset),
-                        static_cast<unsigned>(file->size), read.name.c_str(), read.bank, static_cast<unsigned>(read.offset),
+                        index, name.c_str(), file.bank, static_cast<unsigned>(file.offset),
+                        static_cast<unsigned>(file.size), read.name.c_str(), read.bank, static_cast<unsigned>(read.offset),
                         static_cast<unsigned>(read.size)));
     }
   }

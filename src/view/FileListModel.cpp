@@ -55,7 +55,7 @@ void FileListModel::SetRows(std::vector<Row> rows) {
   endResetModel();
 }
 
-CCARFile* FileListModel::FileAt(int row) const {
+const CCARFile* FileListModel::FileAt(int row) const {
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return nullptr;
   return m_rows[static_cast<std::size_t>(row)].file;
 }

@@ -15,7 +15,7 @@ class FileListModel : public QAbstractTableModel {
   static constexpr int kColumnCount = 6;
 
   struct Row {
-    CCARFile* file = nullptr;
+    const CCARFile* file = nullptr;
     std::array<QString, kColumnCount> texts;
     bool operator==(const Row&) const = default;
   };
@@ -31,7 +31,7 @@ class FileListModel : public QAbstractTableModel {
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
   void SetRows(std::vector<Row> rows);
-  CCARFile* FileAt(int row) const;
+  const CCARFile* FileAt(int row) const;
   int RowOf(const CCARFile* file) const;   // -1 when not listed
   // Reorders the rows (not the image) by `compare`; selections follow their rows.
   template <class Less>

@@ -85,7 +85,7 @@ QString FourDigitYears(QString format) {
 }
 }  // namespace
 
-CFileOptions::CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, MessageSink& messages)
+CFileOptions::CFileOptions(QWidget* parent, CCAR& image, const CCARFile& file, MessageSink& messages)
     : QDialog(parent), m_props(image, file), m_messages(messages) {
   setWindowTitle(tr("File properties"));
   setObjectName(QStringLiteral("dialog%1").arg(kDialogId));

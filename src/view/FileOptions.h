@@ -22,7 +22,7 @@ class CFileOptions : public QDialog {
   static constexpr int kDialogId = 133;
 
   // `messages` shows the refusal of a taken name. Accepted after the file was updated.
-  CFileOptions(QWidget* parent, const CCAR& image, CCARFile& file, MessageSink& messages);
+  CFileOptions(QWidget* parent, CCAR& image, const CCARFile& file, MessageSink& messages);
 
   QLineEdit* NameEdit() const { return m_nameEdit; }
   QLineEdit* ExtensionEdit() const { return m_extEdit; }

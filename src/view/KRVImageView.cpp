@@ -81,11 +81,11 @@ void CKRVImageView::Rebuild(int keep) {
 void CKRVImageView::FillList() {
   std::vector<FileListModel::Row> rows;
   const CCAR& car = m_doc.m_car;
-  for (const auto& file : car.files) {
-    if (!car.IsUserBank(file->bank)) continue;
+  for (const CCARFile& file : car.Files()) {
+    if (!car.IsUserBank(file.bank)) continue;
     FileListModel::Row row;
-    row.file = file.get();
-    const auto texts = ListColumns(car, *file);
+    row.file = &file;
+    const auto texts = ListColumns(car, file);
     for (std::size_t column = 0; column < texts.size(); ++column) row.texts[column] = FromLatin1(texts[column]);
     rows.push_back(std::move(row));
   }
@@ -175,8 +175,8 @@ std::vector<int> CKRVImageView::ReadSelectedRows() const {
   return rows;
 }
 
-std::vector<CCARFile*> CKRVImageView::SelectedFiles() const {
-  std::vector<CCARFile*> result;
+std::vector<const CCARFile*> CKRVImageView::SelectedFiles() const {
+  std::vector<const CCARFile*> result;
   for (const int row : SelectedRows()) result.push_back(m_model.FileAt(row));
   return result;
 }

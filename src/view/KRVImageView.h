@@ -44,10 +44,10 @@ class CKRVImageView : public CListViewEx, public View {
 
   int RowCount() const { return m_model.rowCount(); }
   QString CellText(int row, int column) const;
-  CCARFile* FileAt(int row) const { return m_model.FileAt(row); }
+  const CCARFile* FileAt(int row) const { return m_model.FileAt(row); }
   // Selected rows top to bottom, and their files.
   std::vector<int> SelectedRows() const;
-  std::vector<CCARFile*> SelectedFiles() const;
+  std::vector<const CCARFile*> SelectedFiles() const;
   int FirstSelectedRow() const;   // -1 when none
 
   // While one is alive, SelectedRows answers from a single reading of the selection: the enable

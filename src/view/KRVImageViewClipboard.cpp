@@ -30,8 +30,6 @@ std::string NewExportFolder() {
   return ToPath(folder);
 }
 
-std::vector<const CCARFile*> Constant(const std::vector<CCARFile*>& files) { return {files.begin(), files.end()}; }
-
 std::vector<std::uint8_t> EntryBytes(const QMimeData& data) {
   const QByteArray bytes = data.data(kEntriesMimeType);
   return {bytes.begin(), bytes.end()};
@@ -39,7 +37,7 @@ std::vector<std::uint8_t> EntryBytes(const QMimeData& data) {
 }  // namespace
 
 QMimeData* CKRVImageView::SelectionMimeData(Offer offer) const {
-  const std::vector<const CCARFile*> files = Constant(SelectedFiles());
+  const std::vector<const CCARFile*> files = SelectedFiles();
   const std::vector<std::uint8_t> entries = EncodeEntries(files);
   QList<QUrl> urls;
   // GTK file managers paste only from their own list: "copy" or "cut", then a URL a line.

@@ -80,7 +80,7 @@ class PopupPromptRelay : public QObject {
   QWidget& m_frame;
 };
 
-CCARFile* FirstSelectedFile(const CKRVImageView& view) {
+const CCARFile* FirstSelectedFile(const CKRVImageView& view) {
   const int row = view.FirstSelectedRow();
   return row < 0 ? nullptr : view.FileAt(row);
 }
@@ -119,10 +119,10 @@ bool CKRVImageView::CanSort() const { return true; }
 // --- commands ---
 
 void CKRVImageView::OnMoveToTop() {
-  const std::vector<CCARFile*> moving = SelectedFiles();
+  const std::vector<const CCARFile*> moving = SelectedFiles();
   if (moving.empty()) return;
   // Each file goes to the head in turn, so the bottom-most selected file ends up first.
-  for (CCARFile* file : moving) m_doc.m_car.MoveToTop(m_doc.m_car.IndexOf(file));
+  for (const CCARFile* file : moving) m_doc.m_car.MoveToTop(m_doc.m_car.IndexOf(file));
   // With nothing selected the rebuild selects row 0; it is then the only selected row.
   DeselectAll();
   OnUpdate(nullptr);
@@ -131,13 +131,13 @@ void CKRVImageView::OnMoveToTop() {
 }
 
 void CKRVImageView::OnRemove() {
-  const std::vector<CCARFile*> removing = SelectedFiles();
+  const std::vector<const CCARFile*> removing = SelectedFiles();
   if (removing.empty()) return;
   Host& host = m_doc.GetHost();
   if (host.Ask({MsgId::RemoveFiles, kRemoveFilesQuestion, Icon::Warning, Buttons::YesNo, Answer::Yes}) != Answer::Yes) {
     return;
   }
-  for (CCARFile* file : removing) {
+  for (const CCARFile* file : removing) {
     if (CanRemoveFile(m_doc.m_car, *file)) {
       m_doc.m_car.RemoveFile(file);
     } else {
@@ -150,7 +150,7 @@ void CKRVImageView::OnRemove() {
 }
 
 void CKRVImageView::OnProperties() {
-  CCARFile* file = FirstSelectedFile(*this);
+  const CCARFile* file = FirstSelectedFile(*this);
   if (!file) return;
   const auto before = EntryFields(*file);
   CFileOptions dialog(this, m_doc.m_car, *file, m_doc.GetHost());
@@ -188,7 +188,7 @@ void CKRVImageView::OnExtract() {
 }
 
 void CKRVImageView::OnEditText() {
-  for (CCARFile* file : SelectedFiles()) {
+  for (const CCARFile* file : SelectedFiles()) {
     TextEditor editor(this, TextForEditing(*file), file->name);
     if (RunModal(*this, editor) != QDialog::Accepted) continue;   // Cancel: the next selected file
     // No room leaves the file as it was, the rows as they are and the document unmodified.

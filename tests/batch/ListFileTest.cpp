@@ -96,7 +96,7 @@ class ListView : public View {
   void OnUpdate(View*) override {
     ++updates;
     rows.clear();
-    for (const auto& file : m_doc.m_car.files) rows.push_back(file.get());
+    for (const CCARFile& file : m_doc.m_car.Files()) rows.push_back(&file);
   }
   void SelectOnly(const CCARFile* file) override {
     ++selections;

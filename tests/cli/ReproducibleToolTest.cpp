@@ -24,8 +24,8 @@ TEST_F(ReproducibleToolTest, TwoBuildsOfTheSameInputsAreTheSameBytes) {
   EXPECT_EQ(Bytes("one.rom"), Bytes("two.rom"));
 
   const auto car = Load("one.rom");
-  EXPECT_EQ(car->header.date, (std::array<std::uint8_t, 3>{14, 11, 23}));
-  EXPECT_EQ(car->header.time, (std::array<std::uint8_t, 3>{22, 13, 20}));
+  EXPECT_EQ(car->Header().date, (std::array<std::uint8_t, 3>{14, 11, 23}));
+  EXPECT_EQ(car->Header().time, (std::array<std::uint8_t, 3>{22, 13, 20}));
 
   // A file from standard input has no date of its own: it gets the same moment.
   ASSERT_EQ(Run({"insert", "one.rom", "-", "--as", "note.txt"}, "hello").status, 0);

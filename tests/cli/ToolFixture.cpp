@@ -95,7 +95,7 @@ std::unique_ptr<CCAR> ToolTest::Load(const std::string& name) const {
 std::vector<std::string> ToolTest::Names(const std::string& image) const {
   std::vector<std::string> names;
   const auto car = Load(image);
-  for (const auto& file : car->files) names.push_back(file->name);
+  for (const CCARFile& file : car->Files()) names.push_back(file.name);
   return names;
 }
 

@@ -84,7 +84,7 @@ TEST_F(OpenTest, AnImageWithTheMagicButNoDirectoryOpensWithItsKernelAndNoFiles) 
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
   EXPECT_EQ(doc.m_car.GetType(), 1);
   EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
-  EXPECT_EQ(doc.m_car.image, kernel.Build());
+  EXPECT_EQ(doc.m_car.Image(), kernel.Build());
 }
 
 // An image a front end has loaded to check it is taken over whole, with the open's own checks
@@ -117,13 +117,13 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   EXPECT_FALSE(doc.IsModified());
   const CCAR& a = doc.m_car;
   const CCAR& b = reread.m_car;
-  EXPECT_EQ(a.image, b.image);
-  EXPECT_EQ(std::tuple(a.GetType(), a.GetLastBankSetting(), a.kernelFree0, a.kernelFree3, a.header.date),
-            std::tuple(b.GetType(), b.GetLastBankSetting(), b.kernelFree0, b.kernelFree3, b.header.date));
+  EXPECT_EQ(a.Image(), b.Image());
+  EXPECT_EQ(std::tuple(a.GetType(), a.GetLastBankSetting(), a.kernelFree0, a.kernelFree3, a.Header().date),
+            std::tuple(b.GetType(), b.GetLastBankSetting(), b.kernelFree0, b.kernelFree3, b.Header().date));
   EXPECT_EQ(ListingBytes(a), ListingBytes(b));
   ASSERT_EQ(a.GetFileCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(a.GetFile(i)->data, b.GetFile(i)->data);
-  EXPECT_TRUE(loaded.image.empty());
+  EXPECT_TRUE(loaded.Image().empty());
   EXPECT_EQ(loaded.GetFileCount(), 0);
 
   // The stamp is the file's as it was read: a save over a later change asks first.
@@ -206,8 +206,9 @@ TEST_F(SaveTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   ASSERT_TRUE(doc.OpenDocumentFile(target));
   const std::vector<std::uint8_t> before = ReadBytes(target);
   // Two files that no longer fit into their bank together.
-  doc.m_car.GetFile(1)->data.resize(5000);
-  doc.m_car.GetFile(1)->size = 5000;
+  std::vector<std::uint8_t> longer = doc.m_car.GetFile(1)->data;
+  longer.resize(5000);
+  doc.m_car.SetData(*doc.m_car.GetFile(1), std::move(longer));
   doc.SetModifiedFlag(true);
   host.ClearRecord();
 
@@ -247,8 +248,8 @@ TEST_F(DocumentTest, ListingWritesEveryFilesCsvLineWithCrLf) {
   EXPECT_EQ(request.filters[1].pattern, "*.*");
 
   std::string expected;
-  for (const auto& file : doc.m_car.files) {
-    for (char c : CsvLine(*file)) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const CCARFile& file : doc.m_car.Files()) {
+    for (char c : CsvLine(file)) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
@@ -267,12 +268,12 @@ TEST_F(DocumentTest, ListingOfAnEmptyImageIsAnEmptyFileAndAnUncreatableOneIsSile
 
 TEST_F(DocumentTest, NewDocumentEmptiesTheListButKeepsLayoutAndKernel) {
   Load(ImageBuilder(1, 31).Marker0(3000).File("MENU    COM", 10));
-  const std::vector<std::uint8_t> image = doc.m_car.image;
+  const std::vector<std::uint8_t> image = doc.m_car.Image();
   EXPECT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
   EXPECT_EQ(doc.m_car.GetType(), 1);
   EXPECT_EQ(doc.m_car.GetLastBank(), 31);
-  EXPECT_EQ(doc.m_car.image, image);
+  EXPECT_EQ(doc.m_car.Image(), image);
 }
 
 }  // namespace

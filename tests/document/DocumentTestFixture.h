@@ -48,7 +48,7 @@ class DocumentTest : public testing::Test {
   }
 
   // Adds a file to the list as it stands, bypassing insertion.
-  CCARFile& AddFile(const std::string& name, std::uint32_t size, std::uint8_t bank) {
+  const CCARFile& AddFile(const std::string& name, std::uint32_t size, std::uint8_t bank) {
     auto file = std::make_unique<CCARFile>();
     file->name = name;
     file->size = size;

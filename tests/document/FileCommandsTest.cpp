@@ -69,9 +69,9 @@ TEST(TextForEditing, EndsAtTheFirstZeroByteOrTheFileSize) {
 
 class StoreEditedTextTest : public DocumentTest {
  protected:
-  CCARFile& Config(std::string_view text, std::uint8_t bank) {
-    CCARFile& file = AddFile(kConfigSysName, static_cast<std::uint32_t>(text.size()), bank);
-    file.data = Bytes(text);
+  const CCARFile& Config(std::string_view text, std::uint8_t bank) {
+    const CCARFile& file = AddFile(kConfigSysName, static_cast<std::uint32_t>(text.size()), bank);
+    doc.m_car.SetData(file, Bytes(text));
     return file;
   }
   static std::string Text(const CCARFile& file) { return {file.data.begin(), file.data.end()}; }
@@ -85,7 +85,7 @@ TEST_F(StoreEditedTextTest, EnsuresExactlyOneFinalEndOfLine) {
       {"", kEol},
   };
   Load(ImageBuilder(2));
-  CCARFile& file = Config("OLD" + kEol, 15);
+  const CCARFile& file = Config("OLD" + kEol, 15);
   for (const auto& [edited, stored] : cases) {
     EXPECT_EQ(StoreEditedText(doc, file, edited), EditOutcome::Stored);
     EXPECT_EQ(Text(file), stored);
@@ -97,7 +97,7 @@ TEST_F(StoreEditedTextTest, EnsuresExactlyOneFinalEndOfLine) {
 
 TEST_F(StoreEditedTextTest, MovesToAnotherUserBankWhenItsOwnIsFull) {
   Load(ImageBuilder(2, 16));
-  CCARFile& file = Config("A" + kEol, 15);
+  const CCARFile& file = Config("A" + kEol, 15);
   AddFile("FILLER  DAT", kBankBody - 2, 15);
   EXPECT_EQ(StoreEditedText(doc, file, "ABC"), EditOutcome::Stored);
   EXPECT_EQ(file.bank, 16);
@@ -106,7 +106,7 @@ TEST_F(StoreEditedTextTest, MovesToAnotherUserBankWhenItsOwnIsFull) {
 
 TEST_F(StoreEditedTextTest, NoRoomLeavesTheFileAsItWas) {
   Load(ImageBuilder(2));
-  CCARFile& file = Config("A" + kEol, 15);
+  const CCARFile& file = Config("A" + kEol, 15);
   AddFile("FILLER  DAT", kBankBody - 2, 15);
   EXPECT_EQ(StoreEditedText(doc, file, "ABC"), EditOutcome::NoRoom);
   EXPECT_EQ(Text(file), "A" + kEol);
@@ -118,7 +118,7 @@ TEST_F(StoreEditedTextTest, NoRoomLeavesTheFileAsItWas) {
 TEST_F(StoreEditedTextTest, AnUnplacedFileKeepsItsTextWhenItFitsTheRoomForUnplacedFiles) {
   Load(ImageBuilder(2));
   AddFile("FILLER  DAT", kBankBody, 15);   // no user bank has room
-  CCARFile& file = Config("A" + kEol, kNoBank);
+  const CCARFile& file = Config("A" + kEol, kNoBank);
   EXPECT_EQ(StoreEditedText(doc, file, "ABC"), EditOutcome::Stored);
   EXPECT_EQ(Text(file), "ABC" + kEol);
   EXPECT_EQ(file.bank, kNoBank);
@@ -129,7 +129,7 @@ TEST_F(StoreEditedTextTest, AnUnplacedFileThatFitsNowhereIsNotChanged) {
   Load(ImageBuilder(2));
   AddFile("FILLER  DAT", kBankBody, 15);
   AddFile("BIG     DAT", kBankBody - 4, kNoBank);   // leaves 4 bytes of room for unplaced files
-  CCARFile& file = Config("A" + kEol, kNoBank);
+  const CCARFile& file = Config("A" + kEol, kNoBank);
   EXPECT_EQ(StoreEditedText(doc, file, "ABCDE"), EditOutcome::NoRoom);
   EXPECT_EQ(Text(file), "A" + kEol);
   EXPECT_EQ(file.bank, kNoBank);
@@ -139,7 +139,7 @@ TEST_F(StoreEditedTextTest, AnUnplacedFileThatFitsNowhereIsNotChanged) {
 TEST_F(StoreEditedTextTest, AnUnplacedFileTooLargeForTheUnplacedRoomIsPlacedInABankWithRoom) {
   Load(ImageBuilder(2));
   AddFile("BIG     DAT", kBankBody - 4, kNoBank);
-  CCARFile& file = Config("A" + kEol, kNoBank);
+  const CCARFile& file = Config("A" + kEol, kNoBank);
   EXPECT_EQ(StoreEditedText(doc, file, "ABCDE"), EditOutcome::Stored);
   EXPECT_EQ(file.bank, 15);
   EXPECT_EQ(Text(file), "ABCDE" + kEol);

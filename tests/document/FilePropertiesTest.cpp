@@ -3,16 +3,19 @@
 
 #include "DocumentTestFixture.h"
 #include "document/FileProperties.h"
+#include "support/FileEdit.h"
 
 namespace {
 
 class FilePropertiesTest : public DocumentTest {
  protected:
   FilePropertiesTest() { Load(ImageBuilder(2)); }
-  CCARFile& Dated(const std::string& name, std::array<std::uint8_t, 3> date, std::array<std::uint8_t, 3> time) {
-    CCARFile& file = AddFile(name, 10, 15);
-    file.date = date;
-    file.time = time;
+  const CCARFile& Dated(const std::string& name, std::array<std::uint8_t, 3> date, std::array<std::uint8_t, 3> time) {
+    const CCARFile& file = AddFile(name, 10, 15);
+    EditFile(doc.m_car, file, [&](CCARFile& edited) {
+      edited.date = date;
+      edited.time = time;
+    });
     return file;
   }
 };
@@ -32,7 +35,7 @@ TEST_F(FilePropertiesTest, ShowsTheTwoPartsWithoutTrailingBlanksAndStoresThemPad
       {"LONGFILENAMETEXT", "LONGFILE", "EXT", "LONGFILEEXT"},      // a long name's two ends
   };
   for (const ShownName& c : cases) {
-    CCARFile& file = AddFile(c.stored, 10, 15);
+    const CCARFile& file = AddFile(c.stored, 10, 15);
     FileProperties props(doc.m_car, file);
     EXPECT_EQ(props.Name(), c.name);
     EXPECT_EQ(props.Extension(), c.extension);
@@ -48,7 +51,7 @@ TEST_F(FilePropertiesTest, ShowsTheTwoPartsWithoutTrailingBlanksAndStoresThemPad
 
 TEST_F(FilePropertiesTest, AStoredLowerCaseNameIsShownAsItIsAndOnlyAnEditRenamesIt) {
   AddFile("MENU    COM", 10, 15);
-  CCARFile& file = Dated("menu    com", {1, 2, 20}, {3, 4, 5});
+  const CCARFile& file = Dated("menu    com", {1, 2, 20}, {3, 4, 5});
   FileProperties props(doc.m_car, file);
   EXPECT_EQ(props.Name(), "menu");
   EXPECT_EQ(props.Extension(), "com");
@@ -65,7 +68,7 @@ TEST_F(FilePropertiesTest, AStoredLowerCaseNameIsShownAsItIsAndOnlyAnEditRenames
 }
 
 TEST_F(FilePropertiesTest, TypedNamesAreUpperCasedCutToTheirFieldsAndOtherwiseTakenAsTyped) {
-  CCARFile& file = AddFile("MENU    COM", 10, 15);
+  const CCARFile& file = AddFile("MENU    COM", 10, 15);
   FileProperties props(doc.m_car, file);
   props.SetName("a.b c\xe4xyz");   // only a-z change; the ninth character is cut
   props.SetExtension("sys!");
@@ -82,8 +85,8 @@ TEST_F(FilePropertiesTest, TypedNamesAreUpperCasedCutToTheirFieldsAndOtherwiseTa
 
 TEST_F(FilePropertiesTest, ATakenNameIsRefusedAndChangesNothing) {
   AddFile("MENU    COM", 10, 15);
-  CCARFile& file = Dated("DOS     SYS", {1, 2, 20}, {3, 4, 5});
-  file.status = 0x41;
+  const CCARFile& file = Dated("DOS     SYS", {1, 2, 20}, {3, 4, 5});
+  doc.m_car.SetStatus(file, 0x41);
   FileProperties props(doc.m_car, file);
   props.SetName("MENU");
   props.SetExtension("COM");
@@ -107,15 +110,15 @@ TEST_F(FilePropertiesTest, ATakenNameIsRefusedAndChangesNothing) {
 
 TEST_F(FilePropertiesTest, ItsOwnNameIsAcceptedSilentlyEvenWhenAnotherFileHasItToo) {
   AddFile("TWIN    DAT", 10, 15);
-  CCARFile& second = AddFile("TWIN    DAT", 10, 15);
+  const CCARFile& second = AddFile("TWIN    DAT", 10, 15);
   FileProperties props(doc.m_car, second);
   EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
   EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FilePropertiesTest, StatusBoxesShowBitsZeroToTwoForEditingAndNeverBitSix) {
-  CCARFile& file = AddFile("MENU    COM", 10, 15);
-  file.status = 0xFF;
+  const CCARFile& file = AddFile("MENU    COM", 10, 15);
+  doc.m_car.SetStatus(file, 0xFF);
   FileProperties props(doc.m_car, file);
   const auto& boxes = props.StatusBoxes();
   const char* labels[] = {"Protected", "Hidden", "Archive", "In use", "Deleted", "Subdirectory", "Reserved",
@@ -132,16 +135,16 @@ TEST_F(FilePropertiesTest, StatusBoxesShowBitsZeroToTwoForEditingAndNeverBitSix)
 TEST_F(FilePropertiesTest, OkWritesTheEditableBitsKeepsTheOthersAndClearsBitSix) {
   const std::pair<std::uint8_t, std::uint8_t> untouched[] = {{0x48, 0x08}, {0xFF, 0xBF}, {0x40, 0x00}, {0x00, 0x00}};
   for (const auto& [before, after] : untouched) {
-    CCARFile& file = AddFile("A       COM", 10, 15);
-    file.status = before;
+    const CCARFile& file = AddFile("A       COM", 10, 15);
+    doc.m_car.SetStatus(file, before);
     FileProperties props(doc.m_car, file);
     ASSERT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
     EXPECT_EQ(file.status, after) << int(before);
     doc.m_car.RemoveFile(&file);
   }
 
-  CCARFile& file = AddFile("B       COM", 10, 15);
-  file.status = 0x99;   // bits 0, 3, 4, 7
+  const CCARFile& file = AddFile("B       COM", 10, 15);
+  doc.m_car.SetStatus(file, 0x99);   // bits 0, 3, 4, 7
   FileProperties props(doc.m_car, file);
   props.SetStatusBit(0, false);
   props.SetStatusBit(2, true);
@@ -187,7 +190,7 @@ TEST_F(FilePropertiesTest, StoredDatesMapTo1981To2080AndInvalidOnesAreNotSetAndK
       {{1, 1, 100}, std::nullopt},    // not a two-digit year
   };
   for (const DateCase& c : cases) {
-    CCARFile& file = Dated("A       COM", c.stored, {1, 2, 3});
+    const CCARFile& file = Dated("A       COM", c.stored, {1, 2, 3});
     FileProperties props(doc.m_car, file);
     EXPECT_EQ(props.Date(), c.shown) << int(c.stored[0]) << "." << int(c.stored[1]) << "." << int(c.stored[2]);
     ASSERT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
@@ -205,7 +208,7 @@ TEST_F(FilePropertiesTest, StoredTimesBeyondTheClockAreNotSetAndKept) {
       {{12, 0, 60}, std::nullopt},
   };
   for (const auto& [stored, shown] : cases) {
-    CCARFile& file = Dated("A       COM", {1, 1, 20}, stored);
+    const CCARFile& file = Dated("A       COM", {1, 1, 20}, stored);
     FileProperties props(doc.m_car, file);
     EXPECT_EQ(props.Time(), shown) << int(stored[0]) << ":" << int(stored[1]) << ":" << int(stored[2]);
     ASSERT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
@@ -215,7 +218,7 @@ TEST_F(FilePropertiesTest, StoredTimesBeyondTheClockAreNotSetAndKept) {
 }
 
 TEST_F(FilePropertiesTest, AValueTheUserSetsReplacesAnInvalidStoredOne) {
-  CCARFile& file = Dated("A       COM", {0, 0, 0}, {99, 99, 99});
+  const CCARFile& file = Dated("A       COM", {0, 0, 0}, {99, 99, 99});
   FileProperties props(doc.m_car, file);
   EXPECT_TRUE(props.SetDate({1981, 3, 4}));
   EXPECT_TRUE(props.SetTime({5, 6, 7}));
@@ -225,7 +228,7 @@ TEST_F(FilePropertiesTest, AValueTheUserSetsReplacesAnInvalidStoredOne) {
 }
 
 TEST_F(FilePropertiesTest, DatesOutsideTheShownYearsOrTheCalendarAreRefused) {
-  CCARFile& file = Dated("A       COM", {1, 1, 20}, {1, 2, 3});
+  const CCARFile& file = Dated("A       COM", {1, 1, 20}, {1, 2, 3});
   FileProperties props(doc.m_car, file);
   // 257 and 260 would pass as January the 1st and 4th if only their low 8 bits were checked.
   const CalendarDate refused[] = {{1980, 12, 31}, {2081, 1, 1}, {2021, 2, 29}, {2020, 0, 1}, {2020, 257, 1}, {2020, 1, 260}};
@@ -236,7 +239,7 @@ TEST_F(FilePropertiesTest, DatesOutsideTheShownYearsOrTheCalendarAreRefused) {
 }
 
 TEST_F(FilePropertiesTest, SetCurrentWritesNothingUntilOk) {
-  CCARFile& file = Dated("A       COM", {1, 1, 20}, {1, 2, 3});
+  const CCARFile& file = Dated("A       COM", {1, 1, 20}, {1, 2, 3});
   {
     FileProperties cancelled(doc.m_car, file);
     cancelled.SetCurrent({2026, 7, 8, 9, 10, 11});

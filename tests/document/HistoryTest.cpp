@@ -2,6 +2,7 @@
 // following the saved state, sorts without steps, the bounds, and new histories on open and new.
 #include <gtest/gtest.h>
 
+#include "support/FileEdit.h"
 #include "DocumentTestFixture.h"
 
 namespace {
@@ -76,12 +77,14 @@ TEST_F(HistoryTest, AStepRestoresKernelLayoutHeaderAndFileBytes) {
     CKRVImageDoc::HistoryStep step(doc);
     doc.m_car.SetType(1, false);
     doc.m_car.SetLastBank(31);
-    doc.m_car.image.assign(32 * kBankSize, 0x11);
+    doc.m_car.SetImage(std::vector<std::uint8_t>(32 * kBankSize, 0x11));
     doc.m_car.kernelFree0 = 7;
     doc.m_car.kernelFree3 = 9;
-    doc.m_car.header.date = {1, 2, 3};
-    doc.m_car.files.front()->data[0] ^= 0xFF;
-    doc.m_car.files.back()->status = 0x40;
+    CCARFile header = doc.m_car.Header();
+    header.date = {1, 2, 3};
+    doc.m_car.SetHeader(header);
+    EditFile(doc.m_car, doc.m_car.Files().front(), [](CCARFile& file) { file.data[0] ^= 0xFF; });
+    doc.m_car.SetStatus(doc.m_car.Files().back(), 0x40);
   }
   const CarSnapshot changed = CarSnapshot::Of(doc.m_car);
   doc.OnEditUndo();
@@ -96,9 +99,11 @@ TEST_F(HistoryTest, OnlyAChangeMakesAStepAndNestedStepsMakeOne) {
   { CKRVImageDoc::HistoryStep step(doc); }   // a cancelled dialog, say
   {
     CKRVImageDoc::HistoryStep outer(doc);
-    const auto time = doc.m_car.header.time;
-    doc.m_car.header.time = {1, 1, 1};
-    doc.m_car.header.time = time;            // changed and changed back
+    const CCARFile header = doc.m_car.Header();
+    CCARFile changed = header;
+    changed.time = {1, 1, 1};
+    doc.m_car.SetHeader(changed);
+    doc.m_car.SetHeader(header);               // changed and changed back
   }
   EXPECT_FALSE(doc.CanUndo());
   {
@@ -197,12 +202,14 @@ TEST(UndoHistoryBounds, OldestStepsGoFirstPastOneHundredSteps) {
 
 TEST(UndoHistoryBounds, SnapshotsOfLargeImagesStayWithinSixtyFourMegabytes) {
   CCAR car;
-  car.image.assign(kMaxImageSize, 0);   // the largest image: about 2 MB a step
+  car.SetImage(std::vector<std::uint8_t>(kMaxImageSize, 0));   // the largest image: about 2 MB a step
   UndoHistory history;
   history.Clear();
   for (int i = 1; i <= 40; ++i) {
     history.Begin(car);
-    car.image[0] = static_cast<std::uint8_t>(i);
+    std::vector<std::uint8_t> image = car.Image();
+    image[0] = static_cast<std::uint8_t>(i);
+    car.SetImage(std::move(image));
     history.End(car);
   }
   EXPECT_LE(history.BytesHeld(), UndoHistory::kMaxBytes);
@@ -214,7 +221,7 @@ TEST(UndoHistoryBounds, SnapshotsOfLargeImagesStayWithinSixtyFourMegabytes) {
   while (history.Redo(car)) {
   }
   EXPECT_LE(history.BytesHeld(), UndoHistory::kMaxBytes);
-  EXPECT_EQ(car.image[0], 40);
+  EXPECT_EQ(car.Image()[0], 40);
 }
 
 }  // namespace

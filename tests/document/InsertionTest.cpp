@@ -24,7 +24,7 @@ TEST_F(InsertionTest, ANewFileGoesToTheLowestUserBankWithRoomAndIsSelected) {
   Load(ImageBuilder(2, 31).File("AAA     COM", 8000, 15).File("ZZZ     COM", 100, 16));
   const std::string path = PcFile("menu.com", 500, 2024, 6, 1, 13, 14, 15);
 
-  CCARFile* file = doc.InsertFile(path, false);
+  const CCARFile* file = doc.InsertFile(path, false);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->name, "MENU    COM");
   EXPECT_EQ(file->bank, 16);
@@ -63,7 +63,7 @@ TEST_F(InsertionTest, AfterARenameTheNextInsertionsSortAndReplaceByTheNewName) {
 TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended) {
   Load(ImageBuilder().File("ZZZ     COM", 10));
   doc.OnAutoSort();
-  CCARFile* file = doc.InsertFile(PcFile("whatever.bin", 10), true, std::string("dir\\start.exe"));
+  const CCARFile* file = doc.InsertFile(PcFile("whatever.bin", 10), true, std::string("dir\\start.exe"));
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ZZZ     COM", "START   EXE"}));
 }
@@ -73,7 +73,7 @@ TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended
 TEST_F(InsertionTest, TwoLongNamesAlikeInTheirFirst11CharactersAreOneName) {
   Load(ImageBuilder());
   ASSERT_NE(doc.InsertFile(PcFile("abcdefghij.com", 10, 2024, 6, 1, 12, 0, 0), true), nullptr);
-  CCARFile* second = doc.InsertFile(PcFile("abcdefghij.cxx", 20, 2024, 6, 2, 12, 0, 0), true);
+  const CCARFile* second = doc.InsertFile(PcFile("abcdefghij.cxx", 20, 2024, 6, 2, 12, 0, 0), true);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
   EXPECT_EQ(second->size, 20u);
@@ -146,7 +146,7 @@ TEST_F(InsertionTest, ConfigSysAlwaysEndsWithTheEndOfLineByteAndNoOtherFileIsCha
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.pcName);
     Load(ImageBuilder());
-    CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.bytes), true);
+    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.bytes), true);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->data, c.stored);
     EXPECT_EQ(file->size, c.stored.size());
@@ -182,13 +182,13 @@ TEST_F(InsertionTest, AFileMayFillOneBankBodyAndNoMore) {
 
 TEST_F(InsertionTest, TheTotalFreeLimitAppliesOnlyWhileTheTotalIsNotNegative) {
   Load(ImageBuilder());
-  CCARFile& loose = AddFile("LOOSE   DAT", 0, kNoBank);
-  loose.size = static_cast<std::uint32_t>(doc.m_car.TotalCapacity() - 100);
+  const CCARFile& loose = AddFile("LOOSE   DAT", 0, kNoBank);
+  doc.m_car.SetSize(loose, static_cast<std::uint32_t>(doc.m_car.TotalCapacity() - 100));
   EXPECT_EQ(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"File BIG     DAT is too large !"});
 
   host.ClearRecord();
-  loose.size = static_cast<std::uint32_t>(doc.m_car.TotalCapacity() + 1000);
+  doc.m_car.SetSize(loose, static_cast<std::uint32_t>(doc.m_car.TotalCapacity() + 1000));
   EXPECT_NE(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
   EXPECT_TRUE(host.messages.empty());
 }
@@ -286,7 +286,7 @@ TEST_F(InsertionTest, ATypeZeroImageHasNoUserBank) {
 
 TEST_F(InsertionTest, AReplacementGoesToTheFirstUserBankWithRoomWhichMayBeItsOwn) {
   Load(WithFullBanks15To19().File("DATA    BIN", 100, 20));
-  CCARFile* file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
+  const CCARFile* file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->bank, 20);
 
@@ -363,7 +363,7 @@ TEST_F(RefitTest, AFileGrowsInPlaceWhileItsBankHasRoomElseMovesToTheFirstUserBan
              .File("TEXT    TXT", 100, 20));
     for (int bank = 17; bank <= 19; ++bank) AddFile("FULL" + std::to_string(bank), kBankBody, static_cast<std::uint8_t>(bank));
     for (int bank = 21; bank <= 31; ++bank) AddFile("FULL" + std::to_string(bank), kBankBody, static_cast<std::uint8_t>(bank));
-    CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
+    const CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
     EXPECT_EQ(doc.RefitFile(file, c.newSize), c.bank);
     EXPECT_EQ(file.bank, c.bank);
     EXPECT_EQ(file.size, 100u);   // the caller replaces the data
@@ -373,7 +373,7 @@ TEST_F(RefitTest, AFileGrowsInPlaceWhileItsBankHasRoomElseMovesToTheFirstUserBan
 
 TEST_F(RefitTest, NoRoomAnywhereKeepsTheBankAndSaysSo) {
   Load(ImageBuilder().File("FILL    DAT", 8000).File("TEXT    TXT", 100));
-  CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
+  const CCARFile& file = *doc.m_car.FindFile("TEXT    TXT");
   EXPECT_EQ(doc.RefitFile(file, 300), kNoBank);
   EXPECT_EQ(file.bank, 15);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"No room for file TEXT    TXT in user bank !"});
@@ -381,7 +381,7 @@ TEST_F(RefitTest, NoRoomAnywhereKeepsTheBankAndSaysSo) {
 
 TEST_F(RefitTest, AnUnplacedFileThatFitsTheRoomForUnplacedFilesStaysWithoutABankSilently) {
   Load(ImageBuilder());
-  CCARFile& file = AddFile("LOOSE   TXT", 100, kNoBank);
+  const CCARFile& file = AddFile("LOOSE   TXT", 100, kNoBank);
   EXPECT_EQ(doc.RefitFile(file, 500), kNoBank);
   EXPECT_EQ(file.bank, kNoBank);
   EXPECT_TRUE(host.messages.empty());

@@ -11,7 +11,7 @@ namespace {
 using KernelTest = DocumentTest;
 
 std::vector<std::uint8_t> BankBytes(const CCAR& car, std::uint8_t bank, std::size_t count = kBankSize) {
-  const auto begin = car.image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank));
+  const auto begin = car.Image().begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank));
   return {begin, begin + static_cast<std::ptrdiff_t>(count)};
 }
 
@@ -60,7 +60,7 @@ TEST_F(KernelTest, TheOpenImagesFilesInBanks0And3MustFitBesideTheNewKernel) {
     if (c.bank0Files) open.File("BANK0   DAT", c.bank0Files, 0);
     if (c.bank3Files) open.File("BANK3   DAT", c.bank3Files, 3);
     Load(open);
-    const std::vector<std::uint8_t> imageBefore = doc.m_car.image;
+    const std::vector<std::uint8_t> imageBefore = doc.m_car.Image();
     const std::uint16_t free0 = doc.m_car.kernelFree0, free3 = doc.m_car.kernelFree3;
     const std::string path = dir.File("kernel.rom");
     ImageBuilder(1).Marker0(c.marker0).Marker3(c.marker3).WriteTo(path);
@@ -70,7 +70,7 @@ TEST_F(KernelTest, TheOpenImagesFilesInBanks0And3MustFitBesideTheNewKernel) {
     if (c.message) {
       EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message});
       EXPECT_EQ(doc.m_car.GetType(), 2);
-      EXPECT_EQ(doc.m_car.image, imageBefore);
+      EXPECT_EQ(doc.m_car.Image(), imageBefore);
       EXPECT_EQ(doc.m_car.kernelFree0, free0);
       EXPECT_EQ(doc.m_car.kernelFree3, free3);
     }
@@ -90,7 +90,7 @@ TEST_F(KernelTest, FilesBeyondTheNewLastBankAndFilesWithoutABankAreRemoved) {
 
 TEST_F(KernelTest, AFileThatCannotBeOpenedOrIsNoImageLeavesTheImageAlone) {
   Load(ImageBuilder().File("MENU    COM", 10));
-  const std::vector<std::uint8_t> imageBefore = doc.m_car.image;
+  const std::vector<std::uint8_t> imageBefore = doc.m_car.Image();
   const std::string missing = dir.File("missing.rom");
   EXPECT_EQ(doc.UpdateKernel(missing, 0), 0);
   EXPECT_EQ(doc.UpdateKernel(dir.Write("short.rom", "KR"), 0), 0);
@@ -99,7 +99,7 @@ TEST_F(KernelTest, AFileThatCannotBeOpenedOrIsNoImageLeavesTheImageAlone) {
                                                      "Bad kernel file !"}));
   EXPECT_EQ(host.messages[0].id, MsgId::ErrorOpeningKernel);
   EXPECT_EQ(host.messages[1].id, MsgId::BadKernel);
-  EXPECT_EQ(doc.m_car.image, imageBefore);
+  EXPECT_EQ(doc.m_car.Image(), imageBefore);
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
 }
 

@@ -70,9 +70,9 @@ std::optional<std::string> Content(const std::string& path, TargetKind kind) {
   }
   std::ostringstream text;
   text << car.GetType() << ' ' << bytes.size() << '\n';
-  for (const auto& file : car.files) {
-    text << file->name << ' ' << file->size << ' ' << int(file->bank) << ' ' << int(file->status) << ' '
-         << std::string(file->data.begin(), file->data.end()) << '\n';
+  for (const CCARFile& file : car.Files()) {
+    text << file.name << ' ' << file.size << ' ' << int(file.bank) << ' ' << int(file.status) << ' '
+         << std::string(file.data.begin(), file.data.end()) << '\n';
   }
   return text.str();
 }

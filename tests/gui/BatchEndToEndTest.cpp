@@ -56,7 +56,7 @@ class Batch : public testing::Test {
     MemorySource source(bytes);
     if (!car.Load(source, true)) return std::vector<std::string>{"(not an image)"};
     std::vector<std::string> names;
-    for (const auto& file : car.files) names.push_back(file->name);
+    for (const CCARFile& file : car.Files()) names.push_back(file.name);
     return names;
   }
 

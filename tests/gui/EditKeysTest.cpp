@@ -156,7 +156,7 @@ TEST(EditKeys, CopyInOneWindowPastesTheExactEntriesInAnother) {
   EXPECT_EQ(game->date, (std::array<std::uint8_t, 3>{3, 4, 25}));
   EXPECT_EQ(game->time, (std::array<std::uint8_t, 3>{10, 11, 12}));
   EXPECT_EQ(game->data, (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(to.View().SelectedFiles(), std::vector<CCARFile*>{const_cast<CCARFile*>(game)});
+  EXPECT_EQ(to.View().SelectedFiles(), std::vector<const CCARFile*>{game});
   EXPECT_TRUE(to.Doc().IsModified());
   to.Run(cmd::kUndo);
   EXPECT_EQ(to.Doc().m_car.FindFile("GAME    BAS"), nullptr);

@@ -74,7 +74,7 @@ struct Session {
   // The image's own list order, and the order of the rows.
   std::vector<std::string> ListNames() const {
     std::vector<std::string> names;
-    for (const auto& file : Doc().m_car.files) names.push_back(file->name);
+    for (const CCARFile& file : Doc().m_car.Files()) names.push_back(file.name);
     return names;
   }
   std::vector<std::string> RowNames() const {
@@ -343,8 +343,8 @@ TEST(FileCommands, EditTextWithoutRoomStoresNothing) {
   // The one user bank is full to the last byte.
   CKRVImageView& view = s.Open(ImageBuilder().File(WithData(kConfig, stored)).File("FILL    DAT", 0));
   CCAR& car = s.Doc().m_car;
-  car.FindFile("FILL    DAT")->size = static_cast<std::uint32_t>(car.BankFree(15));
-  car.FindFile("FILL    DAT")->data.assign(car.FindFile("FILL    DAT")->size, 0x55);
+  const CCARFile& fill = *car.FindFile("FILL    DAT");
+  car.SetData(fill, std::vector<std::uint8_t>(static_cast<std::size_t>(car.BankFree(15)), 0x55));
   ASSERT_EQ(car.BankFree(15), 0);
   ASSERT_EQ(car.UserAreaFree(), 0);
 

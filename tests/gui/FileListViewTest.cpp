@@ -107,7 +107,7 @@ TEST_F(FileList, SelectionFollowsRowIndexAcrossRebuilds) {
   view.SelectOnly(car.FindFile("B       COM"));
   car.RemoveFile(car.FindFile("B       COM"));
   view.OnUpdate(nullptr);
-  EXPECT_EQ(view.SelectedFiles(), (std::vector<CCARFile*>{car.FindFile("C       COM")}));
+  EXPECT_EQ(view.SelectedFiles(), (std::vector<const CCARFile*>{car.FindFile("C       COM")}));
 
   // Remove the last file while its row is selected: nothing is selected.
   car.RemoveFile(car.FindFile("C       COM"));
@@ -154,7 +154,7 @@ TEST_F(FileList, ColumnSortIsForDisplayOnly) {
     EXPECT_EQ(view.m_nSortColumn, sort.column);
   }
   // The image's list is untouched and a refresh shows its order again.
-  EXPECT_EQ(m_editor.Doc().m_car.files.front()->name, "MID     COM");
+  EXPECT_EQ(m_editor.Doc().m_car.Files().front().name, "MID     COM");
   view.OnRefresh();
   EXPECT_EQ(Column(0), listOrder);
 }
@@ -163,7 +163,7 @@ TEST_F(FileList, SortKeepsTheSelectionWithItsFile) {
   CKRVImageView& view = Open(ImageBuilder().File("SMALL   COM", 10).File("LARGE   COM", 500));
   view.SelectOnly(view.FileAt(0));
   view.horizontalHeader()->sectionClicked(1);   // as a click on "Length"
-  EXPECT_EQ(view.SelectedFiles(), (std::vector<CCARFile*>{m_editor.Doc().m_car.FindFile("SMALL   COM")}));
+  EXPECT_EQ(view.SelectedFiles(), (std::vector<const CCARFile*>{m_editor.Doc().m_car.FindFile("SMALL   COM")}));
   EXPECT_EQ(view.SelectedRows(), (std::vector<int>{1}));
 }
 

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QTest>
 
+#include "support/FileEdit.h"
 #include "GuiTestSupport.h"
 #include "view/FileOptions.h"
 
@@ -41,12 +42,12 @@ class FileOptionsDialogTest : public testing::Test {
     car.SetType(2, false);
     other = Add("MENU    COM", 15);
     file = Add("DOS     SYS", 15);
-    file->status = 0x4D;   // bits 0, 2, 3, 6
-    file->size = 1234;
-    file->date = {24, 12, 81};
-    file->time = {23, 5, 9};
+    EditFile(car, *file, [](CCARFile& edited) { edited.status = 0x4D; });   // bits 0, 2, 3, 6
+    EditFile(car, *file, [](CCARFile& edited) { edited.size = 1234; });
+    EditFile(car, *file, [](CCARFile& edited) { edited.date = {24, 12, 81}; });
+    EditFile(car, *file, [](CCARFile& edited) { edited.time = {23, 5, 9}; });
   }
-  CCARFile* Add(const std::string& name, std::uint8_t bank) {
+  const CCARFile* Add(const std::string& name, std::uint8_t bank) {
     auto entry = std::make_unique<CCARFile>();
     entry->name = name;
     entry->bank = bank;
@@ -54,8 +55,8 @@ class FileOptionsDialogTest : public testing::Test {
   }
 
   CCAR car;
-  CCARFile* other = nullptr;
-  CCARFile* file = nullptr;
+  const CCARFile* other = nullptr;
+  const CCARFile* file = nullptr;
   RecordingHost host;
 };
 
@@ -87,7 +88,7 @@ TEST_F(FileOptionsDialogTest, ShowsTheFileWithTheControlsOfTheDialog) {
   EXPECT_TRUE(dialog.OkButton()->isDefault());
   for (const QPushButton* button : dialog.findChildren<QPushButton*>()) EXPECT_NE(button->text(), "Change...");
 
-  file->bank = kNoBank;
+  EditFile(car, *file, [](CCARFile& edited) { edited.bank = kNoBank; });
   CFileOptions unplaced(nullptr, car, *file, host);
   EXPECT_EQ(unplaced.BankEdit()->text(), "None");
 }
@@ -160,7 +161,7 @@ TEST_F(FileOptionsDialogTest, TheNameTakesLatin1CharactersOnlyTypedOrPasted) {
 }
 
 TEST_F(FileOptionsDialogTest, AStoredLowerCaseNameIsShownAsItIsAndKeptUnlessEdited) {
-  file->name = "menu    com";
+  EditFile(car, *file, [](CCARFile& edited) { edited.name = "menu    com"; });
   CFileOptions dialog(nullptr, car, *file, host);
   dialog.show();
   EXPECT_EQ(dialog.NameEdit()->text(), "menu");
@@ -197,8 +198,8 @@ TEST_F(FileOptionsDialogTest, TheCalendarDropsDownUnderThePickersRightEdge) {
 }
 
 TEST_F(FileOptionsDialogTest, InvalidStoredDateAndTimeShowAsNotSetAndStayAsTheyWere) {
-  file->date = {0, 13, 20};
-  file->time = {25, 0, 0};
+  EditFile(car, *file, [](CCARFile& edited) { edited.date = {0, 13, 20}; });
+  EditFile(car, *file, [](CCARFile& edited) { edited.time = {25, 0, 0}; });
   CFileOptions dialog(nullptr, car, *file, host);
   dialog.show();
   EXPECT_FALSE(dialog.DateIsSet());
@@ -213,8 +214,8 @@ TEST_F(FileOptionsDialogTest, InvalidStoredDateAndTimeShowAsNotSetAndStayAsTheyW
 }
 
 TEST_F(FileOptionsDialogTest, AValueTheUserStepsToReplacesAnInvalidOne) {
-  file->date = {0, 0, 0};
-  file->time = {25, 0, 0};
+  EditFile(car, *file, [](CCARFile& edited) { edited.date = {0, 0, 0}; });
+  EditFile(car, *file, [](CCARFile& edited) { edited.time = {25, 0, 0}; });
   CFileOptions dialog(nullptr, car, *file, host);
   dialog.show();
   dialog.DateEdit()->setCurrentSection(QDateTimeEdit::DaySection);

@@ -225,12 +225,12 @@ TEST(FileViewer, F3OpensTheSelectedFileInTheViewChosenForIt) {
   // CONFIG  SYS opens as text, its 0x9B line ends as lines.
   view.DeselectAll();
   EXPECT_FALSE(editor.Frame().IsCommandEnabled(cmd::kViewFile));
-  editor.Doc().m_car.AppendFile(std::make_unique<CCARFile>());
-  CCARFile& config = *editor.Doc().m_car.files.back();
-  config.name = kConfigSysName;
-  config.bank = 15;
-  config.data = {'D', 'E', 'V', 'I', 'C', 'E', 0x9B, 'X', 0x9B};
-  config.size = static_cast<std::uint32_t>(config.data.size());
+  auto added = std::make_unique<CCARFile>();
+  added->name = kConfigSysName;
+  added->bank = 15;
+  added->data = {'D', 'E', 'V', 'I', 'C', 'E', 0x9B, 'X', 0x9B};
+  added->size = static_cast<std::uint32_t>(added->data.size());
+  const CCARFile& config = editor.Doc().m_car.AppendFile(std::move(added));
   CViewFileDlg viewer(&editor.Frame(), config);
   EXPECT_EQ(viewer.CurrentView(), FileView::Text);
   EXPECT_EQ(viewer.Edit()->toPlainText(), "DEVICE\nX\n");

@@ -106,7 +106,7 @@ TEST(Screenshot, FilePropertiesAndTextEditor) {
   Editor editor;
   ASSERT_TRUE(editor.Start({KRV_DEMO_IMAGE_PATH}));
   CCAR& car = editor.Doc().m_car;
-  CCARFile* config = car.FindFile(kConfigSysName);
+  const CCARFile* config = car.FindFile(kConfigSysName);
   ASSERT_NE(config, nullptr);
   CFileOptions properties(&editor.Frame(), car, *config, editor.host);
   SavePicture(properties, "file-properties.png");

@@ -43,8 +43,8 @@ std::unique_ptr<CCAR> WithUnplaced(const std::vector<std::uint32_t>& sizes, int 
 
 std::vector<std::string> PlacedIn(const CCAR& car, std::uint8_t bank) {
   std::vector<std::string> names;
-  for (const auto& file : car.files) {
-    if (file->bank == bank && file->name != "FILLER") names.push_back(file->name);
+  for (const CCARFile& file : car.Files()) {
+    if (file.bank == bank && file.name != "FILLER") names.push_back(file.name);
   }
   return names;
 }
@@ -73,9 +73,9 @@ TEST(AllocateBanks, ChoosesTheSetThatLeavesFewestBytes) {
     auto car = WithUnplaced(c.sizes, c.budget);
     car->AllocateBanks(16);
     EXPECT_EQ(PlacedIn(*car, 16), c.placed);
-    for (const auto& file : car->files) {
-      if (file->name != "FILLER") {
-        EXPECT_TRUE(file->bank == 16 || file->bank == kNoBank);
+    for (const CCARFile& file : car->Files()) {
+      if (file.name != "FILLER") {
+        EXPECT_TRUE(file.bank == 16 || file.bank == kNoBank);
       }
     }
   }
@@ -83,7 +83,7 @@ TEST(AllocateBanks, ChoosesTheSetThatLeavesFewestBytes) {
 
 TEST(AllocateBanks, LeavesTheListSortedBySizeAndOnlyFillsBanksWithRoom) {
   auto car = WithUnplaced({10, 30, 20}, 100);
-  car->GetFile(2)->bank = 20;   // U1, placed elsewhere: not a candidate
+  car->SetBank(*car->GetFile(2), 20);   // U1, placed elsewhere: not a candidate
   car->AllocateBanks(16);
   EXPECT_EQ(Names(*car), (std::vector<std::string>{"FILLER", "U1", "U2", "U0"}));
   EXPECT_EQ(PlacedIn(*car, 16), (std::vector<std::string>{"U2", "U0"}));
@@ -102,9 +102,9 @@ TEST(AllocateBanks, LeavesTheListSortedBySizeAndOnlyFillsBanksWithRoom) {
 
 TEST(AllocateBanks, NoBankUnplacesEveryFile) {
   auto car = WithUnplaced({5, 50}, 100);
-  car->GetFile(1)->bank = 15;
+  car->SetBank(*car->GetFile(1), 15);
   car->AllocateBanks(kNoBank);
-  for (const auto& file : car->files) EXPECT_EQ(file->bank, kNoBank);
+  for (const CCARFile& file : car->Files()) EXPECT_EQ(file.bank, kNoBank);
   EXPECT_EQ(Names(*car), (std::vector<std::string>{"FILLER", "U1", "U0"}));
 }
 
@@ -129,10 +129,10 @@ TEST(AllocateBanks, MatchesTheDepthFirstSearchOnRandomCases) {
     car->AllocateBanks(16);
     std::vector<std::uint32_t> ordered;
     std::vector<std::string> names;
-    for (const auto& file : car->files) {
-      if (file->name == "FILLER") continue;
-      ordered.push_back(file->size);
-      names.push_back(file->name);
+    for (const CCARFile& file : car->Files()) {
+      if (file.name == "FILLER") continue;
+      ordered.push_back(file.size);
+      names.push_back(file.name);
     }
     std::vector<std::string> expected;
     for (std::size_t position : BruteForce(ordered, budget)) expected.push_back(names[position]);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ImageFixture.h"
+#include "image/NameIndex.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(Image, NewImageHasTheDefaults) {
   EXPECT_EQ(car.GetImageSize(), 131072u);
   EXPECT_EQ(car.kernelFree0, 3312);
   EXPECT_EQ(car.kernelFree3, 0);
-  EXPECT_TRUE(car.image.empty());
+  EXPECT_TRUE(car.Image().empty());
   EXPECT_EQ(car.GetFileCount(), 0);
 }
 
@@ -115,12 +116,12 @@ TEST(FileList, RemoveFileOnlyRemovesFilesOfTheList) {
   EXPECT_EQ(car->RemoveFile(nullptr), 1);
 }
 
-// The list keeps its name order and its names known between calls, so that an insertion needs
-// neither a check of the whole order nor a walk for its name. After every operation both must be
-// what the list itself says, or a sort would be skipped or a file to replace missed. The steps
-// keep, break and restore the order, among them the loss of a "MENU    COM" in front with a
-// second one behind it, and changes made by hand.
-TEST(FileList, WhatTheListKnowsOfItsOrderAndNamesStaysTrueAfterEveryOperation) {
+// A run of insertions keeps the list's names in an index, so that a name the list does not hold
+// needs no walk, and the list answers whether it is in name order for the sort it may skip.
+// After every operation both must be what the list itself says, or a sort would be skipped or a
+// file to replace missed. The steps keep, break and restore the order, among them the loss of a
+// "MENU    COM" in front with a second one behind it, and renames.
+TEST(FileList, TheNameIndexAndTheNameOrderStayTrueAfterEveryOperation) {
   using Change = std::function<void(CCAR&)>;
   const std::vector<std::pair<const char*, Change>> steps = {
       {"appended in order", [](CCAR& car) {
@@ -139,8 +140,13 @@ TEST(FileList, WhatTheListKnowsOfItsOrderAndNamesStaysTrueAfterEveryOperation) {
       {"moved to the top", [](CCAR& car) { car.MoveToTop(2); }},
       {"taken out", [](CCAR& car) { car.TakeFile(0); }},
       {"put back in the middle", [](CCAR& car) { car.InsertFileAt(1, MakeFile("ZULU    COM")); }},
-      {"renamed by hand", [](CCAR& car) { car.GetFile(0)->name = "OMEGA   COM"; car.NoteFilesChanged(); }},
-      {"appended by hand", [](CCAR& car) { car.files.push_back(MakeFile("HAND    COM")); }},
+      {"renamed", [](CCAR& car) { car.Rename(*car.GetFile(0), "OMEGA   COM"); }},
+      {"replaced", [](CCAR& car) {
+         CCARFile contents = *car.GetFile(1);
+         contents.name = "HAND    COM";
+         car.ReplaceFile(*car.GetFile(1), contents);
+       }},
+      {"some removed", [](CCAR& car) { car.RemoveFilesIf([](const CCARFile& file) { return file.name[0] == 'O'; }); }},
       {"emptied and refilled", [](CCAR& car) { car.RemoveAllFiles(); car.AppendFile(MakeFile("ONE     COM")); }},
       {"taken over", [](CCAR& car) {
          CCAR other;
@@ -154,19 +160,20 @@ TEST(FileList, WhatTheListKnowsOfItsOrderAndNamesStaysTrueAfterEveryOperation) {
        }},
   };
   CCAR car;
+  NameIndex index;
+  index.Find(car, "ANY     COM");   // built before the first change, then kept
   for (const auto& [what, change] : steps) {
     change(car);
     std::vector<std::string> names = Names(car);
     names.push_back("NOWHERE COM");
-    std::vector<const CCARFile*> indexed;
-    for (const std::string& name : names) indexed.push_back(car.FindFileIndexed(name));
-    const bool inOrder = car.IsSorted(CCAR::kSortByName);
-
-    car.NoteFilesChanged();   // what the list says when nothing is known
-    EXPECT_EQ(inOrder, car.IsSorted(CCAR::kSortByName)) << what;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      EXPECT_EQ(indexed[i], car.FindFile(names[i])) << what << ": " << names[i];
+    names.push_back("OMEGA   COM");   // a name the list held before a rename or a removal
+    for (const std::string& name : names) {
+      EXPECT_EQ(index.Find(car, name), car.FindFile(name)) << what << ": " << name;
     }
-    for (const std::string& name : names) car.FindFileIndexed(name);   // known again for the next step
+    // The order as a sort of the same entries shows it.
+    CCAR sorted;
+    for (const CCARFile& file : car.Files()) sorted.AppendFile(std::make_unique<CCARFile>(file));
+    sorted.Sort(CCAR::kSortByName);
+    EXPECT_EQ(car.IsSorted(CCAR::kSortByName), Names(sorted) == Names(car)) << what;
   }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<std::uint8_t> Bank(const CCAR& car, std::uint8_t bank) {
-  const auto at = car.image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank));
+  const auto at = car.Image().begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank));
   return {at, at + static_cast<std::ptrdiff_t>(kBankSize)};
 }
 
@@ -61,7 +61,7 @@ TEST(Load, RecognisesLayoutFromLengthAndMagic) {
     ASSERT_TRUE(loaded->ok);
     EXPECT_EQ(loaded->car->GetType(), c.type);
     EXPECT_EQ(loaded->car->GetLastBank(), c.lastBank);
-    EXPECT_EQ(loaded->car->image.size(), (c.lastBank + 1) * kBankSize);
+    EXPECT_EQ(loaded->car->Image().size(), (c.lastBank + 1) * kBankSize);
     // Bank 0 is found where the layout puts it: it starts with the magic.
     EXPECT_TRUE(StartsWithMagic(Bank(*loaded->car, 0)));
   }
@@ -71,7 +71,7 @@ TEST(Load, BanksLieWhereTheLayoutPutsThem) {
   const std::vector<std::uint8_t> type0 = ImageBuilder(0).Build();
   auto loaded0 = LoadBytes(type0);
   EXPECT_EQ(loaded0->car->BankOffset(0), 57344u);
-  EXPECT_EQ(loaded0->car->image, type0);
+  EXPECT_EQ(loaded0->car->Image(), type0);
 
   const std::vector<std::uint8_t> type2 = ImageBuilder(2, 31).Build();
   auto loaded2 = LoadBytes(type2);
@@ -85,15 +85,15 @@ TEST(Load, OddLengthTypeOneIgnoresTheTail) {
   std::fill(bytes.begin() + 139264, bytes.end(), 0x11);
   auto loaded = LoadBytes(bytes);
   ASSERT_TRUE(loaded->ok);
-  EXPECT_EQ(loaded->car->image, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 139264));
+  EXPECT_EQ(loaded->car->Image(), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 139264));
 }
 
 TEST(Load, ShortFileFillsTheRestOfTheImageWithFF) {
   const std::vector<std::uint8_t> type1 = ImageBuilder(1).TotalLength(40000).Build();
   auto loaded1 = LoadBytes(type1);
   ASSERT_TRUE(loaded1->ok);
-  EXPECT_TRUE(std::equal(type1.begin(), type1.end(), loaded1->car->image.begin()));
-  EXPECT_TRUE(std::all_of(loaded1->car->image.begin() + 40000, loaded1->car->image.end(), [](auto b) { return b == 0xFF; }));
+  EXPECT_TRUE(std::equal(type1.begin(), type1.end(), loaded1->car->Image().begin()));
+  EXPECT_TRUE(std::all_of(loaded1->car->Image().begin() + 40000, loaded1->car->Image().end(), [](auto b) { return b == 0xFF; }));
 
   // A type 2 file counts its banks from its end, so a short one fills the image from the back:
   // its bank 0 (with the magic) is bank 0 of the image and the kernel count comes from it.
@@ -103,7 +103,7 @@ TEST(Load, ShortFileFillsTheRestOfTheImageWithFF) {
   ASSERT_TRUE(loaded2->ok);
   EXPECT_EQ(loaded2->car->GetType(), 2);
   EXPECT_EQ(loaded2->car->kernelFree0, 5148);
-  EXPECT_TRUE(std::equal(lastFourBanks.begin(), lastFourBanks.end(), loaded2->car->image.end() - 4 * kBankSize));
+  EXPECT_TRUE(std::equal(lastFourBanks.begin(), lastFourBanks.end(), loaded2->car->Image().end() - 4 * kBankSize));
 }
 
 TEST(Load, FileShorterThanABankWithoutMagicIsAReadError) {
@@ -121,8 +121,8 @@ TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
   ASSERT_TRUE(loaded->ok);
   CCAR& car = *loaded->car;
   car.SetType(2, false);
-  const std::vector<std::uint8_t> imageBefore = car.image;
-  const auto headerDate = car.header.date;
+  const std::vector<std::uint8_t> imageBefore = car.Image();
+  const auto headerDate = car.Header().date;
 
   const std::vector<std::uint8_t> noImage(131072, 0x00);
   MemorySource source(noImage);
@@ -131,15 +131,15 @@ TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
   EXPECT_EQ(car.GetFileCount(), 0);
   EXPECT_EQ(car.GetType(), 1);
   EXPECT_EQ(car.GetLastBank(), 15);
-  EXPECT_EQ(car.image, imageBefore);
-  EXPECT_EQ(car.header.date, headerDate);
+  EXPECT_EQ(car.Image(), imageBefore);
+  EXPECT_EQ(car.Header().date, headerDate);
 }
 
 TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
   auto loaded = LoadImage(ImageBuilder(1).File("KEEP    COM", 10));
   ASSERT_TRUE(loaded->ok);
   CCAR& car = *loaded->car;
-  const std::vector<std::uint8_t> imageBefore = car.image;
+  const std::vector<std::uint8_t> imageBefore = car.Image();
 
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);
@@ -159,14 +159,14 @@ TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
     // Nothing of the open image changed.
     EXPECT_EQ(car.GetFileCount(), 1);
     EXPECT_EQ(car.GetType(), 1);
-    EXPECT_EQ(car.image, imageBefore);
+    EXPECT_EQ(car.Image(), imageBefore);
   }
 
   // The largest image that can be held: 255 banks, the last one 254.
   auto largest = LoadImage(ImageBuilder(1, 254).File("LAST    BIN", 100, 254));
   ASSERT_TRUE(largest->ok);
   EXPECT_EQ(largest->car->GetLastBank(), 254);
-  const auto& image = largest->car->image;
+  const auto& image = largest->car->Image();
   const auto bank254 = image.begin() + static_cast<std::ptrdiff_t>(254 * kBankSize);
   EXPECT_EQ(largest->car->GetFile(0)->data, std::vector<std::uint8_t>(bank254, bank254 + 100));
 }
@@ -218,16 +218,16 @@ TEST(Load, MarkersMatchWithoutRegardToCaseAndOnlyTheFirstCounts) {
 TEST(Load, KernelOnlyReadKeepsTheDirectoryAsItWas) {
   auto loaded = LoadImage(ImageBuilder(1).File("OLD     COM", 10));
   CCAR& car = *loaded->car;
-  const auto header = car.header;
+  const auto header = car.Header();
   const std::vector<std::uint8_t> kernel = ImageBuilder(2, 31).Marker0(1000).Marker3(200).File("NEW     COM", 5).Build();
   MemorySource source(kernel);
   ASSERT_TRUE(car.Load(source, false));
   EXPECT_EQ(car.GetFileCount(), 0);
-  EXPECT_EQ(car.header.name, header.name);
-  EXPECT_EQ(car.header.date, header.date);
+  EXPECT_EQ(car.Header().name, header.name);
+  EXPECT_EQ(car.Header().date, header.date);
   EXPECT_EQ(car.GetType(), 2);
   EXPECT_EQ(car.GetLastBank(), 31);
-  EXPECT_EQ(car.image, kernel);
+  EXPECT_EQ(car.Image(), kernel);
   EXPECT_EQ(car.kernelFree0, 7148);
   EXPECT_EQ(car.kernelFree3, 7971);
 }
@@ -246,10 +246,10 @@ TEST(Load, ReadsTheDirectoryAndTheFilesData) {
   ASSERT_TRUE(loaded->ok);
   const CCAR& car = *loaded->car;
   EXPECT_TRUE(loaded->sink.messages.empty());
-  EXPECT_EQ(car.header.name, "MAIN       ");
-  EXPECT_EQ(car.header.size, 6u * kEntrySize);
-  EXPECT_EQ(car.header.date, (std::array<std::uint8_t, 3>{1, 2, 3}));
-  EXPECT_EQ(car.header.time, (std::array<std::uint8_t, 3>{4, 5, 6}));
+  EXPECT_EQ(car.Header().name, "MAIN       ");
+  EXPECT_EQ(car.Header().size, 6u * kEntrySize);
+  EXPECT_EQ(car.Header().date, (std::array<std::uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(car.Header().time, (std::array<std::uint8_t, 3>{4, 5, 6}));
 
   ASSERT_EQ(Names(car), (std::vector<std::string>{"MENU    COM", "CONFIG  SYS", "LOW     BIN", "HIGH    BIN", "EMPTY   DAT"}));
   const CCARFile& config = *car.GetFile(1);
@@ -267,7 +267,7 @@ TEST(Load, ReadsTheDirectoryAndTheFilesData) {
     EXPECT_EQ(file.data.size(), sizes[i]);
   }
   // Data is taken from where each entry points.
-  const auto at = [&](std::uint8_t bank, std::size_t offset) { return car.image.begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank) + offset); };
+  const auto at = [&](std::uint8_t bank, std::size_t offset) { return car.Image().begin() + static_cast<std::ptrdiff_t>(car.BankOffset(bank) + offset); };
   EXPECT_TRUE(std::equal(car.GetFile(0)->data.begin(), car.GetFile(0)->data.end(), at(15, 0)));
   EXPECT_TRUE(std::equal(car.GetFile(2)->data.begin(), car.GetFile(2)->data.end(), at(4, 0)));
   EXPECT_TRUE(std::equal(car.GetFile(3)->data.begin(), car.GetFile(3)->data.end(), at(20, 0)));
@@ -319,14 +319,14 @@ TEST(Load, LeavingTheFilesBytesOutTellsWhatTheWholeLoadTells) {
     ASSERT_EQ(listed.TryLoad(MemorySource(c.bytes), true, FileBytes::LeftOut), result);
     EXPECT_EQ(listedSink.messages, wholeSink.messages);
     if (result == LoadResult::NotAnImage || result == LoadResult::FileError) continue;
-    EXPECT_TRUE(listed.image.empty());
+    EXPECT_TRUE(listed.Image().empty());
     EXPECT_EQ(listed.GetType(), whole.GetType());
     EXPECT_EQ(listed.GetLastBank(), whole.GetLastBank());
     EXPECT_EQ(listed.kernelFree0, whole.kernelFree0);
     EXPECT_EQ(listed.kernelFree3, whole.kernelFree3);
     std::array<std::uint8_t, kEntrySize> wholeEntry{}, listedEntry{};
-    CCAR::EncodeEntry(whole.header, wholeEntry.data());
-    CCAR::EncodeEntry(listed.header, listedEntry.data());
+    CCAR::EncodeEntry(whole.Header(), wholeEntry.data());
+    CCAR::EncodeEntry(listed.Header(), listedEntry.data());
     EXPECT_EQ(listedEntry, wholeEntry);
     ASSERT_EQ(listed.GetFileCount(), whole.GetFileCount());
     for (int i = 0; i < listed.GetFileCount(); ++i) {
@@ -371,7 +371,7 @@ TEST(Load, HeaderOfOneEntryIsAnEmptyDirectory) {
 TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
   auto loaded = LoadImage(ImageBuilder(1).File("OLD     COM", 10));
   CCAR& car = *loaded->car;
-  const auto headerDate = car.header.date;
+  const auto headerDate = car.Header().date;
 
   // Not a header: no bank-2 header at all, a wrong status byte, a name other than "MAIN".
   std::vector<std::uint8_t> wrongStatus = ImageBuilder(2, 20).Marker0(100).Build();
@@ -389,9 +389,9 @@ TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
     EXPECT_EQ(car.GetFileCount(), 0);
     EXPECT_EQ(car.GetType(), 2);
     EXPECT_EQ(car.GetLastBank(), 20);
-    EXPECT_EQ(car.image, bytes);
+    EXPECT_EQ(car.Image(), bytes);
     EXPECT_EQ(car.kernelFree0, 8048);
-    EXPECT_EQ(car.header.date, headerDate);
+    EXPECT_EQ(car.Header().date, headerDate);
   }
 }
 
@@ -405,7 +405,7 @@ TEST(Load, HeaderOfNoEntriesIsReportedAndReplacesTheHeader) {
   ASSERT_EQ(loaded->sink.messages.size(), 1u);
   EXPECT_EQ(loaded->sink.messages[0],
             (Message{MsgId::NoFilesInImage, "No files in the image!", Icon::Error, Buttons::OkCancel, Answer::Ok}));
-  EXPECT_EQ(loaded->car->header.date, (std::array<std::uint8_t, 3>{7, 8, 9}));
+  EXPECT_EQ(loaded->car->Header().date, (std::array<std::uint8_t, 3>{7, 8, 9}));
   EXPECT_EQ(loaded->car->GetFileCount(), 0);
 }
 
@@ -464,7 +464,7 @@ TEST(Load, OnlyTheEntriesInsideBankTwosBodyAreRead) {
   ASSERT_EQ(car.GetFileCount(), 354);
   EXPECT_EQ(car.GetFile(0)->name, "ONLY    COM");
   std::size_t held = 0;
-  for (const auto& file : car.files) held += file->data.size();
+  for (const CCARFile& file : car.Files()) held += file.data.size();
   EXPECT_EQ(car.GetFile(353)->size, 65535u);
   // A bank each at most, not 65535 bytes each; and all of them together no more than the
   // image holds, however often the entries point at the same bytes.

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "support/FileEdit.h"
 #include "ImageFixture.h"
 #include "image/ReadBack.h"
 
@@ -75,8 +76,8 @@ TEST(Save, ReproducesAnImageItLoaded) {
     std::memcpy(stamp, expected.data() + loaded->car->DirectoryOffset() + kHeaderStampAt, 6);
     EXPECT_EQ(saved, expected);
     // Saving does not touch what was read, nor the header kept from it.
-    EXPECT_EQ(loaded->car->image, expected);
-    EXPECT_EQ(loaded->car->header.date, (std::array<std::uint8_t, 3>{5, 9, 10}));
+    EXPECT_EQ(loaded->car->Image(), expected);
+    EXPECT_EQ(loaded->car->Header().date, (std::array<std::uint8_t, 3>{5, 9, 10}));
   }
 }
 
@@ -87,7 +88,7 @@ TEST(Save, PacksEachBanksFilesInDirectoryOrderAndSetsOffsets) {
   car.AppendFile(MakeFile("OTHER   BIN", 30, 16));
   car.AppendFile(MakeFile("SECOND  BIN", 40, 20));
   for (int i = 0; i < 7; ++i) car.AppendFile(MakeFile("DIR" + std::to_string(i) + "    BIN", 5, 2));
-  car.GetFile(1)->offset = 999;   // whatever was read is replaced
+  EditFile(car, *car.GetFile(1), [](CCARFile& file) { file.offset = 999; });   // whatever was read is replaced
 
   const std::vector<std::uint8_t> saved = Saved(car);
   EXPECT_EQ(car.GetFile(0)->offset, 0);
@@ -138,9 +139,13 @@ TEST(Save, KernelBanksAndTrailersComeFromTheImageAndFreeAreasFromTheFiles) {
   auto loaded = LoadImage(ImageBuilder(2).Marker0(1000).Marker3(3000).File("OLD     BIN", 500, 4));
   CCAR& car = *loaded->car;
   ASSERT_TRUE(loaded->ok);
-  std::vector<std::uint8_t> read = car.image;
+  std::vector<std::uint8_t> read = car.Image();
   // Whatever the image held in the free areas is not carried over; a changed bank-1 trailer is.
-  auto poke = [&](std::uint8_t bank, std::size_t at, std::uint8_t value) { car.image[car.BankOffset(bank) + at] = value; };
+  auto poke = [&](std::uint8_t bank, std::size_t at, std::uint8_t value) {
+    std::vector<std::uint8_t> image = car.Image();
+    image[car.BankOffset(bank) + at] = value;
+    car.SetImage(std::move(image));
+  };
   poke(0, 8176 - 7148, 0x11);   // first free byte behind the bank-0 kernel
   poke(3, 8176 - 5171, 0x22);
   poke(2, 300, 0x33);
@@ -212,14 +217,14 @@ TEST(Save, FailsWritingNothingWhenABankOverflows) {
     auto loaded = LoadImage(ImageBuilder(1));
     CCAR& car = *loaded->car;
     for (const auto& [size, bank] : c.files) car.AppendFile(MakeFile("F" + std::to_string(car.GetFileCount()) + "      BIN", size, bank));
-    for (auto& file : car.files) file->offset = 4321;
+    for (const CCARFile& file : car.Files()) EditFile(car, file, [](CCARFile& edited) { edited.offset = 4321; });
 
     CountingSink sink;
     EXPECT_EQ(car.Save(sink), c.fits);
     EXPECT_EQ(sink.writes, c.fits ? 1 : 0);
     if (!c.fits) {
       EXPECT_FALSE(car.Assemble().has_value());
-      for (auto& file : car.files) EXPECT_EQ(file->offset, 4321);   // no offset is handed out
+      for (const CCARFile& file : car.Files()) EXPECT_EQ(file.offset, 4321);   // no offset is handed out
     }
   }
 }
@@ -270,8 +275,8 @@ TEST(Save, AnEmptyFileInBank1KeepsItsBankAndTheKernel) {
   auto loaded = LoadImage(ImageBuilder(1).File("MENU    COM", 10, 15));
   CCAR& car = *loaded->car;
   car.AppendFile(MakeFile("EMPTY   BIN", 0, 1));
-  const std::vector<std::uint8_t> before(car.image.begin() + car.BankOffset(1),
-                                         car.image.begin() + car.BankOffset(1) + kBankBody);
+  const std::vector<std::uint8_t> before(car.Image().begin() + car.BankOffset(1),
+                                         car.Image().begin() + car.BankOffset(1) + kBankBody);
   const std::vector<std::uint8_t> bytes = Saved(car);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), BankIn(bytes, car, 1)));
 

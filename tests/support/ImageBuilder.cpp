@@ -216,6 +216,6 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 std::vector<std::string> Names(const CCAR& car) {
   std::vector<std::string> names;
-  for (const auto& file : car.files) names.push_back(file->name);
+  for (const CCARFile& file : car.Files()) names.push_back(file.name);
   return names;
 }

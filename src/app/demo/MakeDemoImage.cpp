@@ -68,14 +68,15 @@ int main(int argc, char** argv) {
   }
   CCAR car;
   car.SetLastBank(kDemoLastBank);
-  car.image.assign(car.GetImageSize(), 0xFF);
+  std::vector<std::uint8_t> image(car.GetImageSize(), 0xFF);
   const std::size_t bank0 = car.BankOffset(0), bank1 = car.BankOffset(1), bank3 = car.BankOffset(3);
-  FillKernel(car.image, bank0, kBank0MarkerPos + kBank0MarkerTail, 0x11);
-  FillKernel(car.image, bank1, kBankSize, 0x22);
-  FillKernel(car.image, bank3, kBank3MarkerPos + kBank3MarkerTail, 0x33);
-  Put(car.image, bank0, kMagic);
-  Put(car.image, bank0 + kBank0MarkerPos, kBank0Marker);
-  Put(car.image, bank3 + kBank3MarkerPos, kBank3Marker);
+  FillKernel(image, bank0, kBank0MarkerPos + kBank0MarkerTail, 0x11);
+  FillKernel(image, bank1, kBankSize, 0x22);
+  FillKernel(image, bank3, kBank3MarkerPos + kBank3MarkerTail, 0x33);
+  Put(image, bank0, kMagic);
+  Put(image, bank0 + kBank0MarkerPos, kBank0Marker);
+  Put(image, bank3 + kBank3MarkerPos, kBank3Marker);
+  car.SetImage(std::move(image));
   car.kernelFree0 = kBank0Free;
   car.kernelFree3 = kBank3Free;
 
