@@ -159,9 +159,10 @@ TEST_F(FilePropertiesTest, BankAndSizeAreShownAsText) {
   type2.SetType(2, false);
   const std::pair<std::uint8_t, const char*> cases[] = {{15, "User"}, {kNoBank, "None"}, {14, "Sys"}};
   for (const auto& [bank, text] : cases) {
-    CCARFile file;
-    file.bank = bank;
-    file.size = 1234;
+    auto added = std::make_unique<CCARFile>();
+    added->bank = bank;
+    added->size = 1234;
+    const CCARFile& file = type2.AppendFile(std::move(added));
     FileProperties props(type2, file);
     EXPECT_EQ(props.BankText(), text);
     EXPECT_EQ(props.SizeText(), "1234");
