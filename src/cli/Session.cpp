@@ -203,7 +203,7 @@ void ApplySavePolicy(CliHost& host, const ParsedArgs& args) {
 }
 
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
-  if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.Header()Time = reproducible->seconds;
+  if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.headerTime = reproducible->seconds;
   if (!dryRun && IsStandardOutput(path)) {
     // The image goes down a pipe: the save's questions and checks, then the bytes.
     const std::optional<std::vector<std::uint8_t>> bytes = doc.StoreToMemory();

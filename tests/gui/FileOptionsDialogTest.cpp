@@ -141,7 +141,7 @@ TEST_F(FileOptionsDialogTest, TheNameTakesLatin1CharactersOnlyTypedOrPasted) {
   for (const Case& c : cases) {
     for (const bool paste : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (paste ? ", pasted" : ", typed"));
-      file->name = "DOS     SYS";
+      car.Rename(*file, "DOS     SYS");
       CFileOptions dialog(nullptr, car, *file, host);
       dialog.show();
       dialog.NameEdit()->setFocus();
