@@ -130,9 +130,9 @@ using EntryKey = std::pair<std::string, int>;
 std::vector<EntryKey> KeysOf(const CCAR& car, const std::vector<const CCARFile*>& wanted) {
   std::vector<EntryKey> keys;
   std::map<std::string, int> seen;
-  for (const auto& file : car.files) {
-    const int occurrence = seen[file->name]++;
-    if (std::find(wanted.begin(), wanted.end(), file.get()) != wanted.end()) keys.emplace_back(file->name, occurrence);
+  for (const CCARFile& file : car.Files()) {
+    const int occurrence = seen[file.name]++;
+    if (std::find(wanted.begin(), wanted.end(), &file) != wanted.end()) keys.emplace_back(file.name, occurrence);
   }
   return keys;
 }
@@ -140,17 +140,16 @@ std::vector<EntryKey> KeysOf(const CCAR& car, const std::vector<const CCARFile*>
 std::vector<const CCARFile*> FilesOf(const CCAR& car, const std::vector<EntryKey>& keys) {
   std::vector<const CCARFile*> files;
   std::map<std::string, int> seen;
-  for (const auto& file : car.files) {
-    const EntryKey key{file->name, seen[file->name]++};
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) files.push_back(file.get());
+  for (const CCARFile& file : car.Files()) {
+    const EntryKey key{file.name, seen[file.name]++};
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) files.push_back(&file);
   }
   return files;
 }
 }  // namespace
 
 void CKRVImageView::KeepSelectionAcross(const std::function<void()>& move) {
-  const std::vector<CCARFile*> selected = SelectedFiles();
-  const std::vector<EntryKey> keys = KeysOf(m_doc.m_car, {selected.begin(), selected.end()});
+  const std::vector<EntryKey> keys = KeysOf(m_doc.m_car, SelectedFiles());
   move();
   SelectFiles(FilesOf(m_doc.m_car, keys));
 }
