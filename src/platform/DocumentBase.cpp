@@ -150,6 +150,12 @@ std::optional<std::uint8_t> DocumentBase::ViewFlushingHost::ChooseBank(const CCA
   return m_host.ChooseBank(car, requiredSize);
 }
 
+bool DocumentBase::ViewFlushingHost::WaitForOtherProgram(const std::string& path, std::chrono::milliseconds limit,
+                                                         const std::function<bool()>& attempt) {
+  m_doc.FlushViewUpdates();
+  return m_host.WaitForOtherProgram(path, limit, attempt);
+}
+
 bool DocumentBase::OnNewDocument() {
   DeleteContents();
   ClearPathName();
@@ -225,12 +231,14 @@ DocumentBase::OpenResult DocumentBase::OpenWith(const std::string& path, const s
 bool DocumentBase::OnSaveDocument(const std::string& path) {
   // One writer at a time: a script that rebuilds the image waits for this save, and this save
   // for it. The wait is shown only when there is one.
+  // The user may give the wait up; that ends the save as the end of the wait does.
   FileLock lock;
   FileLock::Result locked = lock.Acquire(path, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
   if (locked == FileLock::Result::Busy && m_lockWait.count() > 0) {
-    GetHost().ShowBusy(true);
-    locked = lock.Acquire(path, FileLock::Mode::Exclusive, m_lockWait);
-    GetHost().ShowBusy(false);
+    GetHost().WaitForOtherProgram(path, m_lockWait, [&] {
+      locked = lock.Acquire(path, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
+      return locked != FileLock::Result::Busy;
+    });
   }
   if (locked == FileLock::Result::Busy) {
     GetHost().Error(MsgId::BeingChanged, WithPath("%1 is being changed by another program.", path));

@@ -141,6 +141,8 @@ class DocumentBase {
     std::optional<HardwareChoice> ChooseHardware(int presetType) override;
     std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) override;
     void ShowBusy(bool busy) override { m_host.ShowBusy(busy); }
+    bool WaitForOtherProgram(const std::string& path, std::chrono::milliseconds limit,
+                             const std::function<bool()>& attempt) override;
 
    private:
     DocumentBase& m_doc;

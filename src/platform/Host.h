@@ -3,7 +3,9 @@
 // folder dialogs, and the modal choices of the document's operations. The Qt editor, the
 // command-line tool and the tests each implement it; with no answer to give, a Host answers the
 // safe way (No, Cancel, nothing chosen).
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +78,13 @@ class Host : public MessageSink {
   // Bank selection dialog for `car` and a required size; a bank number, 255 for "None", or
   // none when cancelled. The dialog's own message ("No bank to fit the file !") goes through Ask.
   virtual std::optional<std::uint8_t> ChooseBank(const CCAR& car, std::uint16_t requiredSize) = 0;
-  // Called with true before a wait the user cannot shorten (another program's lock on the file
-  // being saved) and with false after it: a front end with a display shows a busy cursor.
+  // Called with true before a wait the user cannot shorten and with false after it: a front end
+  // with a display shows a busy cursor.
   virtual void ShowBusy(bool busy) { (void)busy; }
+  // While another program holds `path` (its lock on the image being saved): calls `attempt`
+  // again and again until it answers true, `limit` has passed or the user gives up, and returns
+  // whether it answered true. A front end with a display shows the wait with a way to cancel
+  // it; this one waits with the busy cursor only, trying at growing intervals of up to 0.1 s.
+  virtual bool WaitForOtherProgram(const std::string& path, std::chrono::milliseconds limit,
+                                   const std::function<bool()>& attempt);
 };

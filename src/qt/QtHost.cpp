@@ -1,16 +1,21 @@
 #include "qt/QtHost.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -214,4 +219,42 @@ void QtHost::ShowBusy(bool busy) {
   } else {
     QGuiApplication::restoreOverrideCursor();
   }
+}
+
+QString QtHost::WaitText(const std::string& path) {
+  return QStringLiteral("Waiting for another program to finish with %1\u2026").arg(FromPath(path));
+}
+
+bool QtHost::WaitForOtherProgram(const std::string& path, std::chrono::milliseconds limit,
+                                 const std::function<bool()>& attempt) {
+  if (m_unattended) return Host::WaitForOtherProgram(path, limit, attempt);
+  if (attempt()) return true;
+  constexpr std::chrono::milliseconds kRetry{100};
+  QDialog dialog(m_parent);
+  dialog.setWindowTitle(QString::fromLatin1(kAppTitle));
+  auto* text = new QLabel(WaitText(path), &dialog);
+  text->setTextFormat(Qt::PlainText);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(text);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  // The box runs the event loop, so the windows repaint while the other program works.
+  bool done = false;
+  QTimer retry;
+  retry.setInterval(kRetry);
+  QObject::connect(&retry, &QTimer::timeout, &dialog, [&] {
+    if (attempt()) {
+      done = true;
+      dialog.accept();
+    }
+  });
+  QTimer end;
+  end.setSingleShot(true);
+  QObject::connect(&end, &QTimer::timeout, &dialog, &QDialog::reject);
+  retry.start();
+  end.start(limit);
+  dialog.exec();
+  return done;
 }

@@ -27,8 +27,15 @@ class QtHost : public Host {
   Answer Ask(const Message& message) override;
   std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
-  // The wait cursor while a save waits for another program's lock.
+  // The wait cursor while a wait that cannot be cancelled lasts.
   void ShowBusy(bool busy) override;
+  // A modal box "Waiting for another program to finish with %1…" with a Cancel button, which
+  // repaints and answers while `attempt` is tried again every tenth of a second; it closes by
+  // itself when `attempt` succeeds or `limit` has passed. Unattended: the plain wait.
+  bool WaitForOtherProgram(const std::string& path, std::chrono::milliseconds limit,
+                           const std::function<bool()>& attempt) override;
+  // The text of that box for `path`.
+  static QString WaitText(const std::string& path);
 
   // The answer given when nobody can be asked: the button that changes nothing.
   // The name filters of a file dialog. Each keeps its label as the user sees it, but matches
