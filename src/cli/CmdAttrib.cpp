@@ -42,10 +42,17 @@ int PrintStatus(const ParsedArgs& args, CliHost& host) {
   if (!locks.Share(args.positional[0])) return kExitFailure;
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, locks, args.positional[0])) return kExitFailure;
-  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
-  if (!file) return kExitFailure;
-  std::cout << StatusLetters(file->status) << '\n';
-  return kExitSuccess;
+  const std::vector<std::string> names(args.positional.begin() + 1, args.positional.end());
+  const FileSelection selection = SelectFiles(doc.m_car, host, names);
+  // One file named plainly: its letters alone. Several, or a pattern: each line says whose.
+  const bool named = names.size() > 1 || IsPattern(names.front());
+  std::string out;
+  for (const CCARFile* file : selection.files) {
+    if (named) out += Printable(CommandLineName(doc.m_car, *file)) + ": ";
+    out += StatusLetters(file->status) + '\n';
+  }
+  std::cout << out;
+  return selection.missing ? kExitFailure : kExitSuccess;
 }
 
 int RunAttrib(const ParsedArgs& args, CliHost& host) {
@@ -59,27 +66,30 @@ int RunAttrib(const ParsedArgs& args, CliHost& host) {
   const std::uint8_t clearBits = clear ? BitsOf(*clear, "clear") : 0;
   if (setBits & clearBits) throw UsageError("--set and --clear name the same letter");
 
-  return RunPropertyChange(args, host, [&](FileProperties& properties, const CCARFile&, CliHost&) {
+  const auto change = [&](FileProperties& properties, const CCARFile&, CliHost&) {
     for (const StatusBox& box : properties.StatusBoxes()) {
       const unsigned bit = 1u << box.bit;
       if (setBits & bit) properties.SetStatusBit(box.bit, true);
       if (clearBits & bit) properties.SetStatusBit(box.bit, false);
     }
     return true;
-  });
+  };
+  return RunPropertyChange(args, host, change, true);
 }
 }  // namespace
 
 Command AttribCommand() {
-  return {{"attrib", "IMAGE NAME [--set LETTERS] [--clear LETTERS]", "show or change a file's status bits",
+  return {{"attrib", "IMAGE NAME... [--set LETTERS] [--clear LETTERS]", "show or change the status bits of files",
            "Sets or clears the status bits the file properties dialog edits, named by\n"
-           "the letters of the Status column: p (Protected), h (Hidden), a (Archive).\n"
-           "The file's other status bits are kept. With neither option, prints the\n"
-           "file's Status column as ls shows it (\"pa\"; bit 3 shows as a blank) and\n"
-           "changes nothing.",
+           "the letters of the Status column: p (Protected), h (Hidden), a (Archive),\n"
+           "on each file named (NAME may be a pattern such as '*.com'). The files'\n"
+           "other status bits are kept. With neither option, prints the Status column\n"
+           "as ls shows it (\"pa\"; bit 3 shows as a blank) and changes nothing: for one\n"
+           "NAME alone, or else a line \"NAME: pa\" for each file. A name that finds no\n"
+           "file fails the command (exit 1), and nothing is written.",
            {{"set", 0, true, "LETTERS", "set these bits, e.g. ph"},
             {"clear", 0, true, "LETTERS", "clear these bits"},
             OutputOption(), DryRunOption(), YesOption(), WaitOption()},
-           2, 2},
+           2, kAnyCount},
           RunAttrib};
 }

@@ -74,9 +74,8 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   if (all) {
     for (const CCARFile& file : doc.m_car.Files()) choose(&file);
   }
-  for (std::size_t i = 1; i < positional.size(); ++i) {
-    const CCARFile* file = FindFileOrFail(doc.m_car, host, positional[i]);
-    if (!file) continue;
+  // A name that finds no file is reported; the others are still written, as tar -x does.
+  for (const CCARFile* file : SelectFiles(doc.m_car, host, {positional.begin() + 1, positional.end()}).files) {
     choose(file);
   }
 
@@ -250,9 +249,8 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
 
-  for (std::size_t i = 1; i < args.positional.size(); ++i) {
-    const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[i]);
-    if (!file) continue;
+  // Every name and pattern is tried, so that each one that finds nothing is named.
+  for (const CCARFile* file : SelectFiles(doc.m_car, host, {args.positional.begin() + 1, args.positional.end()}).files) {
     if (!CanRemoveFile(doc.m_car, *file)) {
       host.Error(MsgId::CannotRemove, kCannotRemoveText);
       host.Note(Quoted(file->name) + " not removed");
@@ -325,9 +323,11 @@ int RunEdit(const ParsedArgs& args, CliHost& host) {
 
 Command ExtractCommand() {
   return {{"extract", "IMAGE [NAME...] [--all] [-d DIR] [--force] [--text]", "write files of the image to the PC",
-           "Writes the bytes of each named file (of every file with --all) to DIR, by\n"
-           "default the current folder, under the editor's default PC name: MENU.COM for\n"
-           "\"MENU    COM\", MAIN. for \"MAIN       \". Each path written is printed. Each\n"
+           "Writes the bytes of each named file (each file a pattern such as '*.com'\n"
+           "names; every file with --all) to DIR, by default the current folder, under\n"
+           "the editor's default PC name: MENU.COM for \"MENU    COM\", MAIN. for\n"
+           "\"MAIN       \". A name that finds no file is reported and fails the command\n"
+           "(exit 1); the others are written. Each path written is printed. Each\n"
            "file is dated as its entry (local time, as insert reads a PC file's date),\n"
            "so a sync from DIR finds nothing newer; an entry whose date or time is no\n"
            "real one leaves the file dated when it was written. An existing PC file is\n"
@@ -371,9 +371,9 @@ Command InsertCommand() {
 Command RmCommand() {
   return {{"rm", "IMAGE NAME... [--keep-going]", "remove files",
            "Removes files by the editor's rules: \"CONFIG  SYS\" and files outside the\n"
-           "user banks are refused with \"This file cannot be removed !\". Every name is\n"
-           "tried; after a refusal or an unknown name nothing is written, unless\n"
-           "--keep-going.",
+           "user banks are refused with \"This file cannot be removed !\". Every name or\n"
+           "shell-style pattern ('*.bak') is tried; after a refusal or a name that finds\n"
+           "no file nothing is written, unless --keep-going.",
            {KeepGoingOption(), OutputOption(), DryRunOption(), YesOption(), WaitOption()},
            2, kAnyCount},
           RunRm};

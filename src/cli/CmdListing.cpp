@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "cli/BankMapText.h"
 #include "cli/Commands.h"
@@ -80,20 +81,38 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   const CCAR& car = doc.m_car;
   const bool all = args.Has("all");
   const std::int64_t available = car.UserAreaFree();
+  if (args.Has("names") && args.Has("json")) throw UsageError("--names and --json exclude each other");
+
+  // Names and patterns choose among the files the listing shows; the listing keeps the
+  // directory's order. One that names none of them fails the command, after the listing of
+  // the others (as ls(1) does).
+  FileScope listed;
+  if (!all) listed = {[&car](const CCARFile& file) { return car.IsUserBank(file.bank); }, "the user area"};
+  const std::vector<std::string> patterns(args.positional.begin() + 1, args.positional.end());
+  std::unordered_set<const CCARFile*> chosen;
+  bool missing = false;
+  if (!patterns.empty()) {
+    const FileSelection selection = SelectFiles(doc.m_car, host, patterns, false, listed);
+    chosen.insert(selection.files.begin(), selection.files.end());
+    missing = selection.missing;
+  }
+  const auto shown = [&](const CCARFile& file) {
+    return listed.Holds(file) && (patterns.empty() || chosen.count(&file) > 0);
+  };
+  const int status = missing ? kExitFailure : kExitSuccess;
 
   if (args.Has("names")) {
-    if (args.Has("json")) throw UsageError("--names and --json exclude each other");
     for (const CCARFile& file : car.Files()) {
-      if (all || car.IsUserBank(file.bank)) std::cout << EscapedName(CommandLineName(car, file)) << '\n';
+      if (shown(file)) std::cout << EscapedName(CommandLineName(car, file)) << '\n';
     }
-    return kExitSuccess;
+    return status;
   }
 
   if (args.Has("json")) {
     JsonWriter json;
     json.BeginObject().PathMember("image", doc.GetPathName()).Key("files").BeginArray();
     for (const CCARFile& file : car.Files()) {
-      if (!all && !car.IsUserBank(file.bank)) continue;
+      if (!shown(file)) continue;
       const auto columns = ListColumns(car, file);
       json.BeginObject()
           .Member("name", file.name)
@@ -110,7 +129,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
     }
     json.EndArray().Member("bytesAvailable", available).EndObject();
     std::cout << json.Text();
-    return kExitSuccess;
+    return status;
   }
 
   // The whole listing is put together first and written at once.
@@ -118,7 +137,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   listing.reserve(80 * (car.Files().size() + 2));
   AppendListRow(listing, {"File name", "Length", "Date", "Time", "Bank", "Status"}, all, "No.", "Offset");
   for (const CCARFile& file : car.Files()) {
-    if (!all && !car.IsUserBank(file.bank)) continue;
+    if (!shown(file)) continue;
     const std::array<std::string, 6> columns = ListColumns(car, file);
     const std::array<std::string_view, 6> texts{columns[0], columns[1], columns[2], columns[3], columns[4], columns[5]};
     if (all) {
@@ -129,7 +148,7 @@ int RunLs(const ParsedArgs& args, CliHost& host) {
   }
   std::cout << listing;
   std::cout << available << " bytes available\n";
-  return kExitSuccess;
+  return status;
 }
 
 // --- csv ---
@@ -267,10 +286,13 @@ int RunCheck(const ParsedArgs& args, CliHost& host) {
 }  // namespace
 
 Command LsCommand() {
-  return {{"ls", "IMAGE [--all] [--json|--names]", "list the files of the user area",
+  return {{"ls", "IMAGE [PATTERN...] [--all] [--json|--names]", "list the files of the user area",
            "Lists the files of the user area with the editor's six columns (File name,\n"
            "Length, Date, Time, Bank, Status), then \"N bytes available\", the free bytes\n"
-           "of the user area. --all lists every file of the directory, with its bank\n"
+           "of the user area. With names or shell-style patterns ('*.com', matched\n"
+           "without regard to case against NAME.EXT), only the files they name; one that\n"
+           "names none of them is reported after the others and fails (exit 1).\n"
+           "--all lists every file of the directory, with its bank\n"
            "number (None for a file without a bank) and its offset in the bank.\n"
            "--json prints one object: \"image\", \"files\" (each with \"name\", \"fileName\",\n"
            "\"length\", \"date\", \"time\", \"dateTime\", \"bank\", \"status\", \"statusByte\",\n"
@@ -288,7 +310,7 @@ Command LsCommand() {
             JsonOption(),
             {"names", 0, false, "", "print only the names, one a line (for scripts and completion)"},
             WaitOption()},
-           1, 1},
+           1, kAnyCount},
           RunLs};
 }
 

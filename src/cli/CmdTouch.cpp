@@ -61,7 +61,7 @@ int RunTouch(const ParsedArgs& args, CliHost& host) {
   const std::optional<ClockTime> time = timeText ? std::optional(ParseTime(*timeText)) : std::nullopt;
   if (from && OutputIsInput(host, args.Value("output"), {*from})) return kExitFailure;
 
-  return RunPropertyChange(args, host, [&](FileProperties& properties, const CCARFile&, CliHost& messages) {
+  const auto change = [&](FileProperties& properties, const CCARFile&, CliHost& messages) {
     // --now and --from give both; --date and --time then replace their part.
     std::optional<LocalTime> base;
     // A reproducible run has one moment, the one the image header gets as well.
@@ -87,16 +87,19 @@ int RunTouch(const ParsedArgs& args, CliHost& host) {
     if (date) properties.SetDate(*date);
     if (time) properties.SetTime(*time);
     return true;
-  });
+  };
+  return RunPropertyChange(args, host, change, true);
 }
 }  // namespace
 
 Command TouchCommand() {
-  return {{"touch", "IMAGE NAME [--date YYYY-MM-DD] [--time HH:MM:SS] [--now] [--from PCFILE]",
+  return {{"touch", "IMAGE NAME... [--date YYYY-MM-DD] [--time HH:MM:SS] [--now] [--from PCFILE]",
            "set a file's date and time",
-           "Sets the date and time of the file's entry, as the file properties dialog\n"
-           "does: the date a day of the years 1981-2080 (stored as two digits, 81-99\n"
-           "for 1981-1999 and 00-80 for 2000-2080, as the listing reads them). --now\n"
+           "Sets the date and time of each named file's entry (NAME may be a pattern\n"
+           "such as '*.com'; one that finds no file fails and writes nothing), as the\n"
+           "file properties dialog does: the date a day of the years 1981-2080 (stored\n"
+           "as two digits, 81-99 for 1981-1999 and 00-80 for 2000-2080, as the listing\n"
+           "reads them). --now\n"
            "takes both from the clock (local time), --from from the PC file's last\n"
            "write; --date and --time given as well replace their part. A part not\n"
            "given keeps its stored value. The other fields of the entry are kept.\n"
@@ -106,6 +109,6 @@ Command TouchCommand() {
             {"now", 0, false, "", "the current date and time"},
             {"from", 0, true, "PCFILE", "the date and time of PCFILE's last write"},
             OutputOption(), DryRunOption(), YesOption(), WaitOption()},
-           2, 2},
+           2, kAnyCount},
           RunTouch};
 }

@@ -2,6 +2,7 @@
 #include "cli/Names.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "cli/Options.h"
@@ -68,6 +69,89 @@ const CCARFile* FindByArgument(const CCAR& car, const std::string& argument) {
     if (const CCARFile* exact = car.FindFile(argument)) return exact;
   }
   return car.FindFile(MakeRomName(InsertionName(argument)));
+}
+
+bool IsPattern(std::string_view argument) { return argument.find_first_of("*?[") != std::string_view::npos; }
+
+namespace {
+unsigned char Folded(char c) { return AsciiUpper(static_cast<unsigned char>(c)); }
+
+struct ClassMatch {
+  bool matched = false;
+  std::size_t end = 0;   // just past the closing ]
+};
+
+// The bracket expression that opens at `at`, tried on `c`; none when no ] closes it. A ] right
+// after the [ (or its ! or ^) belongs to the set.
+std::optional<ClassMatch> MatchClass(std::string_view pattern, std::size_t at, char c) {
+  std::size_t i = at + 1;
+  const bool negated = i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^');
+  if (negated) ++i;
+  const unsigned char folded = Folded(c);
+  bool found = false;
+  for (bool first = true; i < pattern.size() && (first || pattern[i] != ']'); first = false) {
+    if (pattern[i] == '\\' && i + 1 < pattern.size()) ++i;
+    unsigned char low = Folded(pattern[i]);
+    unsigned char high = low;
+    if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+      i += 2;
+      if (pattern[i] == '\\' && i + 1 < pattern.size()) ++i;
+      high = Folded(pattern[i]);
+    }
+    if (low <= folded && folded <= high) found = true;
+    ++i;
+  }
+  if (i >= pattern.size()) return std::nullopt;
+  return ClassMatch{found != negated, i + 1};
+}
+}  // namespace
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  // One pass with a way back to the last *: each * retried on one more character of the name.
+  constexpr std::size_t kNoStar = std::string_view::npos;
+  std::size_t p = 0, n = 0, star = kNoStar, starName = 0;
+  while (n < name.size()) {
+    bool matched = false;
+    std::size_t next = p + 1;
+    if (p < pattern.size()) {
+      const char c = pattern[p];
+      if (c == '*') {
+        star = ++p;
+        starName = n;
+        continue;
+      }
+      if (c == '?') {
+        matched = true;
+      } else if (const std::optional<ClassMatch> set = c == '[' ? MatchClass(pattern, p, name[n]) : std::nullopt) {
+        matched = set->matched;
+        next = set->end;
+      } else {
+        char literal = c;
+        if (c == '\\' && p + 1 < pattern.size()) {
+          literal = pattern[p + 1];
+          next = p + 2;
+        }
+        matched = Folded(literal) == Folded(name[n]);
+      }
+    }
+    if (matched) {
+      p = next;
+      ++n;
+    } else if (star != kNoStar) {
+      p = star;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool EntryMatches(std::string_view pattern, const CCARFile& file) {
+  const std::string pcForm = DirectoryName(file.name).Padded().WithDot();
+  if (MatchesPattern(pattern, pcForm)) return true;
+  return pcForm.back() == '.' && MatchesPattern(pattern, std::string_view(pcForm).substr(0, pcForm.size() - 1));
 }
 
 std::string CommandLineName(const CCAR& car, const CCARFile& file) {

@@ -7,6 +7,15 @@
 #include "image/Car.h"
 
 const CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
+// Whether an argument holds a shell-style pattern character: *, ? or [.
+bool IsPattern(std::string_view argument);
+// Whether `name` matches the shell-style `pattern` without regard to case (ASCII letters): * any
+// run of characters, ? any one, [abc], [a-z] and [!...] or [^...] one of a set or not, a
+// backslash the next character as it stands. A [ without its ] is a plain character.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+// Whether a file's PC form matches `pattern`: NAME.EXT, and for a file without an extension
+// both NAME and NAME. (so that *.* and MAI? both match MAIN).
+bool EntryMatches(std::string_view pattern, const CCARFile& file);
 // The name to hand insertion (whose naming rule reads PC names): the argument itself in PC
 // form, and for the exact 11 characters the PC name that the rule turns back into them.
 std::string InsertionName(const std::string& argument);

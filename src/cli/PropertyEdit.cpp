@@ -25,22 +25,35 @@ std::uint8_t EditableStatusBits(const FileProperties& properties) {
   return mask;
 }
 
-int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChange& change) {
+int RunPropertyChange(const ParsedArgs& args, CliHost& host, const PropertyChange& change, bool severalFiles) {
   const std::string& image = args.positional[0];
   ImageChange session(host, args, image);
   if (!session.Lock() || !session.Open()) return kExitFailure;
   CKRVImageDoc& doc = session.doc;
 
-  const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1]);
-  if (!file) return kExitFailure;
-  const EntryFields old = FieldsOf(*file);
-  FileProperties properties(doc.m_car, *file);
-  if (!change(properties, *file, host) || properties.Accept(host) != FileProperties::OkResult::Accepted) {
-    host.Note("nothing written");
+  std::vector<const CCARFile*> files;
+  if (severalFiles) {
+    const FileSelection selection = SelectFiles(doc.m_car, host, {args.positional.begin() + 1, args.positional.end()});
+    if (selection.missing) {
+      host.Note("nothing written");
+      return kExitFailure;
+    }
+    files = selection.files;
+  } else if (const CCARFile* file = FindFileOrFail(doc.m_car, host, args.positional[1])) {
+    files.push_back(file);
+  } else {
     return kExitFailure;
   }
-  const std::uint8_t editable = EditableStatusBits(properties);
-  doc.m_car.SetStatus(*file, static_cast<std::uint8_t>((file->status & editable) | (old.status & ~editable)));
-  if (!(FieldsOf(*file) == old)) doc.SetModifiedFlag(true);
+  for (const CCARFile* file : files) {
+    const EntryFields old = FieldsOf(*file);
+    FileProperties properties(doc.m_car, *file);
+    if (!change(properties, *file, host) || properties.Accept(host) != FileProperties::OkResult::Accepted) {
+      host.Note("nothing written");
+      return kExitFailure;
+    }
+    const std::uint8_t editable = EditableStatusBits(properties);
+    doc.m_car.SetStatus(*file, static_cast<std::uint8_t>((file->status & editable) | (old.status & ~editable)));
+    if (!(FieldsOf(*file) == old)) doc.SetModifiedFlag(true);
+  }
   return session.Finish(false);
 }

@@ -141,10 +141,47 @@ std::string FullPath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
+namespace {
+// "IMAGE: no file NAME", and where the command looked when that was not the whole image.
+void ReportNoFile(CliHost& host, const std::string& argument, const std::string& place = {}) {
+  host.Fail(host.About() + "no file " + argument + (place.empty() ? "" : " in " + place));
+}
+}  // namespace
+
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument) {
   const CCARFile* file = FindByArgument(car, argument);
-  if (!file) host.Fail(host.About() + "no file " + argument);
+  if (!file) ReportNoFile(host, argument);
   return file;
+}
+
+FileSelection SelectFiles(const CCAR& car, CliHost& host, const std::vector<std::string>& arguments, bool repeats,
+                          const FileScope& among) {
+  FileSelection selection;
+  const auto add = [&](const CCARFile* file) {
+    if (repeats || std::find(selection.files.begin(), selection.files.end(), file) == selection.files.end()) {
+      selection.files.push_back(file);
+    }
+  };
+  for (const std::string& argument : arguments) {
+    const CCARFile* named = FindByArgument(car, argument);
+    if (named && among.Holds(*named)) {
+      add(named);
+      continue;
+    }
+    bool found = false;
+    if (IsPattern(argument)) {
+      for (const CCARFile& file : car.Files()) {
+        if (!among.Holds(file) || !EntryMatches(argument, file)) continue;
+        add(&file);
+        found = true;
+      }
+    }
+    if (!found) {
+      ReportNoFile(host, argument, among.place);
+      selection.missing = true;
+    }
+  }
+  return selection;
 }
 
 bool OpenImage(CKRVImageDoc& doc, CliHost& host, const ImageLocks& locks, const std::string& path, FileBytes bytes) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,25 @@ bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::st
 // The file `argument` names in the image, in either form the command line takes; null, after
 // reporting "IMAGE: no file ARGUMENT", when there is none.
 const CCARFile* FindFileOrFail(const CCAR& car, CliHost& host, const std::string& argument);
+
+// The files a command looks at, and how its messages name them ("the user area").
+struct FileScope {
+  std::function<bool(const CCARFile&)> holds;   // empty: every file
+  std::string place;
+  bool Holds(const CCARFile& file) const { return !holds || holds(file); }
+};
+// The files that `arguments` name, each a name in either form or a shell-style pattern matched
+// against the files' PC forms (EntryMatches); a name that a file has as it stands is that file,
+// even when it holds a pattern character. A pattern gives its files in directory order; each
+// file comes once unless `repeats` (cat prints a file named twice twice). Only files `among`
+// holds are looked at. Every argument is tried: one that names no file is reported ("IMAGE: no file
+// ARGUMENT") and `missing` set.
+struct FileSelection {
+  std::vector<const CCARFile*> files;
+  bool missing = false;
+};
+FileSelection SelectFiles(const CCAR& car, CliHost& host, const std::vector<std::string>& arguments,
+                          bool repeats = false, const FileScope& among = {});
 
 struct WriteTarget {
   std::string imagePath;              // written in place unless `output` is given

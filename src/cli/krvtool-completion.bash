@@ -98,7 +98,7 @@ _krvtool_names() {
   done < <("$3" ls --names --all -- "$image" 2>/dev/null)
 }
 
-# Completes one value for a placeholder (IMAGE, NAME, a|b|c, ...).
+# Completes one value for a placeholder (IMAGE, NAME, PATTERN, a|b|c, ...).
 _krvtool_value() {
   local placeholder=${1%...} cur=$2 image=$3 tool=$4
   case $placeholder in
@@ -109,7 +109,12 @@ _krvtool_value() {
       done
       ;;
     IMAGE | IMAGE1 | IMAGE2 | BASE | KERNEL | OUT) _krvtool_images "$cur" ;;
-    NAME) [[ -n $image ]] && _krvtool_names "$image" "$(_krvtool_dequote "$cur")" "$tool" ;;
+    NAME | PATTERN)
+      # A word that is already a pattern (*, ? or [) is the user's to finish: nothing replaces it.
+      local name
+      name=$(_krvtool_dequote "$cur")
+      [[ -n $image && $name != *[*?[]* ]] && _krvtool_names "$image" "$name" "$tool"
+      ;;
     DIR) _krvtool_folders "$cur" ;;
     FILE | PCFILE | LIST) _krvtool_files "$cur" ;;
   esac

@@ -75,7 +75,13 @@ TEST_F(Completion, CompletesCommandsOptionsValuesImagesAndNames) {
       {"diff game.rom ''", "OTHER.ROM,game.rom,sub"},
       {"touch game.rom MENU.COM --from ''", "OTHER.ROM,game.rom,notes.txt,sub"},
       {"rm missing.rom ''", ""},
-      {"ls game.rom ''", ""},
+      // Several names and patterns: each further word is a name, and a pattern is left alone.
+      {"ls game.rom M", "MENU.COM"},
+      {"cat game.rom MENU.COM C", "CONFIG.SYS"},
+      {"touch game.rom MENU.COM C", "CONFIG.SYS"},
+      {"rm game.rom '*.C'", ""},
+      {"extract game.rom 'M?'", ""},
+      {"ls game.rom \\[M", ""},
   };
   const std::vector<std::string> lines = Complete(cases);
   ASSERT_EQ(lines.size(), cases.size());

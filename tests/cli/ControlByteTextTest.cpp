@@ -22,7 +22,8 @@ TEST_F(ControlByteText, ArgumentsPathsAndRepliesAreShownNotObeyed) {
       {{"info", "no\x1B" "such.rom"}, "", "no\\x1Bsuch.rom"},
       {{"insert", image, "menu.com", "-n", "-o", "out\x07.rom"}, "", "would write out\\x07.rom"},
       {{"frob\x1B[2J"}, "", "unknown command frob\\x1B[2J"},
-      {{"ls", image, "extra\x1B"}, "", "unexpected argument extra\\x1B"},
+      {{"info", image, "extra\x1B"}, "", "unexpected argument extra\\x1B"},
+      {{"ls", image, "extra\x1B"}, "", "no file extra\\x1B in the user area"},
       {{"insert", image, "menu.com", "--replace", "ask"}, "y\x1B[2J\n", "[y/N] y\\x1B[2J"},
   };
   for (const Case& c : cases) {

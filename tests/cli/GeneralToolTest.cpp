@@ -57,7 +57,7 @@ TEST_F(GeneralToolTest, UsageErrorsExitWithTwoAndAOneLineHint) {
       {{"help", "frobnicate"}, "krvtool: unknown command frobnicate\n", "usage: krvtool COMMAND"},
       {{"ls", image, "--colour"}, "krvtool: unknown option --colour\n", "usage: krvtool ls IMAGE"},
       {{"ls"}, "krvtool: missing argument IMAGE\n", "usage: krvtool ls IMAGE"},
-      {{"ls", image, "extra"}, "krvtool: unexpected argument extra\n", "usage: krvtool ls IMAGE"},
+      {{"info", image, "extra"}, "krvtool: unexpected argument extra\n", "usage: krvtool info IMAGE"},
       {{"extract", image, "-d"}, "krvtool: option -d needs a value\n", "usage: krvtool extract"},
       {{"insert", image, "x", "--replace", "sometimes"}, "krvtool: --replace takes ask, newer, always or never\n",
        "usage: krvtool insert"},
