@@ -95,12 +95,10 @@ std::string FileProperties::SizeText() const { return std::to_string(m_file.size
 
 void FileProperties::SetName(std::string name) {
   m_name = AsTyped(std::move(name), kNameBaseWidth);
-  m_nameSet = true;
 }
 
 void FileProperties::SetExtension(std::string extension) {
   m_extension = AsTyped(std::move(extension), kNameExtensionWidth);
-  m_nameSet = true;
 }
 
 void FileProperties::SetStatusBit(int bit, bool checked) {
@@ -132,10 +130,11 @@ std::string FileProperties::StoredName() const {
 
 FileProperties::OkResult FileProperties::Accept(MessageSink& messages) {
   // The file's own name is always accepted, also in an image that holds it twice: keeping a
-  // name creates no new clash.
+  // name creates no new clash. The name shown is the one stored: a name longer than 11
+  // characters becomes its 8 + 3 form, as shown, also when nobody typed into the fields.
   CCARFile edited = m_file;
   const std::string name = StoredName();
-  if (m_nameSet && name != m_file.name) {
+  if (name != m_file.name) {
     const CCARFile* holder = m_image.FindFile(name);
     if (holder != nullptr && holder != &m_file) {
       messages.Error(MsgId::NameAlreadyExists, kNameAlreadyExists);

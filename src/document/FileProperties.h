@@ -63,9 +63,8 @@ class FileProperties {
   const std::optional<ClockTime>& Time() const { return m_time; }
 
   // --- what the user changes ---
-  // As typed: letters a-z become upper case, and the text is cut to the field's length. Only
-  // a name or extension set here is written by OK; otherwise the stored name stays as it is
-  // (a lower-case name among them).
+  // As typed: letters a-z become upper case, and the text is cut to the field's length. A
+  // field not set keeps the part shown (a lower-case name among them, which OK then keeps).
   void SetName(std::string name);
   void SetExtension(std::string extension);
   // A disabled box keeps its state.
@@ -78,7 +77,7 @@ class FileProperties {
 
   // --- OK ---
   enum class OkResult { Accepted, NameTaken };
-  // Writes the name (when set), date, time, status and bank to the file; refuses a name that another file of
+  // Writes the name, date, time, status and bank to the file; refuses a name that another file of
   // the image has ("A file with the same name already exists !", shown through `messages`), in
   // which case nothing of the file changes. A date or time that is not set leaves the stored
   // bytes as they are.
@@ -92,7 +91,6 @@ class FileProperties {
   std::uint8_t m_nBank;
   std::string m_name;
   std::string m_extension;
-  bool m_nameSet = false;
   std::array<StatusBox, kStatusBits> m_boxes{};
   std::optional<CalendarDate> m_date;
   std::optional<ClockTime> m_time;

@@ -39,10 +39,7 @@ TEST_F(FilePropertiesTest, ShowsTheTwoPartsWithoutTrailingBlanksAndStoresThemPad
     FileProperties props(doc.m_car, file);
     EXPECT_EQ(props.Name(), c.name);
     EXPECT_EQ(props.Extension(), c.extension);
-    // OK without an edit of the name leaves the stored name alone.
-    EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
-    EXPECT_EQ(file.name, c.stored);
-    props.SetName(props.Name());
+    // OK stores the name as shown, without an edit of the name as well.
     EXPECT_EQ(props.Accept(host), FileProperties::OkResult::Accepted);
     EXPECT_EQ(file.name, c.storedOnOk);
   }

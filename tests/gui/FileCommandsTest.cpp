@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "GuiTestSupport.h"
+#include "document/EntryTransfer.h"
 #include "platform/Files.h"
 #include "view/FileOptions.h"
 #include "view/TextEditor.h"
@@ -224,6 +225,37 @@ TEST(FileCommands, DoubleClickOpensPropertiesOfTheFirstSelectedRow) {
       EXPECT_FALSE(s.Doc().IsModified());
     }
   }
+}
+
+// A name longer than 11 characters (an entry pasted from elsewhere) shows its first 8 and last
+// 3 characters, and OK stores that form, which the save then writes.
+TEST(FileCommands, PropertiesOkStoresALongNameAsItsShownEightAndThreeForm) {
+  Session s;
+  CKRVImageView& view = s.Open(ImageBuilder().File("MENU    COM", 10));
+  CCARFile entry;
+  entry.name = "LONGFILENAMEEXT";
+  entry.data = {1, 2, 3};
+  entry.size = 3;
+  ASSERT_EQ(InsertEntries(s.Doc(), {entry}), 1);
+  s.Select({"LONGFILENAMEEXT"});
+  std::vector<std::string> shown;
+  view.runModal = [&](QDialog& dialog) {
+    auto& options = dynamic_cast<CFileOptions&>(dialog);
+    shown = {options.NameEdit()->text().toStdString(), options.ExtensionEdit()->text().toStdString()};
+    options.OkButton()->click();
+    return options.result();
+  };
+  s.editor.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s.editor.Frame()));
+  view.setFocus();
+  QTest::keySequence(&view, QKeySequence("Alt+Return"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"LONGFILE", "EXT"}));
+  QTest::keySequence(&view, QKeySequence("Ctrl+S"));
+  EXPECT_FALSE(s.Doc().IsModified());
+  CKRVImageDoc saved(s.Host());
+  ASSERT_TRUE(saved.OpenDocumentFile(s.dir.File("image.rom")));
+  EXPECT_NE(saved.m_car.FindFile("LONGFILEEXT"), nullptr);
+  EXPECT_EQ(saved.m_car.FindFile("LONGFILENAM"), nullptr);
 }
 
 TEST(FileCommands, ExtractProposesPcNamesAndCancelEndsTheCommand) {
