@@ -1,7 +1,7 @@
 #pragma once
 // The menu, toolbar, accelerator table and command prompts of the main frame, as data. The frame
-// builds the whole menu from it and then trims it, so every command of the menu exists as an
-// action even where the trimming hides its item.
+// makes an action for every command of the menu, also for those of the popups and items its menu
+// bar leaves out.
 #include <QKeyCombination>
 #include <string>
 #include <vector>
