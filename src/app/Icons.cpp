@@ -159,11 +159,16 @@ bool HasButtonPicture(int id) { return ButtonDrawing(id) != nullptr; }
 QIcon CommandIcon(int id) { return HasButtonPicture(id) ? QIcon(new ButtonIconEngine(id)) : QIcon(); }
 
 QIcon ApplicationIcon() {
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/icons/krvimage-%1.png").arg(size), QSize(size, size));
-  }
-  return icon;
+  // Made once, since each making reads the five files: the start-up sets it on the application
+  // and on the main frame. Never destroyed, as it would outlive QApplication.
+  static const QIcon* const icon = [] {
+    auto* files = new QIcon;
+    for (const int size : {16, 24, 32, 48, 256}) {
+      files->addFile(QStringLiteral(":/icons/krvimage-%1.png").arg(size), QSize(size, size));
+    }
+    return files;
+  }();
+  return *icon;
 }
 
 QPixmap AboutPicture() {
