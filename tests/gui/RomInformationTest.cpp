@@ -11,8 +11,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <filesystem>
 
 #include "GuiTestSupport.h"
+#include "qt/Latin1.h"
 #include "dialogs/BankMapWidget.h"
 #include "dialogs/Statistics.h"
 #include "document/BankMapColours.h"
@@ -41,6 +43,24 @@ std::vector<std::pair<QString, QString>> PageFields(QWidget* page) {
 void Open(Editor& editor, const TempDir& dir, const ImageBuilder& image) {
   image.WriteTo(dir.File("a.rom"));
   ASSERT_TRUE(editor.Start({dir.File("a.rom")}));
+}
+
+// Started on a relative path, the editor names the image by its full path, as the dialogs do.
+TEST(RomInformation, AnImageNamedRelativelyIsShownAndAskedAboutByItsFullPath) {
+  TempDir dir;
+  Editor editor;
+  ImageBuilder().File("MENU    COM", 100).WriteTo(dir.File("base.rom"));
+  const std::filesystem::path relative = std::filesystem::relative(dir.File("base.rom"));
+  ASSERT_TRUE(relative.is_relative());
+  ASSERT_TRUE(editor.Start({relative.string()}));
+  const std::string full = std::filesystem::absolute(dir.File("base.rom")).lexically_normal().string();
+  CStatistics dialog(&editor.Frame(), editor.Doc());
+  EXPECT_EQ(PageFields(dialog.Tabs()->widget(0)).front(), std::make_pair(QString("ROM file:"), FromPath(full)));
+
+  editor.Doc().SetModifiedFlag(true);
+  editor.host.Answer(MsgId::SaveChanges, Answer::Cancel);
+  editor.Frame().close();
+  EXPECT_EQ(editor.host.Texts(), std::vector<std::string>{"Save changes to " + full + "?"});
 }
 
 TEST(RomInformation, ThreeTabsWithTheTotalsAndOneListItemPerBank) {
