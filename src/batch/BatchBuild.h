@@ -11,8 +11,14 @@ enum class InsertResult;
 
 // Deepest "#include" nesting that is read; a deeper one reports "List file nesting too deep: %s".
 inline constexpr int kMaxListNesting = 16;
-// The longest list read from a stream: far more entries than any image holds.
+// The longest list read, from a file or a stream: far more entries than any image holds.
 inline constexpr std::uint64_t kMaxStreamedListSize = 16u << 20;
+// What one run reads over the named list and all its includes, each reading of a list counted
+// anew: a list that includes another a thousand times, which includes a third as often, would
+// otherwise read for days. An image holds at most a few hundred files; the first list that
+// would take the run past either bound reports "List files too long in all: %s".
+inline constexpr std::uint64_t kMaxListRunLines = 1'000'000;
+inline constexpr std::uint64_t kMaxListRunBytes = 64u << 20;
 
 // What reading a list file, its includes and their entries came to. Each list is read once, and
 // this record of that one read decides the messages and the exit status.
@@ -21,11 +27,14 @@ struct ListRun {
   std::string listError;                       // why not
   std::vector<std::string> unreadableIncludes;   // "#include" paths that could not be read
   bool tooDeep = false;                        // "List file nesting too deep: %s" was reported
+  bool tooLong = false;                        // "List files too long in all: %s" was reported
   int failedEntries = 0;                       // entries with a path neither inserted nor skipped by age
-  bool refusedOutput = false;                  // an entry was the output itself (see ListObserver)
+  // A list or a PC file of the run was the output: "%s is also an input of this command" was
+  // reported, the run stopped there, and nothing may be written.
+  bool refusedOutput = false;
 
   bool Succeeded() const {
-    return listRead && unreadableIncludes.empty() && !tooDeep && failedEntries == 0 && !refusedOutput;
+    return listRead && unreadableIncludes.empty() && !tooDeep && !tooLong && failedEntries == 0 && !refusedOutput;
   }
 };
 
@@ -35,8 +44,6 @@ class ListObserver {
  public:
   virtual ~ListObserver() = default;
   virtual void ListUnreadable(const std::string& /*path*/, int /*depth*/, const std::string& /*reason*/) {}
-  // True refuses the path (a list to include or a PC file to insert) before it is read.
-  virtual bool Refuse(const std::string& /*path*/) { return false; }
   // An entry with a path that did not go in, and how its insertion ended.
   virtual void EntryFailed(const std::string& /*list*/, const std::string& /*pcPath*/, InsertResult /*result*/) {}
   // Whether the named list itself may be a stream ("-" for standard input, a pipe); it is then
@@ -68,8 +75,15 @@ std::vector<std::string> SplitListLines(const std::string& text);
 ListEntry ParseListLine(const std::string& line);
 
 // Reads one list file and inserts its entries (quiet) into `doc`, "#include" lists at their
-// place. An "#include" with nothing after it is no list and does nothing.
-ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer = nullptr);
+// place. An "#include" with nothing after it is no list and does nothing. With `outputPath`
+// given, every list and PC file of the run is compared with it before it is read: the output
+// among the inputs is refused with "%s is also an input of this command", and the run stops.
+ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer = nullptr,
+                        const std::string& outputPath = {});
+
+// A path as the run's messages show it: a path read from a list may be a whole line of
+// megabytes, so a long one is cut, with the count of what is left out.
+std::string ShownListPath(const std::string& path);
 
 // Carries out the start-up command: new image, or open the image, process the list file and,
 // with /O, save and end. Without /O the exit status still tells whether every entry went in

@@ -28,13 +28,19 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, L
   // A list that cannot be read is passed over without a word, as a list always is, but a build
   // that took none of its files, or not those of an included list, is no success for the script
   // that ran it; neither is one cut short by too deep nesting.
-  if (!cmdLine.m_strListFile.empty()) outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer);
+  // Every list and PC file is compared with the output before it is read: a save over one of
+  // them would destroy what the build reads.
+  if (!cmdLine.m_strListFile.empty()) {
+    outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer, cmdLine.m_strOutputFile);
+  }
   outcome.exitStatus = outcome.list.Succeeded() ? kExitSuccess : kExitFailure;
   if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result
 
-  // A run with /O always ends after the save, whether or not it succeeded.
-  outcome.saved = doc.OnSaveDocument(cmdLine.m_strOutputFile);
+  // A run with /O always ends after the save, whether or not it succeeded; one whose output is
+  // among its inputs ends without it.
   outcome.goOn = false;
+  if (outcome.list.refusedOutput) return outcome;
+  outcome.saved = doc.OnSaveDocument(cmdLine.m_strOutputFile);
   if (!outcome.saved || !doc.LastSaveDurable()) outcome.exitStatus = kExitFailure;
   return outcome;
 }

@@ -54,7 +54,11 @@ std::string ReadListText(const std::string& path, bool mayBeStream) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string FormatNestingTooDeep(const std::string& path) { return "List file nesting too deep: " + path; }
+// The longest path a message shows whole.
+constexpr std::size_t kShownPathLength = 200;
+
+std::string FormatNestingTooDeep(const std::string& path) { return "List file nesting too deep: " + ShownListPath(path); }
+std::string FormatRunTooLong(const std::string& path) { return "List files too long in all: " + ShownListPath(path); }
 }  // namespace
 
 std::vector<std::string> SplitListLines(const std::string& text) {
@@ -99,8 +103,56 @@ ListEntry ParseListLine(const std::string& line) {
   return entry;
 }
 
+std::string ShownListPath(const std::string& path) {
+  if (path.size() <= kShownPathLength) return path;
+  return path.substr(0, kShownPathLength) + "... (" + std::to_string(path.size() - kShownPathLength) + " more bytes)";
+}
+
 namespace {
-void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, ListObserver* observer, ListRun& run) {
+// One run over a list and its includes: what it was told, what it came to, and what it read.
+struct RunState {
+  CKRVImageDoc& doc;
+  ListObserver* observer;
+  const std::string& output;
+  ListRun& run;
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+
+  // A run that stopped follows no further include; one that refused its output reads nothing.
+  bool FollowsIncludes() const { return !run.tooDeep && !run.tooLong && !run.refusedOutput; }
+
+  // Whether `path`, about to be read, is the output; then the run is refused. A path whose
+  // status cannot be looked at cannot be read either, so it is not taken for the output; nor is
+  // standard input, where "-" names it.
+  bool IsOutput(const std::string& path, bool standardInput) {
+    if (output.empty() || path.empty() || (standardInput && path == kStandardInputPath)) return false;
+    bool same = false;
+    try {
+      same = files::SameFile(output, path);
+    } catch (const FileError&) {
+      same = false;
+    }
+    if (!same) return false;
+    doc.GetHost().Error(MsgId::OutputIsInput, ShownListPath(output) + " is also an input of this command");
+    run.refusedOutput = true;
+    return true;
+  }
+
+  // Counts a list's text against the run's bounds; false, once reported, when it goes past them.
+  bool Takes(const std::string& listPath, const std::string& text, std::size_t lineCount) {
+    lines += lineCount;
+    bytes += text.size();
+    if (lines <= kMaxListRunLines && bytes <= kMaxListRunBytes) return true;
+    doc.GetHost().Error(MsgId::ListRunTooLong, FormatRunTooLong(listPath));
+    run.tooLong = true;
+    return false;
+  }
+};
+
+void ProcessList(RunState& state, const std::string& listPath, int depth) {
+  CKRVImageDoc& doc = state.doc;
+  ListObserver* observer = state.observer;
+  ListRun& run = state.run;
   // A list that includes itself, directly or through others, would never end.
   if (depth > kMaxListNesting) {
     doc.GetHost().Error(MsgId::ListNestingTooDeep, FormatNestingTooDeep(listPath));
@@ -117,32 +169,32 @@ void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, List
     }
     if (observer) observer->ListUnreadable(listPath, depth, reason);
   };
-  if (observer && observer->Refuse(listPath)) {
-    run.refusedOutput = true;
-    return;
-  }
+  const bool mayBeStream = depth == 0 && observer && observer->ListMayBeStream();
+  if (state.IsOutput(listPath, mayBeStream)) return;
   std::string text;
   try {
-    text = ReadListText(listPath, depth == 0 && observer && observer->ListMayBeStream());
+    text = ReadListText(listPath, mayBeStream);
   } catch (const FileError& error) {
     unreadable(error.what());   // the build goes on without its entries
     return;
   }
+  const std::vector<std::string> lines = SplitListLines(text);
+  if (!state.Takes(listPath, text, lines.size())) return;
 
   // The views are rebuilt once at the end of the run, and before any message of it.
   const ViewUpdateBatch batch(doc);
-  for (const std::string& line : SplitListLines(text)) {
+  for (const std::string& line : lines) {
+    if (run.refusedOutput) return;
     const ListEntry entry = ParseListLine(line);
     // The included entries go in before the rest of this line is looked at. Once an include
-    // went too deep, no further include is followed in this run: a list that includes itself
-    // twice would otherwise be read 2^17 times (three times: never to end) and say so as often.
-    if (entry.includePath && !entry.includePath->empty() && !run.tooDeep) {
-      ProcessList(doc, *entry.includePath, depth + 1, observer, run);
+    // went too deep, or the run read all it may, no further include is followed in this run: a
+    // list that includes itself twice would otherwise be read 2^17 times (three times: never
+    // to end) and say so as often.
+    if (entry.includePath && !entry.includePath->empty() && state.FollowsIncludes()) {
+      ProcessList(state, *entry.includePath, depth + 1);
+      if (run.refusedOutput) return;
     }
-    if (!entry.pcPath.empty() && observer && observer->Refuse(entry.pcPath)) {
-      run.refusedOutput = true;
-      continue;
-    }
+    if (state.IsOutput(entry.pcPath, doc.pcFileInput.streams)) return;
     // Every line reaches InsertFile, even one with an empty path: a full directory then says so
     // for each line, as it does for a file.
     const InsertOutcome outcome = doc.InsertFileWithOutcome(entry.pcPath, true, entry.romName);
@@ -157,8 +209,10 @@ void ProcessList(CKRVImageDoc& doc, const std::string& listPath, int depth, List
 }
 }  // namespace
 
-ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer) {
+ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer,
+                        const std::string& outputPath) {
   ListRun run;
-  ProcessList(doc, listPath, 0, observer, run);
+  RunState state{doc, observer, outputPath, run};
+  ProcessList(state, listPath, 0);
   return run;
 }

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <vector>
 
 #include "batch/BatchBuild.h"
 #include "cli/Commands.h"
@@ -50,42 +52,78 @@ void ReportUnplaced(CliHost& host, const CCAR& car) {
   }
 }
 
-// "PATH: cannot read: REASON", the reason found by opening the file again.
-std::string WhyUnreadable(const std::string& path) {
+// "SHOWN: cannot read: REASON", the reason found by opening the file again; SHOWN is the path
+// as the message shows it.
+std::string WhyUnreadable(const std::string& shown, const std::string& path) {
   try {
     const InputFile probe(path);
   } catch (const FileError& error) {
-    return CannotReadText(path, error);
+    return CannotReadText(shown, error);
   }
-  return path + ": cannot read";
+  return shown + ": cannot read";
 }
 
 // --- build ---
 // The batch build reads list files and PC files without a word about those it cannot read;
-// krvtool names them as the one reading of the list comes across them, so that a log shows
-// what did not go in. A file that is also the output is refused before it is read.
+// krvtool names them, so that a log shows what did not go in. A list read many times over
+// through its includes fails the same way each time: each failure is named once, after the
+// run, with the number of times it happened.
 class BuildReport : public ListObserver {
  public:
-  BuildReport(CliHost& host, std::string output) : m_host(host), m_output(std::move(output)) {}
+  explicit BuildReport(CliHost& host) : m_host(host) {}
   void ListUnreadable(const std::string& path, int depth, const std::string& reason) override {
     if (depth == 0) {
-      m_host.Fail(path + ": cannot read the list file: " + reason);
+      m_host.Fail(ShownListPath(path) + ": cannot read the list file: " + reason);
     } else {
-      m_host.Fail(path + ": cannot read the included list file: " + reason + "; its entries are skipped");
+      const std::string text =
+          ShownListPath(path) + ": cannot read the included list file: " + reason + "; its entries are skipped";
+      Count("include\n" + text, text, true);
     }
   }
-  bool Refuse(const std::string& path) override { return OutputIsInput(m_host, m_output, {path}); }
   bool ListMayBeStream() const override { return true; }
   void EntryFailed(const std::string& list, const std::string& pcPath, InsertResult result) override {
     // A refusal has shown its message; a file the insertion could not read it passes over silently.
     if (result == InsertResult::Unreadable) {
-      m_host.Note(WhyUnreadable(pcPath) + " (an entry of " + list + "): not inserted");
+      // The reason is looked for once for each entry, however often the run came across it.
+      const std::string key = "entry\n" + list + '\n' + pcPath;
+      if (const auto known = m_index.find(key); known != m_index.end()) {
+        ++m_failures[known->second].count;
+        return;
+      }
+      Count(key,
+            WhyUnreadable(ShownListPath(pcPath), pcPath) + " (an entry of " + ShownListPath(list) + "): not inserted",
+            false);
     }
+  }
+  // Names each failure of the run once, in the order they first happened.
+  void Flush() {
+    for (const Failure& failure : m_failures) {
+      const std::string text = failure.text + (failure.count > 1 ? Format(" (%d times)", failure.count) : "");
+      if (failure.error) {
+        m_host.Fail(text);
+      } else {
+        m_host.Note(text);
+      }
+    }
+    m_failures.clear();
+    m_index.clear();
   }
 
  private:
+  struct Failure {
+    std::string text;
+    bool error = false;
+    int count = 0;
+  };
+  void Count(const std::string& key, const std::string& text, bool error) {
+    const auto [at, added] = m_index.emplace(key, m_failures.size());
+    if (added) m_failures.push_back({text, error, 0});
+    ++m_failures[at->second].count;
+  }
+
   CliHost& m_host;
-  std::string m_output;
+  std::vector<Failure> m_failures;
+  std::map<std::string, std::size_t> m_index;
 };
 
 int RunBuild(const ParsedArgs& args, CliHost& host) {
@@ -93,10 +131,6 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   if (!output) throw UsageError("build needs -o OUT");
   const std::string& base = args.positional[0];
   const std::string& list = args.positional[1];
-  if (OutputIsInput(host, output, {list})) {
-    host.Note("nothing written");
-    return kExitFailure;
-  }
   StandardInputUse standardInput;
   standardInput.ClaimIf(base, "the base image");
   standardInput.ClaimIf(list, "the list");
@@ -116,8 +150,10 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   Snapshot before;
   if (dryRun) before = TakeSnapshot(doc.m_car);
   doc.SetLockWait(locks.Wait());
-  BuildReport report(host, *output);
-  const ListRun run = ProcessListFile(doc, list, &report);
+  BuildReport report(host);
+  // The list run compares each list and PC file with OUT before reading it, as the editor's does.
+  const ListRun run = ProcessListFile(doc, list, &report, IsStandardOutput(*output) ? std::string() : *output);
+  report.Flush();
   // Without its list, or with the output among the inputs, nothing is built.
   if (!run.listRead || run.refusedOutput) {
     host.Note("nothing written");
@@ -207,7 +243,7 @@ int RunRetarget(const ParsedArgs& args, CliHost& host) {
   standardInput.ClaimIf(*kernel, "the kernel's image");
   if (config) standardInput.ClaimIf(*config, "the CONFIG.SYS");
   if (config && !IsStream(*config) && !files::CanOpenForReading(*config)) {
-    host.Fail(WhyUnreadable(*config));
+    host.Fail(WhyUnreadable(*config, *config));
     host.Note("nothing written");
     return kExitFailure;
   }
@@ -308,7 +344,9 @@ Command BuildCommand() {
            "The batch build of the command line (BASE /I LIST /O OUT /X): opens BASE,\n"
            "inserts every entry of LIST (\"#include\" lines read further list files)\n"
            "without questions, replacing only by newer PC files, and saves OUT; BASE\n"
-           "stays as it is. Entries that cannot be read are named on standard error.\n"
+           "stays as it is. Entries that cannot be read are named on standard error,\n"
+           "each failure once with the times it happened. One run reads at most\n"
+           "1000000 lines and 64 MiB over all includes, 16 MiB a list.\n"
            "Exit 1 when LIST cannot be read (nothing is written), when an entry was\n"
            "neither inserted nor skipped by age (OUT is written all the same, as the\n"
            "batch build does), or when OUT could not be written.\n"

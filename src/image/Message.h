@@ -32,6 +32,8 @@ enum class MsgId {
   ChooseKernel,
   SelectNewConfigSys,
   ListNestingTooDeep,
+  ListRunTooLong,         // "List files too long in all: %s"
+  OutputIsInput,          // "%s is also an input of this command"
   NoBankToFit,
   // view and dialogs
   RemoveFiles,            // "Do you really want to remove the file(s)?"

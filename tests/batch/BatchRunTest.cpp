@@ -79,6 +79,38 @@ TEST_F(BatchRun, AListThatCannotBeReadIsPassedOverSilentlyButTheBuildFails) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+// The output among the inputs: the run stops before it reads that input and writes nothing,
+// with krvtool build's message and exit status.
+TEST_F(BatchRun, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+  WritePc("a.com");
+  WritePc("b.com");
+  for (const char* output : {"a.lst", "inc.lst", "a.com", "b.com"}) {
+    RecordingHost caseHost;
+    CKRVImageDoc caseDoc(caseHost);
+    WriteText("a.lst", "a.com\n#include inc.lst\n");
+    WriteText("inc.lst", "b.com\n");
+    const std::vector<std::uint8_t> before = ReadBytes(dir.File(output));
+    CKRVCmdLine cmdLine;
+    cmdLine.ParseArguments({"base.rom", "/I", "a.lst", "/O", output, "/X"});
+
+    const BatchOutcome outcome = ExecuteCommandLine(caseDoc, cmdLine);
+
+    EXPECT_FALSE(outcome.goOn) << output;
+    EXPECT_EQ(outcome.exitStatus, 1) << output;
+    EXPECT_FALSE(outcome.saved) << output;
+    EXPECT_EQ(ReadBytes(dir.File(output)), before) << output;
+    EXPECT_EQ(caseHost.messages, (std::vector<Message>{{MsgId::OutputIsInput,
+                                                        std::string(output) + " is also an input of this command",
+                                                        Icon::Error, Buttons::Ok, Answer::Ok}}))
+        << output;
+  }
+  // Saving over the image it opened is the build updating that image in place.
+  WriteText("a.lst", "a.com\n");
+  EXPECT_EQ(Run({"base.rom", "/I", "a.lst", "/O", "base.rom", "/X"}).exitStatus, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 struct PcFile {
   std::string path;
   std::size_t size;

@@ -313,4 +313,69 @@ TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
 
   EXPECT_EQ(host.Texts(), Lines(4, "No room for directory entry !"));
 }
+
+// Lists that include others many times over: each reading counts, so the run ends at its bound
+// with one message naming the list that went past it, instead of reading for days.
+TEST_F(ListFile, ARunStopsAtItsBoundOverAllIncludes) {
+  struct Case {
+    const char* what;
+    std::string outer;   // the named list; each of its lines includes inner.lst
+    std::string inner;
+  };
+  const std::size_t innerLines = 1000;
+  const std::string include = "#include inner.lst\n";
+  const Case cases[] = {
+      {"lines", [&] {
+         std::string text;
+         for (std::uint64_t i = 0; i <= kMaxListRunLines / innerLines; ++i) text += include;
+         return text;
+       }(),
+       std::string(innerLines, '\n')},
+      // One line of 4 MiB of blanks, read 17 times: past the bytes while far from the lines.
+      {"bytes", [&] {
+         std::string text;
+         for (std::uint64_t i = 0; i <= kMaxListRunBytes / (4u << 20); ++i) text += include;
+         return text;
+       }(),
+       std::string(4u << 20, ' ')},
+  };
+  for (const Case& c : cases) {
+    RecordingHost caseHost;
+    CKRVImageDoc caseDoc(caseHost);
+    WriteText("outer.lst", c.outer);
+    WriteText("inner.lst", c.inner);
+
+    const ListRun run = ProcessListFile(caseDoc, "outer.lst");
+
+    EXPECT_TRUE(run.tooLong) << c.what;
+    EXPECT_FALSE(run.Succeeded()) << c.what;
+    ASSERT_EQ(caseHost.messages.size(), 1u) << c.what;
+    EXPECT_EQ(caseHost.messages[0], (Message{MsgId::ListRunTooLong, "List files too long in all: inner.lst", Icon::Error,
+                                             Buttons::Ok, Answer::Ok}))
+        << c.what;
+  }
+  // A list far above any real one, read once, is well within both.
+  WriteText("long.lst", std::string(kMaxListRunLines / 2, '\n'));
+  EXPECT_TRUE(ProcessListFile(doc, "long.lst").Succeeded());
+}
+
+TEST_F(ListFile, AListLongerThanAStreamMayBeIsRefusedUnreadLikeOne) {
+  // Zero bytes, as a file of the wrong kind renamed to a list holds: one line of 16 MiB and more.
+  std::filesystem::resize_file(WriteText("zeros.lst", ""), kMaxStreamedListSize + 1);
+  WriteText("main.lst", "#include zeros.lst\n");
+
+  const ListRun named = ProcessListFile(doc, "zeros.lst");
+  EXPECT_FALSE(named.listRead);
+  EXPECT_EQ(named.listError, "The list is too long.");
+  const ListRun included = ProcessListFile(doc, "main.lst");
+  EXPECT_EQ(included.unreadableIncludes, (Lines{"zeros.lst"}));
+  EXPECT_EQ(included.failedEntries, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ListFile, ALongPathIsShownCutWithTheCountOfWhatIsLeftOut) {
+  EXPECT_EQ(ShownListPath("a.lst"), "a.lst");
+  EXPECT_EQ(ShownListPath(std::string(200, 'x')), std::string(200, 'x'));
+  EXPECT_EQ(ShownListPath(std::string(100000, 'x')), std::string(200, 'x') + "... (99800 more bytes)");
+}
 }  // namespace

@@ -50,6 +50,53 @@ TEST_F(ImageToolTest, BuildInsertsTheListAndWritesOnlyTheOutput) {
   EXPECT_FALSE(Exists("x.rom"));
 }
 
+// What a list read many times over fails at is named once, with a count; a path that is a whole
+// long line is cut; a list longer than a stream may be is refused unread.
+TEST_F(ImageToolTest, BuildNamesEachFailureOnceAndNeverALineByteByByte) {
+  const std::string base = Image("base.rom", StandardImage());
+  const std::string longPath(100000, '\x01');
+  PcFile("bad.lst", "missing.txt\n" + longPath + "\n");
+  PcFile("main.lst", "#include bad.lst\n#include bad.lst\n#include gone.lst\n#include bad.lst\n#include gone.lst\n");
+  std::filesystem::resize_file(dir.Write("zeros.lst", ""), (16u << 20) + 1);
+
+  std::string shownPath;   // its first 200 bytes, each shown as the escape it is
+  for (int i = 0; i < 200; ++i) shownPath += "\\x01";
+
+  const ToolResult repeated = Run({"build", base, "main.lst", "-o", "out.rom"});
+  EXPECT_EQ(repeated.status, 1);
+  EXPECT_EQ(repeated.err,
+            "krvtool: missing.txt: cannot read: No such file or directory (an entry of bad.lst): not inserted (3 times)\n"
+            "krvtool: " + shownPath + "... (99800 more bytes): cannot read: File name too long (an entry of bad.lst): "
+            "not inserted (3 times)\n"
+            "krvtool: gone.lst: cannot read the included list file: No such file or directory; its entries are skipped "
+            "(2 times)\n"
+            "krvtool: out.rom written without the entries that did not go in\n");
+
+  const ToolResult zeros = Run({"build", base, "zeros.lst", "-o", "zeros.rom"});
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.err, "krvtool: zeros.lst: cannot read the list file: The list is too long.\nkrvtool: nothing written\n");
+  EXPECT_FALSE(Exists("zeros.rom"));
+}
+
+// Four lists, each including the next a thousand times, would read 10^12 lines: the run stops at
+// its bound, says which list took it there, and fails.
+TEST_F(ImageToolTest, BuildStopsAtTheBoundOfItsRunOverAllIncludes) {
+  const std::string base = Image("base.rom", StandardImage());
+  for (int level = 1; level <= 3; ++level) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "#include l" + std::to_string(level + 1) + ".lst\n";
+    PcFile("l" + std::to_string(level) + ".lst", text);
+  }
+  PcFile("l4.lst", std::string(1000, '\n'));
+
+  const ToolResult result = Run({"build", base, "l1.lst", "-o", "out.rom"});
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "krvtool: List files too long in all: l4.lst\n"
+            "krvtool: out.rom written without the entries that did not go in\n");
+}
+
 TEST_F(ImageToolTest, SyncReplacesOnlyFilesWithNewerCopies) {
   std::filesystem::create_directory(dir.File("pc"));
   PcFile("pc/menu.com", "NEWER");
