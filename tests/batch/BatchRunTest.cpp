@@ -1,7 +1,12 @@
 // Whole start-ups: which command a line leads to, what is read and written, and the exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "BatchFixture.h"
+#include "platform/FileOps.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -109,6 +114,62 @@ TEST_F(BatchRun, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
   WriteText("a.lst", "a.com\n");
   EXPECT_EQ(Run({"base.rom", "/I", "a.lst", "/O", "base.rom", "/X"}).exitStatus, 0);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// Fails the sync of any folder with the given error, and nothing else.
+class FailingFolderSync : public FaultInjector {
+ public:
+  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
+  int Sync(int fd) override {
+    struct stat info {};
+    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      errno = m_error;
+      return -1;
+    }
+    return SystemFileOps().Sync(fd);
+  }
+
+ private:
+  int m_error;
+};
+
+// The image is written either way; a folder the disk could not sync may lose it in a power
+// failure, which the script that ran the build must learn. A file system that cannot sync a
+// folder at all (EINVAL) is no failure of the disk.
+TEST_F(BatchRun, AnOutputWhoseFolderCouldNotBeSyncedFailsOnlyWhenTheDiskFailed) {
+  struct Case {
+    int error;
+    int exitStatus;
+  };
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+  WritePc("a.com");
+  WriteText("a.lst", "a.com\n");
+  for (const Case& c : {Case{EIO, 1}, Case{EINVAL, 0}}) {
+    RecordingHost caseHost;
+    CKRVImageDoc caseDoc(caseHost);
+    CKRVCmdLine cmdLine;
+    cmdLine.ParseArguments({"base.rom", "/I", "a.lst", "/O", "out.rom", "/X"});
+    FailingFolderSync ops(c.error);
+    SetFileOps(&ops);
+    const BatchOutcome outcome = ExecuteCommandLine(caseDoc, cmdLine);
+    SetFileOps(nullptr);
+
+    EXPECT_TRUE(outcome.saved) << c.error;
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus) << c.error;
+    CCAR written;
+    const std::vector<std::uint8_t> bytes = ReadBytes(dir.File("out.rom"));
+    ASSERT_TRUE(written.Load(MemorySource(bytes), true)) << c.error;
+    EXPECT_NE(written.FindFile("A       COM"), nullptr) << c.error;
+    if (c.exitStatus == 0) {
+      EXPECT_TRUE(caseHost.messages.empty()) << c.error;
+    } else {
+      ASSERT_EQ(caseHost.messages.size(), 1u);
+      EXPECT_EQ(caseHost.messages[0].id, MsgId::FileError);
+      EXPECT_NE(caseHost.messages[0].text.find("out.rom: the image was written but may not survive a power failure: "),
+                std::string::npos)
+          << caseHost.messages[0].text;
+    }
+  }
 }
 
 struct PcFile {
