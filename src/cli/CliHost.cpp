@@ -29,6 +29,35 @@ bool IsQuestion(const Message& message) {
 // The longest reply read to a question; "yes" needs three characters.
 constexpr std::size_t kMaxReplyLength = 64;
 
+// The core's messages about the image that do not name it: krvtool puts the image first. The
+// others name their file themselves (a save's failure, a lock, a kernel file).
+bool IsAboutTheImage(MsgId id) {
+  switch (id) {
+    case MsgId::NoDirectory:
+    case MsgId::NoFilesInImage:
+    case MsgId::ImageTooLarge:
+    case MsgId::UnexpectedFormat:
+    case MsgId::UnallocatedWillBeLost:
+    case MsgId::NoRoomForDirectoryEntry:
+    case MsgId::FileTooLarge:
+    case MsgId::FileAlreadyExists:
+    case MsgId::ReplaceExisting:
+    case MsgId::ReplaceNewer:
+    case MsgId::NoRoomInUserBank:
+    case MsgId::FilesUpdated:
+    case MsgId::KernelBank0DoesNotFit:
+    case MsgId::KernelBank3DoesNotFit:
+    case MsgId::SomeFilesMayBeLost:
+    case MsgId::SelectNewConfigSys:
+    case MsgId::NoBankToFit:
+    case MsgId::CannotRemove:
+    case MsgId::NameAlreadyExists:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* AnswerName(Answer answer) {
   switch (answer) {
     case Answer::Ok: return "OK";
@@ -145,7 +174,7 @@ std::pair<Answer, std::string> CliHost::AnswerFromInput(const Message& message) 
 }
 
 Answer CliHost::Ask(const Message& message) {
-  Print(OneLine(message));
+  Print((IsAboutTheImage(message.id) ? About() : std::string()) + OneLine(message));
   if (!IsQuestion(message)) {
     if (message.icon == Icon::Error) ++m_errors;
     return Answer::Ok;

@@ -252,8 +252,7 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
   // Every name and pattern is tried, so that each one that finds nothing is named.
   for (const CCARFile* file : SelectFiles(doc.m_car, host, {args.positional.begin() + 1, args.positional.end()}).files) {
     if (!CanRemoveFile(doc.m_car, *file)) {
-      host.Error(MsgId::CannotRemove, kCannotRemoveText);
-      host.Note(Quoted(file->name) + " not removed");
+      host.Error(MsgId::CannotRemove, Quoted(file->name) + " not removed: " + kCannotRemoveText);
       continue;
     }
     doc.m_car.RemoveFile(file);

@@ -130,6 +130,7 @@ bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSo
 }  // namespace
 
 bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::string& path) {
+  host.SetImagePath(path);
   // Loaded from the file's descriptor: the image's own copy is the only one in memory.
   const std::unique_ptr<InputFile> file = OpenImageInput(host, locks, path);
   return file && ProbeSource(car, host, path, *file);

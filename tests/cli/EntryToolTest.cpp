@@ -29,7 +29,7 @@ TEST_F(EntryToolTest, RenameTakesThePcFormOrTheExactNameAndKeepsTheRest) {
       {"flags.dat", "FLAGS   DAT", "FLAGS2  BIN", "FLAGS2  BIN", 0, nullptr},
       {"menu.com", "MENU    COM", "MENU.COM", nullptr, 0, nullptr},   // its own name: nothing to write
       {"menu.com", "MENU    COM", "readme.txt", nullptr, 1,
-       "krvtool: A file with the same name already exists !\nkrvtool: nothing written\n"},
+       "krvtool: a.rom: A file with the same name already exists !\nkrvtool: nothing written\n"},
       {"nosuch.com", "", "other.com", nullptr, 1, "krvtool: a.rom: no file nosuch.com\n"},
       {"menu.com", "MENU    COM", "", nullptr, 2, "krvtool: the new name is empty\n"},
       {"menu.com", "MENU    COM", ".", nullptr, 2, "krvtool: the new name is empty\n"},

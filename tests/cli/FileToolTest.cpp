@@ -26,8 +26,8 @@ TEST_F(FileToolTest, InsertAnswersTheReplacementQuestionsByPolicy) {
       {"older PC file, default policy", {}, true, "", false,
        {"krvtool: menu.com: skipped, the image's copy is as new or newer\n"}},
       {"older PC file, always", {"--replace", "always"}, true, "", true,
-       {"krvtool: File MENU    COM already exists ! Do you want to replace it ?\nkrvtool: answer: Yes (--replace always)\n",
-        "krvtool: Do you want to replace the newer file MENU    COM ?\nkrvtool: answer: Yes (--replace always)\n"}},
+       {"krvtool: a.rom: File MENU    COM already exists ! Do you want to replace it ?\nkrvtool: answer: Yes (--replace always)\n",
+        "krvtool: a.rom: Do you want to replace the newer file MENU    COM ?\nkrvtool: answer: Yes (--replace always)\n"}},
       {"newer PC file, never", {"--replace=never"}, false, "", false,
        {"krvtool: answer: No (--replace never)\n", "krvtool: menu.com: skipped, not replaced\n"}},
       {"older PC file, ask, yes twice", {"--replace", "ask"}, true, "y\nYES\n", true,
@@ -119,7 +119,7 @@ TEST_F(FileToolTest, InsertFailuresLeaveTheImageByteForByte) {
 
   const ToolResult tooLarge = Run({"insert", image, "one.txt", "big.dat", "two.txt"});
   EXPECT_EQ(tooLarge.status, 1);
-  EXPECT_NE(tooLarge.err.find("krvtool: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
+  EXPECT_NE(tooLarge.err.find("krvtool: a.rom: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
   EXPECT_NE(tooLarge.err.find("krvtool: nothing written\n"), std::string::npos);
   EXPECT_EQ(Bytes(image), before);
 
@@ -212,10 +212,10 @@ TEST_F(FileToolTest, RmFollowsTheEditorsRemoveRules) {
   };
   const Case cases[] = {
       {{"menu.com", "README  TXT"}, {}, 0, {"MENU    COM", "README  TXT"}, nullptr},
-      {{"config.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\nkrvtool: \"CONFIG  SYS\" not removed\n"},
-      {{"kern.sys"}, {}, 1, {}, "krvtool: This file cannot be removed !\n"},
+      {{"config.sys"}, {}, 1, {}, "krvtool: a.rom: \"CONFIG  SYS\" not removed: This file cannot be removed !\n"},
+      {{"kern.sys"}, {}, 1, {}, "krvtool: a.rom: \"KERN    SYS\" not removed: This file cannot be removed !\n"},
       {{"nosuch.com"}, {}, 1, {}, "krvtool: a.rom: no file nosuch.com\n"},
-      {{"config.sys", "menu.com"}, {"--keep-going"}, 1, {"MENU    COM"}, "krvtool: This file cannot be removed !\n"},
+      {{"config.sys", "menu.com"}, {"--keep-going"}, 1, {"MENU    COM"}, "krvtool: a.rom: \"CONFIG  SYS\" not removed: This file cannot be removed !\n"},
   };
   for (const Case& c : cases) {
     const std::string image = Image("a.rom", StandardImage());
@@ -401,7 +401,7 @@ TEST_F(FileToolTest, EditRefusalsLeaveTheImageByteForByte) {
     const char* line;
   };
   const Case cases[] = {
-      {{"edit", image, "config.sys", "--from", "huge.txt"}, "krvtool: No room for file CONFIG  SYS in user bank !\n"},
+      {{"edit", image, "config.sys", "--from", "huge.txt"}, "krvtool: a.rom: No room for file CONFIG  SYS in user bank !\n"},
       {{"edit", image, "config.sys", "--from", "binary.txt"}, "krvtool: binary.txt holds a zero byte: not a text\n"},
       {{"edit", image, "kern.sys", "--from", "binary.txt"}, "lies outside the user banks and cannot be edited\n"},
       {{"edit", image, "config.sys", "--from", "none.txt"}, "krvtool: none.txt: cannot read: No such file or directory\n"},

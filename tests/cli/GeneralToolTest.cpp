@@ -85,11 +85,11 @@ TEST_F(GeneralToolTest, FilesThatAreNoImageAreRefusedWithExitOne) {
   const Case cases[] = {
       {"missing.rom", "krvtool: missing.rom: cannot read: "},
       {"notes.txt", "krvtool: notes.txt: not a KRV image\n"},
-      {"nodir.rom", "krvtool: No directory found! (not an KRV image?)\n"
+      {"nodir.rom", "krvtool: nodir.rom: No directory found! (not an KRV image?)\n"
                     "krvtool: nodir.rom: no usable directory; \"krvtool new --kernel nodir.rom -o OUT\" makes an "
                     "empty image with its kernel\n"},
       // The document's image date gate, with the reason it does not give.
-      {"old.rom", "krvtool: Unexpected file format.\n"
+      {"old.rom", "krvtool: old.rom: Unexpected file format.\n"
                   "krvtool: old.rom: the image is dated 4-09-10, before 5-09-10, and is not opened\n"},
   };
   for (const Case& c : cases) {

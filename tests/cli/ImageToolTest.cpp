@@ -106,7 +106,7 @@ TEST_F(ImageToolTest, SyncReplacesOnlyFilesWithNewerCopies) {
   const std::string image = Image("a.rom", StandardImage());
   const ToolResult newer = Run({"sync", image, "pc"});
   EXPECT_EQ(newer.status, 0) << newer.err;
-  EXPECT_EQ(newer.err, "krvtool: Files updated: 1.\n");
+  EXPECT_EQ(newer.err, "krvtool: a.rom: Files updated: 1.\n");
   const auto car = Load(image);
   EXPECT_EQ(car->FindFile("MENU    COM")->size, 5u);
   EXPECT_EQ(car->FindFile("README  NEW"), nullptr);
@@ -115,7 +115,7 @@ TEST_F(ImageToolTest, SyncReplacesOnlyFilesWithNewerCopies) {
   const std::string untouched = Image("b.rom", StandardImage());
   const ToolResult older = Run({"sync", untouched, "pc"});
   EXPECT_EQ(older.status, 0);
-  EXPECT_EQ(older.err, "krvtool: Files updated: 0.\n");
+  EXPECT_EQ(older.err, "krvtool: b.rom: Files updated: 0.\n");
   EXPECT_EQ(Bytes(untouched), StandardImage().Build());
 
   EXPECT_EQ(Run({"sync", untouched, "nosuchfolder"}).status, 1);
@@ -142,7 +142,7 @@ TEST_F(ImageToolTest, KernelImportsTheLayoutAndSizeOrFailsUnchanged) {
   const Case cases[] = {
       {"notes.txt", "krvtool: Bad kernel file !\n"},
       {"none.rom", "krvtool: Error opening kernel file none.rom!\n"},
-      {"tight.rom", "krvtool: Kernel bank 0 does not fit !\n"},
+      {"tight.rom", "krvtool: b.rom: Kernel bank 0 does not fit !\n"},
   };
   const std::string fixed = Image("b.rom", StandardImage());
   for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST_F(ImageToolTest, RetargetCopiesToTheOutputAndAsksBeforeDroppingFiles) {
                                "big.rom", "--config", "config.new"});
   EXPECT_EQ(grow.status, 0) << grow.err;
   EXPECT_NE(grow.err.find("krvtool: Choose apropriate kernel file.\n"), std::string::npos);
-  EXPECT_NE(grow.err.find("krvtool: Do you want to select a new CONFIG.SYS ?\nkrvtool: answer: Yes (--config)\n"),
+  EXPECT_NE(grow.err.find("krvtool: small.rom: Do you want to select a new CONFIG.SYS ?\nkrvtool: answer: Yes (--config)\n"),
             std::string::npos);
   EXPECT_EQ(Bytes("big.rom").size(), k256K);
   const auto big = Load("big.rom");
@@ -176,7 +176,7 @@ TEST_F(ImageToolTest, RetargetCopiesToTheOutputAndAsksBeforeDroppingFiles) {
   const std::vector<std::string> shrink{"retarget", large, "--hardware", "2", "--size", "128", "--kernel", "k1.rom", "-o", "out.rom"};
   const ToolResult refused = Run(shrink);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("krvtool: Some files may be lost. Do you want to proceed ?\nkrvtool: answer: No (no --yes)\n"),
+  EXPECT_NE(refused.err.find("krvtool: large.rom: Some files may be lost. Do you want to proceed ?\nkrvtool: answer: No (no --yes)\n"),
             std::string::npos);
   EXPECT_FALSE(Exists("out.rom"));
 
@@ -217,7 +217,7 @@ TEST_F(ImageToolTest, AllocateFillsOneBankWithFilesWithoutABank) {
       // Bank 1 takes nothing, so the file keeps no bank and the save is refused.
       {{"1"}, 1, "krvtool: Bank selection:  1 \nkrvtool: 1 file still without a bank (300 bytes)\n", -1},
       {{"2"}, 1, "krvtool: a.rom: bank 2 has no room left and is not offered (10 bytes free)\nkrvtool: nothing written\n", -1},
-      {{"none"}, 1, "krvtool: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
+      {{"none"}, 1, "krvtool: a.rom: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n", -1},
       {{"10"}, 1, "krvtool: a.rom: bank 10 is not in the image (banks 0 to F)\n", -1},
   };
   for (const Case& c : cases) {

@@ -34,6 +34,7 @@ TEST_F(MessageLine, EachFailureNamesItsFileAndTheReasonOnOneLine) {
       {{"build", image, "a.lst", "-o", "out.rom"},
        "krvtool: hello.txt: cannot read: No such file or directory (an entry of a.lst): not inserted\n"},
       {{"ls", "none.rom"}, "krvtool: none.rom: cannot read: No such file or directory\n"},
+      {{"rm", image, "config.sys"}, "krvtool: a.rom: \"CONFIG  SYS\" not removed: This file cannot be removed !\n"},
   };
   for (const Case& c : cases) {
     const ToolResult result = Run(c.args);

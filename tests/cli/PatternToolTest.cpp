@@ -111,7 +111,7 @@ TEST_F(PatternToolTest, ChangingCommandsTakeEveryFileAPatternNamesOrWriteNothing
       {{"rm", image, "*.com", "*.bak"}, 1, "krvtool: a.rom: no file *.bak\n"},
       {{"attrib", image, "*.com", "x*", "--set", "p"}, 1, "krvtool: a.rom: no file x*\n"},
       {{"touch", image, "[w-z]*", "--date", "2024-03-12"}, 1, "krvtool: a.rom: no file [w-z]*\n"},
-      {{"rm", image, "*"}, 1, "krvtool: This file cannot be removed !\n"},   // CONFIG  SYS among them
+      {{"rm", image, "*"}, 1, "krvtool: a.rom: \"CONFIG  SYS\" not removed: This file cannot be removed !\n"},
   };
   for (const Case& c : refused) {
     const ToolResult result = Run(c.args);

@@ -40,7 +40,7 @@ TEST_F(StreamToolTest, APcFileOrAListComesFromStandardInput) {
   const std::vector<std::uint8_t> before = Bytes(image);
   const ToolResult tooLarge = RunPiped({"insert", image, "-", "--as", "big.dat"}, std::string(kBankBody + 1, 'b'));
   EXPECT_EQ(tooLarge.status, 1);
-  EXPECT_NE(tooLarge.err.find("krvtool: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
+  EXPECT_NE(tooLarge.err.find("krvtool: a.rom: File BIG     DAT is too large !\n"), std::string::npos) << tooLarge.err;
   EXPECT_EQ(Bytes(image), before);
 
   PcFile("x.txt", "X");
