@@ -60,7 +60,8 @@ int MemoryFiles::Open(const char* path, int flags, mode_t) {
   return m_nextDescriptor++;
 }
 
-int MemoryFiles::MakeTemporary(char*, int) { return Failed(EROFS); }
+// The folders of the fuzzers' inputs are not opened, so nothing is found relative to one.
+int MemoryFiles::OpenAt(int, const char*, int, mode_t) { return Failed(EROFS); }
 
 ssize_t MemoryFiles::Read(int fd, void* buffer, std::size_t count) {
   const auto it = m_open.find(fd);
@@ -91,8 +92,11 @@ int MemoryFiles::Sync(int fd) { return Failed(m_open.count(fd) ? EINVAL : EBADF)
 
 int MemoryFiles::Close(int fd) { return m_open.erase(fd) == 1 ? 0 : Failed(EBADF); }
 
-int MemoryFiles::Rename(const char*, const char*) { return Failed(EROFS); }
-int MemoryFiles::Unlink(const char*) { return Failed(EROFS); }
+int MemoryFiles::RenameAt(int, const char*, int, const char*) { return Failed(EROFS); }
+int MemoryFiles::UnlinkAt(int, const char*, int) { return Failed(EROFS); }
+int MemoryFiles::StatusAt(int, const char*, struct stat*, int) { return Failed(EBADF); }
+int MemoryFiles::AccessAt(int, const char*, int, int) { return Failed(EBADF); }
+int MemoryFiles::FolderNames(int, std::vector<std::string>*) { return Failed(EBADF); }
 
 int MemoryFiles::Status(const char* path, struct stat* info) {
   const auto it = m_files.find(path);

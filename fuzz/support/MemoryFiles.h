@@ -26,14 +26,17 @@ class MemoryFiles : public FileOps {
   std::size_t OpenCount() const { return m_open.size(); }
 
   int Open(const char* path, int flags, mode_t mode) override;
-  int MakeTemporary(char* pattern, int suffixLength) override;
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t count) override;
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override;
   ssize_t Write(int fd, const void* buffer, std::size_t count) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const char* from, const char* to) override;
-  int Unlink(const char* path) override;
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
+  int UnlinkAt(int folder, const char* name, int flags) override;
+  int StatusAt(int folder, const char* name, struct stat* info, int flags) override;
+  int AccessAt(int folder, const char* name, int mode, int flags) override;
+  int FolderNames(int folder, std::vector<std::string>* names) override;
   int Status(const char* path, struct stat* info) override;
   int LinkStatus(const char* path, struct stat* info) override;
   int DescriptorStatus(int fd, struct stat* info) override;

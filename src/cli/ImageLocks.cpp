@@ -1,6 +1,7 @@
 // krvtool's locks on images: the wait option and the turns commands take.
 #include "cli/ImageLocks.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,8 @@
 namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kLongestWaitSeconds = 7 * 24 * 3600.0;   // a week: longer is surely a typing error
+
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
 }  // namespace
 
 OptionDef WaitOption() {
@@ -39,8 +42,13 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
       return true;
     case FileLock::Result::NoFile:
     case FileLock::Result::NotRegular:
-    case FileLock::Result::CannotOpen:   // the read that follows says why it fails
       return true;
+    case FileLock::Result::CannotOpen:
+      // A file this user may not read is said so by the read that follows (an output may be
+      // written all the same); any other failure is the disk's, and the command ends on it.
+      if (IsPermissionError(lock.ErrorNumber())) return true;
+      m_host.Fail("cannot read " + path + ": " + lock.ErrorText());
+      return false;
     case FileLock::Result::Busy:
       m_host.Fail(BeingChangedText(path));
       return false;

@@ -1,6 +1,7 @@
 // The one way the programs write a file: a temporary file beside the target, written, synced and
-// renamed over the target, then the folder synced.
-#include <dirent.h>
+// renamed over the target, then the folder synced. The target is resolved once; from then on
+// everything is done through the descriptor of the folder that holds it, so that a name on the
+// way swapped for a link cannot lead the write anywhere else.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,21 +11,29 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/FileOps.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 
 namespace {
 constexpr mode_t kNewFileMode = 0666;   // before the umask, as any newly created file
+constexpr mode_t kTemporaryMode = 0600;   // until the permissions are set
 constexpr mode_t kPermissionBits = 07777;
 // Temporaries are ".NAME.XXXXXX.krv-tmp": hidden, named after their target, and marked as ours,
 // so that a later save of the same target can tell its own leftovers from anything else. The
 // name is cut short so that the whole stays within the longest name a folder entry may have.
 constexpr std::size_t kTemporaryNameStem = 200;
 constexpr const char* kTemporaryPrefix = ".";
-constexpr const char* kRandomPart = ".XXXXXX";
 constexpr const char* kTemporarySuffix = ".krv-tmp";
 constexpr std::size_t kRandomLength = 6;
+constexpr const char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Names tried before a folder full of our names is given up on, as mkstemp does.
+constexpr int kMostNameTries = 100;
 // A temporary this old whose writer holds no lock on it was left by a save that was killed.
 constexpr std::time_t kStaleAfterSeconds = 60;
 
@@ -41,15 +50,51 @@ std::string TemporaryStem(const std::string& targetName) {
   return kTemporaryPrefix + targetName.substr(0, kTemporaryNameStem);
 }
 
-// Closes the descriptor on every path out, and removes the temporary file unless it was
-// renamed into place.
+std::string RandomPart() {
+  thread_local std::mt19937_64 engine{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
+                                      static_cast<std::uint64_t>(std::time(nullptr))};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kRandomCharacters - 2);
+  std::string part(kRandomLength, ' ');
+  for (char& c : part) c = kRandomCharacters[pick(engine)];
+  return part;
+}
+
+FileIdentity IdentityFrom(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+NameStatus::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return NameStatus::Kind::Regular;
+  if (S_ISDIR(mode)) return NameStatus::Kind::Folder;
+  if (S_ISLNK(mode)) return NameStatus::Kind::Link;
+  return NameStatus::Kind::Other;
+}
+
+[[noreturn]] void NotRegular(const std::string& path) { throw FileError(path, path + " is not a regular file"); }
+[[noreturn]] void IsAFolder(const std::string& path) { throw FileError(path, "It is a folder, not a file."); }
+
+// The temporary file beside the target, created with a name of its own in the target's folder.
+// Closes the descriptor on every path out, and removes the file unless it was renamed into
+// place; until then a signal that ends the process removes it too.
 class TemporaryFile {
  public:
-  TemporaryFile(std::string target, std::string path, int fd)
-      : m_target(std::move(target)), m_path(std::move(path)), m_fd(fd) {}
+  TemporaryFile(std::string shownAs, int folder, const std::string& stem)
+      : m_shownAs(std::move(shownAs)), m_folder(folder) {
+    for (int tries = 1;; ++tries) {
+      m_name = stem + "." + RandomPart() + kTemporarySuffix;
+      const files::SignalsHeld held;
+      m_fd = Ops().OpenAt(folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kTemporaryMode);
+      if (m_fd >= 0) {
+        m_ticket = files::RemoveOnSignal(folder, m_name.c_str());
+        return;
+      }
+      if (errno != EEXIST || tries >= kMostNameTries) throw NotCreatedError(m_shownAs, ErrnoText(errno));
+    }
+  }
   ~TemporaryFile() {
     if (m_fd >= 0) Ops().Close(m_fd);
-    if (!m_renamed) Ops().Unlink(m_path.c_str());
+    if (!m_renamed) Ops().UnlinkAt(m_folder, m_name.c_str(), 0);
+    files::Forget(m_ticket);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -90,51 +135,34 @@ class TemporaryFile {
     m_fd = -1;
     if (Ops().Close(fd) != 0) Fail(errno);
   }
-  void RenameOver(const std::string& path) {
-    if (Ops().Rename(m_path.c_str(), path.c_str()) != 0) Fail(errno);
+  // Renames the temporary over `name` in the same folder. With `replaces`, only while the name
+  // still leads to that file (links not followed): a file or link that another program put
+  // there after the caller's checks is never replaced.
+  void RenameOver(const std::string& name, const std::optional<FileIdentity>& replaces) {
+    if (replaces) {
+      struct stat now {};
+      if (Ops().StatusAt(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) Fail(errno);
+        throw ReplacedError(m_shownAs);
+      }
+      if (!S_ISREG(now.st_mode) || IdentityFrom(now) != *replaces) throw ReplacedError(m_shownAs);
+    }
+    const files::SignalsHeld held;
+    if (Ops().RenameAt(m_folder, m_name.c_str(), m_folder, name.c_str()) != 0) Fail(errno);
     m_renamed = true;
+    files::Forget(std::exchange(m_ticket, -1));
   }
 
  private:
-  [[noreturn]] void Fail(int error) const { throw FileError(m_target, ErrnoText(error)); }
+  [[noreturn]] void Fail(int error) const { throw FileError(m_shownAs, ErrnoText(error)); }
 
-  std::string m_target;
-  std::string m_path;
-  int m_fd;
+  std::string m_shownAs;
+  int m_folder;
+  std::string m_name;
+  int m_fd = -1;
+  int m_ticket = -1;
   bool m_renamed = false;
 };
-
-[[noreturn]] void NotRegular(const std::string& path) { throw FileError(path, path + " is not a regular file"); }
-
-// The file a save really replaces, checked: `path` itself, or the file a symbolic link leads to,
-// so that the link stays. Only a regular file, or nothing yet, may be replaced; `existing` then
-// holds its status.
-std::string CheckedTarget(const std::string& path, struct stat& existing, bool& replacing) {
-  struct stat link {};
-  if (Ops().LinkStatus(path.c_str(), &link) != 0) {
-    if (errno != ENOENT) throw FileError(path, ErrnoText(errno));
-    replacing = false;
-    return path;
-  }
-  std::string target = path;
-  if (S_ISLNK(link.st_mode)) {
-    // A link that leads nowhere is refused rather than replaced by a file of its name.
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error) NotRegular(path);
-    target = resolved.string();
-  }
-  if (Ops().Status(target.c_str(), &existing) != 0) {
-    if (errno == ENOENT) NotRegular(path);
-    throw FileError(path, ErrnoText(errno));
-  }
-  if (S_ISDIR(existing.st_mode)) throw FileError(path, "It is a folder, not a file.");
-  if (!S_ISREG(existing.st_mode)) NotRegular(path);
-  // A file the user may not write stays as it is, although the folder would let us replace it.
-  if (::access(target.c_str(), W_OK) != 0) throw FileError(path, ErrnoText(errno));
-  replacing = true;
-  return target;
-}
 
 // Whether `name` is a temporary of the target whose temporaries start with `stem`.
 bool IsTemporaryOf(const std::string& name, const std::string& stem) {
@@ -146,44 +174,139 @@ bool IsTemporaryOf(const std::string& name, const std::string& stem) {
 
 // Removes what killed saves of this target left behind: its temporaries that are older than a
 // minute and that no running save holds locked. Anything that cannot be checked is left.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> candidates;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (IsTemporaryOf(entry->d_name, stem)) candidates.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
+void RemoveStaleTemporaries(int folder, const std::string& stem) {
+  std::vector<std::string> names;
+  if (Ops().FolderNames(folder, &names) != 0) return;
   const std::time_t now = std::time(nullptr);
-  for (const std::string& name : candidates) {
-    const std::string path = folder + "/" + name;
+  for (const std::string& name : names) {
+    if (!IsTemporaryOf(name, stem)) continue;
     struct stat info {};
-    if (Ops().LinkStatus(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (Ops().StatusAt(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     if (now - info.st_mtime < kStaleAfterSeconds) continue;
-    const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = Ops().OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd < 0) continue;
-    if (Ops().Lock(fd, LOCK_EX | LOCK_NB) == 0) Ops().Unlink(path.c_str());
+    if (Ops().Lock(fd, LOCK_EX | LOCK_NB) == 0) Ops().UnlinkAt(folder, name.c_str(), 0);
     Ops().Close(fd);
   }
 }
 
 // Makes the new name durable. A file system that cannot sync a folder loses nothing by it; a
 // failing disk may lose the rename, and the caller is told.
-void SyncFolder(const std::string& folder, const std::string& path) {
+void SyncFolder(int folder, const std::string& shownAs) {
   const auto reportable = [](int error) { return error != EINVAL && error != ENOTSUP && error != EROFS; };
-  const int fd = Ops().Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-  int error = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    if (Ops().Sync(fd) != 0) error = errno;
-    Ops().Close(fd);
+  if (Ops().Sync(folder) != 0 && reportable(errno)) {
+    throw NotDurableError(shownAs,
+                          "the image was written but may not survive a power failure: " + ErrnoText(errno));
   }
-  if (error != 0 && reportable(error)) {
-    throw NotDurableError(path, "the image was written but may not survive a power failure: " + ErrnoText(error));
+}
+
+// Replaces `name` in the open folder `folder` by `bytes`; `shownAs` names it in errors. The name
+// is never followed: only a regular file, or nothing yet, may be replaced.
+void WriteIn(int folder, const std::string& name, const std::string& shownAs, std::span<const std::uint8_t> bytes,
+             const WriteOptions& options) {
+  struct stat old {};
+  bool replacing = false;
+  if (Ops().StatusAt(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (options.replaces && (!S_ISREG(old.st_mode) || IdentityFrom(old) != *options.replaces)) {
+      throw ReplacedError(shownAs);
+    }
+    if (S_ISDIR(old.st_mode)) IsAFolder(shownAs);
+    if (!S_ISREG(old.st_mode)) NotRegular(shownAs);
+    // A file the user may not write stays as it is, although the folder would let us replace it.
+    if (Ops().AccessAt(folder, name.c_str(), W_OK, 0) != 0) throw FileError(shownAs, ErrnoText(errno));
+    replacing = true;
+  } else if (errno != ENOENT) {
+    throw FileError(shownAs, ErrnoText(errno));
+  } else if (options.replaces) {
+    throw ReplacedError(shownAs);   // the file that was checked is gone from its name
   }
+  const mode_t permissions = replacing ? old.st_mode & kPermissionBits : NewFilePermissions();
+
+  const std::string stem = TemporaryStem(name);
+  RemoveStaleTemporaries(folder, stem);
+  TemporaryFile temporary(shownAs, folder, stem);
+  temporary.Lock();
+  temporary.WriteAll(bytes);
+  // The owner first: changing it may clear set-id bits that the permissions then restore.
+  if (replacing) temporary.SetOwner(old.st_uid, old.st_gid);
+  temporary.SetPermissions(permissions);
+  if (options.modified) temporary.SetModified(*options.modified);
+  temporary.Finish();
+  temporary.RenameOver(name, options.replaces);
+  SyncFolder(folder, shownAs);
+}
+
+// The folder and name a write of `path` replaces: a link at `path` is resolved here, once.
+std::pair<std::string, std::string> TargetOf(const std::string& path, const WriteOptions& options) {
+  std::string target = path;
+  struct stat link {};
+  if (Ops().LinkStatus(path.c_str(), &link) == 0) {
+    if (S_ISDIR(link.st_mode)) IsAFolder(path);
+    if (S_ISLNK(link.st_mode)) {
+      if (!options.followLink) NotRegular(path);
+      // A link that leads nowhere is refused rather than replaced by a file of its name.
+      std::error_code error;
+      const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+      if (error) NotRegular(path);
+      target = resolved.string();
+    }
+  } else if (errno != ENOENT) {
+    throw FileError(path, ErrnoText(errno));
+  }
+  const std::filesystem::path targetPath(target);
+  const std::string name = targetPath.filename().string();
+  if (name.empty() || name == "." || name == "..") IsAFolder(path);
+  return {targetPath.has_parent_path() ? targetPath.parent_path().string() : ".", name};
+}
+
+int OpenFolder(const std::string& path, bool followLink) {
+  return Ops().Open(path.c_str(), O_RDONLY | O_DIRECTORY | (followLink ? 0 : O_NOFOLLOW), 0);
 }
 }  // namespace
 
 namespace files {
+
+Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
+  // A name with a slash at its end is a link's folder however it is opened: the slash goes.
+  std::string opened = path;
+  while (!followLink && opened.size() > 1 && opened.back() == '/') opened.pop_back();
+  m_fd = OpenFolder(opened, followLink);
+  if (m_fd >= 0) return;
+  const int error = errno;
+  struct stat info {};
+  if (!followLink && Ops().LinkStatus(opened.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    throw FileError(path, path + " is a symbolic link");
+  }
+  throw FileError(path, ErrnoText(error));
+}
+
+Folder::~Folder() {
+  if (m_fd >= 0) Ops().Close(m_fd);
+}
+
+Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)) {}
+
+std::string Folder::PathOf(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
+
+NameStatus Folder::Look(const std::string& name) const {
+  struct stat info {};
+  if (Ops().StatusAt(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  return {KindOf(info.st_mode), IdentityFrom(info)};
+}
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat info {};
+  if (fd < 0 || Ops().DescriptorStatus(fd, &info) != 0) return std::nullopt;
+  return IdentityFrom(info);
+}
+
+std::string ResolvedPath(const std::string& path) {
+  struct stat link {};
+  if (Ops().LinkStatus(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  return error ? path : resolved.string();
+}
 
 bool IsTemporaryName(const std::string& name) {
   const std::string suffix = kTemporarySuffix;
@@ -192,28 +315,30 @@ bool IsTemporaryName(const std::string& name) {
 }
 
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::optional<FileTime> modified) {
-  struct stat old {};
-  bool replacing = false;
-  const std::string target = CheckedTarget(path, old, replacing);
-  const std::filesystem::path targetPath(target);
-  const std::string folder = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
-  const mode_t permissions = replacing ? old.st_mode & kPermissionBits : NewFilePermissions();
+  WriteOptions options;
+  options.modified = modified;
+  WriteAtomically(path, bytes, options);
+}
 
-  const std::string stem = TemporaryStem(targetPath.filename().string());
-  RemoveStaleTemporaries(folder, stem);
-  std::string pattern = folder + "/" + stem + kRandomPart + kTemporarySuffix;
-  const int fd = Ops().MakeTemporary(pattern.data(), static_cast<int>(std::strlen(kTemporarySuffix)));
-  if (fd < 0) throw NotCreatedError(path, ErrnoText(errno));
-  TemporaryFile temporary(path, pattern, fd);
-  temporary.Lock();
-  temporary.WriteAll(bytes);
-  // The owner first: changing it may clear set-id bits that the permissions then restore.
-  if (replacing) temporary.SetOwner(old.st_uid, old.st_gid);
-  temporary.SetPermissions(permissions);
-  if (modified) temporary.SetModified(*modified);
-  temporary.Finish();
-  temporary.RenameOver(target);
-  SyncFolder(folder, path);
+void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteOptions& options) {
+  const auto [folderPath, name] = TargetOf(path, options);
+  const int folder = OpenFolder(folderPath, true);
+  // A folder that cannot be opened cannot take a temporary: nothing at all was written.
+  if (folder < 0) throw NotCreatedError(path, ErrnoText(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { Ops().Close(fd); }
+  } closer{folder};
+  WriteIn(folder, name, path, bytes, options);
+}
+
+void WriteAtomically(const Folder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                     const WriteOptions& options) {
+  const std::string shownAs = folder.PathOf(name);
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    throw FileError(shownAs, shownAs + " is not a file name");
+  }
+  WriteIn(folder.Descriptor(), name, shownAs, bytes, options);
 }
 
 }  // namespace files

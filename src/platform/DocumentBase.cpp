@@ -3,6 +3,7 @@
 #include "platform/DocumentBase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -244,7 +245,11 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
     GetHost().Error(MsgId::BeingChanged, WithPath("%1 is being changed by another program.", path));
     return false;
   }
-  if (locked == FileLock::Result::Failed) {
+  // A file that cannot be opened to be locked for another reason than its permissions is on a
+  // failing disk: nothing is written over it.
+  const bool unopened = locked == FileLock::Result::CannotOpen && lock.ErrorNumber() != EACCES &&
+                        lock.ErrorNumber() != EPERM;
+  if (locked == FileLock::Result::Failed || unopened) {
     ReportFileError(FileError(path, lock.ErrorText()), true);
     return false;
   }

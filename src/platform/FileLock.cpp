@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -35,10 +37,17 @@ FileKey KeyOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// Whether the path still names the file behind `fd`, whose facts are left in `locked`.
-bool PathNamesFile(const std::string& path, int fd, struct stat& locked) {
+// Whether the path still names the file behind `fd`, whose facts are left in `locked`; none,
+// with errno set, when either could not be looked at for another reason than that the path
+// names nothing now.
+std::optional<bool> PathNamesFile(const std::string& path, int fd, struct stat& locked) {
+  if (Ops().DescriptorStatus(fd, &locked) != 0) return std::nullopt;
   struct stat now {};
-  return ::stat(path.c_str(), &now) == 0 && ::fstat(fd, &locked) == 0 && KeyOf(now) == KeyOf(locked);
+  if (Ops().Status(path.c_str(), &now) != 0) {
+    if (errno == ENOENT) return false;
+    return std::nullopt;
+  }
+  return KeyOf(now) == KeyOf(locked);
 }
 }  // namespace
 
@@ -55,6 +64,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     m_device = other.m_device;
     m_inode = other.m_inode;
     m_error = std::move(other.m_error);
+    m_errorNumber = other.m_errorNumber;
   }
   return *this;
 }
@@ -63,7 +73,7 @@ void FileLock::Release() {
   if (m_fd < 0 && !m_nested) return;
   if (m_fd >= 0) {
     // Closing the descriptor ends the lock.
-    ::close(m_fd);
+    Ops().Close(m_fd);
     m_fd = -1;
   }
   if (m_registered) {
@@ -78,14 +88,31 @@ void FileLock::Release() {
 FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chrono::milliseconds wait) {
   Release();
   m_error.clear();
+  m_errorNumber = 0;
+  const auto failed = [this](int error, Result result) {
+    m_errorNumber = error;
+    m_error = std::strerror(error);
+    return result;
+  };
   const Clock::time_point deadline = Clock::now() + wait;
   std::chrono::milliseconds pause = kFirstPause;
+  // Waits before the next try; false when the wait is over. A file that is replaced as soon as
+  // it is locked is being changed by another program as much as one that stays locked.
+  const auto pauseOrGiveUp = [&deadline, &pause] {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
+    return true;
+  };
+  // The first replacement is looked at again at once: a save that just ended is the usual cause.
+  bool replacedBefore = false;
+  const auto tryAgainAfterReplacement = [&] { return !std::exchange(replacedBefore, true) || pauseOrGiveUp(); };
   for (;;) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (Ops().Status(path.c_str(), &info) != 0) {
       if (errno == ENOENT) return Result::NoFile;
-      m_error = std::strerror(errno);
-      return Result::CannotOpen;
+      return failed(errno, Result::CannotOpen);
     }
     // Opening a device may already do something, and a pipe cannot be replaced behind a reader.
     if (!S_ISREG(info.st_mode)) return Result::NotRegular;
@@ -102,18 +129,26 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
       }
     }
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
-      if (errno == ENOENT) continue;   // replaced between the two looks: look again
-      m_error = std::strerror(errno);
-      return Result::CannotOpen;
+      if (errno != ENOENT) return failed(errno, Result::CannotOpen);
+      // Replaced between the two looks: look again.
+      if (!tryAgainAfterReplacement()) return Result::Busy;
+      continue;
     }
     int status;
     do {
-      status = ::flock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+      status = Ops().Lock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (status != 0 && errno == EINTR);
     if (status == 0) {
-      if (struct stat locked {}; PathNamesFile(path, fd, locked)) {
+      struct stat locked {};
+      const std::optional<bool> same = PathNamesFile(path, fd, locked);
+      if (!same) {
+        const int error = errno;
+        Ops().Close(fd);
+        return failed(error, Result::Failed);
+      }
+      if (*same) {
         m_fd = fd;
         std::tie(m_device, m_inode) = KeyOf(locked);
         if (mode == Mode::Exclusive) {
@@ -124,18 +159,13 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
         return Result::Locked;
       }
       // The file was replaced while we waited: the lock guards an old file. Try the new one.
-      ::close(fd);
+      Ops().Close(fd);
+      if (!tryAgainAfterReplacement()) return Result::Busy;
       continue;
     }
     const int error = errno;
-    ::close(fd);
-    if (error != EWOULDBLOCK) {
-      m_error = std::strerror(error);
-      return Result::Failed;
-    }
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) return Result::Busy;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, kLongestPause);
+    Ops().Close(fd);
+    if (error != EWOULDBLOCK) return failed(error, Result::Failed);
+    if (!pauseOrGiveUp()) return Result::Busy;
   }
 }

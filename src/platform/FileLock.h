@@ -7,7 +7,10 @@
 // exclusively is granted at once, so that a caller may lock around code that locks again.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/Files.h"
 
 class FileLock {
  public:
@@ -16,7 +19,7 @@ class FileLock {
     Locked,      // held until the object goes
     NoFile,      // the path names no file: nothing to lock, and nothing to protect yet
     NotRegular,  // a pipe or a device: no other writer can replace it, so nothing is locked
-    Busy,        // another program held the file for the whole wait
+    Busy,        // another program held the file, or kept replacing it, for the whole wait
     CannotOpen,  // the file could not be opened to be locked: reading it will fail and say why
     Failed,      // the file system refused the lock (ErrorText says why)
   };
@@ -38,7 +41,15 @@ class FileLock {
   // The locked file's open descriptor, for reading it without opening it again; -1 when this
   // lock holds none (not locked, or granted on a file this process already held).
   int Descriptor() const { return m_fd; }
+  // The device and inode of the locked file (also for a lock granted on a file this process
+  // held); none when nothing is locked.
+  std::optional<FileIdentity> Locked() const {
+    if (!Holds()) return std::nullopt;
+    return FileIdentity{m_device, m_inode};
+  }
   const std::string& ErrorText() const { return m_error; }
+  // The system's error number behind ErrorText (0 when none).
+  int ErrorNumber() const { return m_errorNumber; }
 
  private:
   int m_fd = -1;
@@ -46,6 +57,7 @@ class FileLock {
   bool m_registered = false;  // counted among the files this process holds exclusively
   std::uint64_t m_device = 0, m_inode = 0;
   std::string m_error;
+  int m_errorNumber = 0;
 };
 
 // The wait the editor and krvtool allow another program before they give up.

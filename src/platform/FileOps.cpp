@@ -1,6 +1,7 @@
 // The system's file operations, the fault injector, and the switch between them.
 #include "platform/FileOps.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@ namespace {
 class PosixFileOps : public FileOps {
  public:
   int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags | O_CLOEXEC, mode); }
-  int MakeTemporary(char* pattern, int suffixLength) override { return ::mkostemps(pattern, suffixLength, O_CLOEXEC); }
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
+    return ::openat(folder, name, flags | O_CLOEXEC, mode);
+  }
   ssize_t Read(int fd, void* buffer, std::size_t count) override { return ::read(fd, buffer, count); }
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override {
     return ::pread(fd, buffer, count, offset);
@@ -21,10 +24,35 @@ class PosixFileOps : public FileOps {
   ssize_t Write(int fd, const void* buffer, std::size_t count) override { return ::write(fd, buffer, count); }
   int Sync(int fd) override { return ::fsync(fd); }
   int Close(int fd) override { return ::close(fd); }
-  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
-  int Unlink(const char* path) override { return ::unlink(path); }
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
+    return ::renameat(fromFolder, from, toFolder, to);
+  }
+  int UnlinkAt(int folder, const char* name, int flags) override { return ::unlinkat(folder, name, flags); }
   int Status(const char* path, struct stat* info) override { return ::stat(path, info); }
   int LinkStatus(const char* path, struct stat* info) override { return ::lstat(path, info); }
+  int StatusAt(int folder, const char* name, struct stat* info, int flags) override {
+    return ::fstatat(folder, name, info, flags);
+  }
+  int AccessAt(int folder, const char* name, int mode, int flags) override {
+    return ::faccessat(folder, name, mode, flags);
+  }
+  int FolderNames(int folder, std::vector<std::string>* names) override {
+    // A listing of its own: the descriptor's read position is shared with every copy.
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return -1;
+    DIR* dir = ::fdopendir(copy);
+    if (dir == nullptr) {
+      ::close(copy);
+      return -1;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+        names->emplace_back(entry->d_name);
+      }
+    }
+    ::closedir(dir);
+    return 0;
+  }
   int DescriptorStatus(int fd, struct stat* info) override { return ::fstat(fd, info); }
   int ChangeMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int ChangeOwner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
@@ -80,8 +108,8 @@ bool FaultInjector::Fails(const char* operation) {
 int FaultInjector::Open(const char* path, int flags, mode_t mode) {
   return Fails("Open") ? -1 : m_inner.Open(path, flags, mode);
 }
-int FaultInjector::MakeTemporary(char* pattern, int suffixLength) {
-  return Fails("MakeTemporary") ? -1 : m_inner.MakeTemporary(pattern, suffixLength);
+int FaultInjector::OpenAt(int folder, const char* name, int flags, mode_t mode) {
+  return Fails("OpenAt") ? -1 : m_inner.OpenAt(folder, name, flags, mode);
 }
 ssize_t FaultInjector::Read(int fd, void* buffer, std::size_t count) {
   return Fails("Read") ? -1 : m_inner.Read(fd, buffer, count);
@@ -101,8 +129,21 @@ int FaultInjector::Close(int fd) {
   errno = error;
   return -1;
 }
-int FaultInjector::Rename(const char* from, const char* to) { return Fails("Rename") ? -1 : m_inner.Rename(from, to); }
-int FaultInjector::Unlink(const char* path) { return Fails("Unlink") ? -1 : m_inner.Unlink(path); }
+int FaultInjector::RenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+  return Fails("RenameAt") ? -1 : m_inner.RenameAt(fromFolder, from, toFolder, to);
+}
+int FaultInjector::UnlinkAt(int folder, const char* name, int flags) {
+  return Fails("UnlinkAt") ? -1 : m_inner.UnlinkAt(folder, name, flags);
+}
+int FaultInjector::StatusAt(int folder, const char* name, struct stat* info, int flags) {
+  return Fails("StatusAt") ? -1 : m_inner.StatusAt(folder, name, info, flags);
+}
+int FaultInjector::AccessAt(int folder, const char* name, int mode, int flags) {
+  return Fails("AccessAt") ? -1 : m_inner.AccessAt(folder, name, mode, flags);
+}
+int FaultInjector::FolderNames(int folder, std::vector<std::string>* names) {
+  return Fails("FolderNames") ? -1 : m_inner.FolderNames(folder, names);
+}
 int FaultInjector::Status(const char* path, struct stat* info) { return Fails("Status") ? -1 : m_inner.Status(path, info); }
 int FaultInjector::LinkStatus(const char* path, struct stat* info) {
   return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, info);

@@ -1,28 +1,37 @@
 #pragma once
 // The file operations of the core behind one small interface. Every open, read, write, sync,
-// close, rename, unlink and status query of src/platform goes through it, so that a test can
-// count them and make any one of them fail as a failing disk would.
+// close, rename, unlink, lock and status query of src/platform's reads, writes and locks goes
+// through it, so that a test can count them and make any one of them fail as a failing disk
+// would. Not through it: the folder listings of files::ListFolder, the current directory, the
+// resolution of a link (realpath) and the signal handlers' removal of temporaries, which must
+// not depend on what a test put in place.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class FileOps {
  public:
   virtual ~FileOps() = default;
   // Each returns what its POSIX namesake returns and sets errno the same way.
   virtual int Open(const char* path, int flags, mode_t mode) = 0;
-  virtual int MakeTemporary(char* pattern, int suffixLength) = 0;   // mkstemps
+  virtual int OpenAt(int folder, const char* name, int flags, mode_t mode) = 0;   // openat
   virtual ssize_t Read(int fd, void* buffer, std::size_t count) = 0;
   virtual ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) = 0;
   virtual ssize_t Write(int fd, const void* buffer, std::size_t count) = 0;
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
-  virtual int Rename(const char* from, const char* to) = 0;
-  virtual int Unlink(const char* path) = 0;
+  virtual int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) = 0;   // renameat
+  virtual int UnlinkAt(int folder, const char* name, int flags) = 0;                        // unlinkat
   virtual int Status(const char* path, struct stat* info) = 0;       // stat: follows links
   virtual int LinkStatus(const char* path, struct stat* info) = 0;   // lstat
+  virtual int StatusAt(int folder, const char* name, struct stat* info, int flags) = 0;   // fstatat
+  virtual int AccessAt(int folder, const char* name, int mode, int flags) = 0;           // faccessat
+  // The names in an open folder, "." and ".." left out (the descriptor stays open and usable).
+  virtual int FolderNames(int folder, std::vector<std::string>* names) = 0;
   virtual int DescriptorStatus(int fd, struct stat* info) = 0;       // fstat
   virtual int ChangeMode(int fd, mode_t mode) = 0;
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
@@ -50,16 +59,19 @@ class FaultInjector : public FileOps {
   const char* FailedOperation() const { return m_injected; }
 
   int Open(const char* path, int flags, mode_t mode) override;
-  int MakeTemporary(char* pattern, int suffixLength) override;
+  int OpenAt(int folder, const char* name, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t count) override;
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override;
   ssize_t Write(int fd, const void* buffer, std::size_t count) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const char* from, const char* to) override;
-  int Unlink(const char* path) override;
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
+  int UnlinkAt(int folder, const char* name, int flags) override;
   int Status(const char* path, struct stat* info) override;
   int LinkStatus(const char* path, struct stat* info) override;
+  int StatusAt(int folder, const char* name, struct stat* info, int flags) override;
+  int AccessAt(int folder, const char* name, int mode, int flags) override;
+  int FolderNames(int folder, std::vector<std::string>* names) override;
   int DescriptorStatus(int fd, struct stat* info) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;

@@ -38,7 +38,72 @@ class NotCreatedError : public FileError {
   NotCreatedError(std::string path, const std::string& reason) : FileError(std::move(path), reason) {}
 };
 
+// Which file a name leads to: the device and inode the file system gives it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The name a save was to replace no longer names the file the save locked and checked: another
+// program put something else there. Nothing was written.
+class ReplacedError : public FileError {
+ public:
+  explicit ReplacedError(const std::string& path)
+      : FileError(path, path + " was replaced by another program while it was being saved") {}
+};
+
+// How WriteAtomically treats its target.
+struct WriteOptions {
+  // The new file's modification time (to the nanosecond); none: the moment it is written.
+  std::optional<FileTime> modified;
+  // Whether a symbolic link at the path is followed, once, to the file it leads to (which is
+  // replaced, the link kept); else a link there is refused as not a regular file.
+  bool followLink = true;
+  // The file the caller locked and checked at the target: just before the rename, the name
+  // must still lead to it (links not followed), else ReplacedError and nothing is written.
+  std::optional<FileIdentity> replaces;
+};
+
+// What a name in a folder is, links not followed.
+struct NameStatus {
+  enum class Kind { Missing, Regular, Folder, Link, Other };
+  Kind kind = Kind::Missing;
+  FileIdentity identity;   // for anything but Missing
+};
+
 namespace files {
+// A folder opened once: everything done in it goes through its descriptor, so that a name on
+// its path swapped for a link meanwhile cannot lead a write elsewhere.
+class Folder {
+ public:
+  // Opens `path` (links in it followed, the last one too unless `followLink` is false: a folder
+  // that is a link is then refused as "PATH is a symbolic link"). Throws FileError.
+  explicit Folder(const std::string& path, bool followLink = true);
+  ~Folder();
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&&) = delete;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  int Descriptor() const { return m_fd; }
+  // `name` in this folder as a path, for messages.
+  std::string PathOf(const std::string& name) const;
+  // What `name` is in it now; Missing too when it cannot be looked at.
+  NameStatus Look(const std::string& name) const;
+
+ private:
+  std::string m_path;
+  int m_fd = -1;
+};
+
+// The identity of the file behind an open descriptor; none when it cannot be told.
+std::optional<FileIdentity> IdentityOf(int fd);
+// The file a save of `path` would replace: where a symbolic link at `path` leads, resolved now
+// (a link that leads nowhere stays as it is, for the save to refuse), else `path` itself.
+std::string ResolvedPath(const std::string& path);
+
 // Whether `path` names a regular file (links followed) that this process can open for reading.
 bool CanOpenForReading(const std::string& path);
 // Every byte of a regular file, through one non-blocking open. Throws FileError (InputRefused
@@ -48,7 +113,8 @@ std::optional<LocalTime> LastWriteTime(const std::string& path);             // 
 // Writes to a temporary file beside `path` and renames it over `path` only after every byte is
 // written and synced; the old file keeps its permissions, and its owner and group where the
 // process may set them. A symbolic link is followed to the file it leads to, which is replaced
-// and the link kept. An existing target that is not a regular file (a device, a FIFO, a
+// and the link kept; the link is resolved once, and everything after that is done through the
+// descriptor of the folder that holds the file. An existing target that is not a regular file (a device, a FIFO, a
 // dangling link) is refused. On failure the old file is untouched and no temporary is left
 // (throws FileError; NotDurableError when only the sync of the folder failed). Temporaries of
 // the same target left by a killed save, older than a minute and not in use, are removed first.
@@ -56,6 +122,11 @@ std::optional<LocalTime> LastWriteTime(const std::string& path);             // 
 // time is the moment it was written. Every file the programs write goes through here.
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                      std::optional<FileTime> modified = std::nullopt);
+void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteOptions& options);
+// The same within an open folder: `name` is never followed (a link there is refused as not a
+// regular file, and one put there meanwhile is replaced as a name, never its target).
+void WriteAtomically(const Folder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                     const WriteOptions& options = {});
 // Whether `path` names a temporary file of WriteAtomically (a dot, the target's name, a random
 // part and our suffix).
 bool IsTemporaryName(const std::string& name);

@@ -102,7 +102,8 @@ std::string FailedOperation(const std::string& err) {
 // The operations whose failure may leave a command successful: nothing of the output depends on
 // them. Any other one failing must end in exit status 1.
 bool MayFailUnseen(const std::string& operation) {
-  static const std::set<std::string> harmless{"Close", "ChangeOwner", "Status"};
+  // FolderNames: the look for temporaries that killed saves left, which a later save repeats.
+  static const std::set<std::string> harmless{"Close", "ChangeOwner", "Status", "FolderNames"};
   return harmless.contains(operation);
 }
 
