@@ -33,17 +33,21 @@ std::string LowerCase(std::string text) {
 
 // "NAME-2.EXT", "NAME-3.EXT", ...: the first that no file of this run and nothing in `folder` has.
 template <typename Written>
-std::string FreeExtractName(const std::string& folder, const std::string& name, const Written& written) {
+std::string FreeExtractName(const files::Folder& folder, const std::string& name, const Written& written) {
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  // A name that cannot be looked at counts as free: its write then says why it fails.
+  const auto free = [&folder](const std::string& candidate) {
+    try {
+      return folder.Look(candidate).kind == NameStatus::Kind::Missing;
+    } catch (const FileError&) {
+      return true;
+    }
+  };
   for (int n = 2;; ++n) {
     const std::string candidate = stem + "-" + std::to_string(n) + extension;
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(std::filesystem::path(folder) / candidate, error);
-    if (!written.count(LowerCase(candidate)) && status.type() == std::filesystem::file_type::not_found) {
-      return candidate;
-    }
+    if (!written.count(LowerCase(candidate)) && free(candidate)) return candidate;
   }
 }
 
@@ -57,14 +61,26 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc doc(host);
   if (!OpenImage(doc, host, locks, positional[0])) return kExitFailure;
 
-  const std::string folder = args.Value("directory").value_or(".");
-  // A missing folder is made, with the folders above it, as mkdir -p makes it.
+  const std::string folderPath = args.Value("directory").value_or(".");
+  // A missing folder is made, with the folders above it, as mkdir -p makes it. It is opened
+  // once, and every file goes in through that descriptor: a DIR that is a link is refused, and
+  // one swapped for a link meanwhile does not lead the files elsewhere.
   std::error_code folderError;
-  std::filesystem::create_directories(folder, folderError);
-  if (!std::filesystem::is_directory(folder)) {
-    host.Fail(folder + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
+  std::filesystem::create_directories(folderPath, folderError);
+  std::optional<files::Folder> folder;
+  try {
+    folder.emplace(folderPath, false);
+  } catch (const FileError&) {
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(folderPath, ignored))) {
+      host.Fail(folderPath + " is a symbolic link: nothing extracted");
+    } else {
+      host.Fail(folderPath + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
+    }
     return kExitFailure;
   }
+  // The image itself, as the command holds it: never written over.
+  const std::optional<FileIdentity> image = locks.LockedFile(positional[0]);
 
   // Each file once, in the order given (--all: directory order), whatever names it twice.
   std::vector<const CCARFile*> chosen;
@@ -93,30 +109,37 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       // A name of its own, "-2" before the extension as the clipboard's exports have it, that
       // neither this run nor anything else in DIR holds.
       const std::string taken = pcName;
-      pcName = FreeExtractName(folder, taken, written);
-      host.Note(Printable((std::filesystem::path(folder) / pcName).string()) + ": " + Printable(Quoted(file->name)) +
-                " written under this name; " + Printable((std::filesystem::path(folder) / taken).string()) +
-                " holds " + Printable(Quoted(earlier->second->name)) + " of this run");
+      pcName = FreeExtractName(*folder, taken, written);
+      host.Note(Printable(folder->PathOf(pcName)) + ": " + Printable(Quoted(file->name)) +
+                " written under this name; " + Printable(folder->PathOf(taken)) + " holds " +
+                Printable(Quoted(earlier->second->name)) + " of this run");
     }
     written.emplace(LowerCase(pcName), file);
-    const std::string target = (std::filesystem::path(folder) / pcName).string();
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
+    const std::string target = folder->PathOf(pcName);
+    NameStatus status;
+    try {
+      status = folder->Look(pcName);
+    } catch (const FileError& error) {
+      host.Fail("cannot write " + target + ": " + error.what());
+      continue;
+    }
     // A link planted in DIR would lead the write outside it, --force or not.
-    if (std::filesystem::is_symlink(status)) {
+    if (status.kind == NameStatus::Kind::Link) {
       host.Fail(target + " is a symbolic link");
       continue;
     }
-    if (std::filesystem::exists(status) && !force) {
+    if (status.kind != NameStatus::Kind::Missing && !force) {
       host.Fail(target + " exists; not overwritten without --force");
       continue;
     }
-    if (files::SameFile(target, positional[0])) {
+    if (status.kind != NameStatus::Kind::Missing && image && status.identity == *image) {
       host.Fail(target + " is also an input of this command");
       continue;
     }
     try {
-      files::WriteAtomically(target, OutputBytes(*file, args.Has("text")), EntryFileTime(*file));
+      WriteOptions options;
+      options.modified = EntryFileTime(*file);
+      files::WriteAtomically(*folder, pcName, OutputBytes(*file, args.Has("text")), options);
       std::cout << Printable(target) << '\n';
     } catch (const FileError& writeError) {
       host.Fail(target + ": cannot write: " + writeError.what());

@@ -34,7 +34,11 @@ int RunMap(const ParsedArgs& args, CliHost& host) {
   if (!OpenImage(doc, host, locks, image)) return kExitFailure;
   const std::vector<std::uint8_t> png = EncodePng(RenderBankMap(CollectBankUsage(doc.m_car), scale));
   try {
-    files::WriteAtomically(*output, png);
+    // -o was resolved when the command began: a link found there now is not followed.
+    WriteOptions options;
+    options.followLink = false;
+    options.shownAs = *output;
+    files::WriteAtomically(ResolvedOutput(*output), png, options);
   } catch (const FileError& error) {
     host.Fail(*output + ": cannot write: " + error.what());
     return kExitFailure;

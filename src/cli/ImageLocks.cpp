@@ -35,6 +35,8 @@ std::chrono::milliseconds WaitFrom(const ParsedArgs& args) {
 std::string BeingChangedText(const std::string& path) { return path + " is being changed by another program"; }
 
 bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
+  // "-" is standard input, whatever a file of that name in the folder holds; a pipe needs no lock.
+  if (path == kStandardInputPath) return true;
   FileLock lock;
   switch (lock.Acquire(path, mode, m_wait)) {
     case FileLock::Result::Locked:
@@ -66,9 +68,19 @@ int ImageLocks::DescriptorOf(const std::string& path) const {
   return -1;
 }
 
+std::optional<FileIdentity> ImageLocks::LockedFile(const std::string& path) const {
+  for (const HeldLock& held : m_locks) {
+    if (held.path == path) return held.lock.Locked();
+  }
+  return std::nullopt;
+}
+
 bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {
   // A stream is read once and cannot be written back.
-  if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && files::SameFile(image, *output)))) {
+  const auto sameFile = [](const std::string& a, const std::string& b) {
+    return a != kStandardInputPath && files::SameFile(a, b);
+  };
+  if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && sameFile(image, *output)))) {
     throw UsageError("an image read from " + std::string(IsStandardInput(image) ? "standard input" : "a pipe") +
                      " needs -o OUT");
   }
@@ -79,6 +91,6 @@ bool ImageLocks::ForChange(const std::string& image, const std::optional<std::st
   }
   if (dryRun) return Share(image);
   if (output && IsStandardOutput(*output)) return Share(image);
-  if (!output || files::SameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
+  if (!output || sameFile(image, *output)) return Lock(image, FileLock::Mode::Exclusive);
   return Share(image) && Lock(*output, FileLock::Mode::Exclusive);
 }

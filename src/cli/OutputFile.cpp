@@ -1,11 +1,16 @@
 // A PC file that a reading command writes its output to.
 #include "cli/OutputFile.h"
 
+#include "cli/Session.h"
 #include "platform/Files.h"
 
 bool WriteOutputFile(CliHost& host, const std::string& path, std::span<const std::uint8_t> bytes) {
   try {
-    files::WriteAtomically(path, bytes);
+    // The path was resolved when the command began: a link found there now is not followed.
+    WriteOptions options;
+    options.followLink = false;
+    options.shownAs = path;
+    files::WriteAtomically(ResolvedOutput(path), bytes, options);
   } catch (const NotDurableError& error) {
     host.Fail(path + ": " + error.what());
     return false;

@@ -240,7 +240,26 @@ void ApplySavePolicy(CliHost& host, const ParsedArgs& args) {
   }
 }
 
+namespace {
+std::map<std::string, std::string>& ResolvedOutputs() {
+  static std::map<std::string, std::string> resolved;
+  return resolved;
+}
+}  // namespace
+
+void ResolveOutputOnce(const std::string& output) {
+  if (!IsStandardOutput(output)) ResolvedOutputs().emplace(output, files::ResolvedPath(output));
+}
+
+std::string ResolvedOutput(const std::string& path) {
+  const auto it = ResolvedOutputs().find(path);
+  return it == ResolvedOutputs().end() ? path : it->second;
+}
+
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
+  // -o OUT was resolved when the command began, and checked as that: a link found there now
+  // was put there since, and is not followed.
+  doc.SetSaveTargets(ResolvedOutput);
   if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.headerTime = reproducible->seconds;
   if (!dryRun && IsStandardOutput(path)) {
     // The image goes down a pipe: the save's questions and checks, then the bytes.
@@ -287,7 +306,8 @@ bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, cons
   if (!output) return false;
   if (IsStandardOutput(*output)) return StandardOutputIsInput(host, inputs);
   for (const std::string& input : inputs) {
-    if (!input.empty() && files::SameFile(*output, input)) {
+    // "-" is standard input, never a file of that name.
+    if (!input.empty() && input != kStandardInputPath && files::SameFile(*output, input)) {
       host.Fail(*output + " is also an input of this command");
       return true;
     }

@@ -107,5 +107,12 @@ bool StandardOutputIsInput(CliHost& host, const std::vector<std::string>& inputs
 // Ends a changing command: nothing is written after a failure (unless --keep-going) or when
 // nothing changed and no -o was given; otherwise the document is saved. Returns the exit status.
 int FinishChange(CKRVImageDoc& doc, CliHost& host, const WriteTarget& target, const Snapshot& before, bool failed);
+// -o OUT is resolved once, when the command begins: a link there is followed to the file it
+// leads to now, and every write to OUT goes to that file, following no link found there later.
+// The messages keep naming OUT as given.
+void ResolveOutputOnce(const std::string& output);
+// Where a write to `path` goes: its resolution when it is the -o OUT resolved, else `path`.
+std::string ResolvedOutput(const std::string& path);
+
 // Saves to `path`, or with `dryRun` into a scratch folder, then prints what would change.
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before);

@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/Names.h"
 #include "cli/Reproducible.h"
+#include "cli/Session.h"
 #include "image/ByteIo.h"
 
 namespace {
@@ -55,6 +56,7 @@ int RunTool(const std::vector<std::string>& args) {
   }
   try {
     const ParsedArgs parsed = ParseOptions(command->def, {args.begin() + 1, args.end()});
+    if (const std::optional<std::string> output = parsed.Value("output")) ResolveOutputOnce(*output);
     if (parsed.help) {
       std::cout << CommandHelp(command->def);
       return kExitSuccess;

@@ -15,6 +15,7 @@ enum class MsgId {
   SaveChanges,            // "Save changes to %1?"
   ChangedOnDisk,          // "%1 was changed by another program after it was opened.\nOverwrite it?"
   BeingChanged,           // "%1 is being changed by another program."
+  ReplacedWhileSaving,    // "%1 was replaced by another program while it was being saved."
   // document
   UnallocatedWillBeLost,  // "Unallocated files will be lost. Do you want to continue?"
   NoRoomForDirectoryEntry,

@@ -237,25 +237,27 @@ void WriteIn(int folder, const std::string& name, const std::string& shownAs, st
 }
 
 // The folder and name a write of `path` replaces: a link at `path` is resolved here, once.
-std::pair<std::string, std::string> TargetOf(const std::string& path, const WriteOptions& options) {
+std::pair<std::string, std::string> TargetOf(const std::string& path, const std::string& shownAs,
+                                             const WriteOptions& options) {
   std::string target = path;
   struct stat link {};
   if (Ops().LinkStatus(path.c_str(), &link) == 0) {
-    if (S_ISDIR(link.st_mode)) IsAFolder(path);
+    if (S_ISDIR(link.st_mode)) IsAFolder(shownAs);
     if (S_ISLNK(link.st_mode)) {
-      if (!options.followLink) NotRegular(path);
+      if (options.replaces) throw ReplacedError(shownAs);   // the caller checked a file, not a link
+      if (!options.followLink) NotRegular(shownAs);
       // A link that leads nowhere is refused rather than replaced by a file of its name.
       std::error_code error;
       const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-      if (error) NotRegular(path);
+      if (error) NotRegular(shownAs);
       target = resolved.string();
     }
   } else if (errno != ENOENT) {
-    throw FileError(path, ErrnoText(errno));
+    throw FileError(shownAs, ErrnoText(errno));
   }
   const std::filesystem::path targetPath(target);
   const std::string name = targetPath.filename().string();
-  if (name.empty() || name == "." || name == "..") IsAFolder(path);
+  if (name.empty() || name == "." || name == "..") IsAFolder(shownAs);
   return {targetPath.has_parent_path() ? targetPath.parent_path().string() : ".", name};
 }
 
@@ -290,7 +292,10 @@ std::string Folder::PathOf(const std::string& name) const { return (std::filesys
 
 NameStatus Folder::Look(const std::string& name) const {
   struct stat info {};
-  if (Ops().StatusAt(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (Ops().StatusAt(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    throw FileError(PathOf(name), ErrnoText(errno));
+  }
   return {KindOf(info.st_mode), IdentityFrom(info)};
 }
 
@@ -301,9 +306,10 @@ std::optional<FileIdentity> IdentityOf(int fd) {
 }
 
 std::string ResolvedPath(const std::string& path) {
-  struct stat link {};
-  if (Ops().LinkStatus(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  // A resolution, as canonical's is, not a file operation of a read or write: a failure here
+  // leaves the path as it is for the write to look at again.
   std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
   const std::filesystem::path resolved = std::filesystem::canonical(path, error);
   return error ? path : resolved.string();
 }
@@ -321,15 +327,16 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
 }
 
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteOptions& options) {
-  const auto [folderPath, name] = TargetOf(path, options);
+  const std::string& shownAs = options.shownAs.empty() ? path : options.shownAs;
+  const auto [folderPath, name] = TargetOf(path, shownAs, options);
   const int folder = OpenFolder(folderPath, true);
   // A folder that cannot be opened cannot take a temporary: nothing at all was written.
-  if (folder < 0) throw NotCreatedError(path, ErrnoText(errno));
+  if (folder < 0) throw NotCreatedError(shownAs, ErrnoText(errno));
   struct Closer {
     int fd;
     ~Closer() { Ops().Close(fd); }
   } closer{folder};
-  WriteIn(folder, name, path, bytes, options);
+  WriteIn(folder, name, shownAs, bytes, options);
 }
 
 void WriteAtomically(const Folder& folder, const std::string& name, std::span<const std::uint8_t> bytes,

@@ -191,6 +191,8 @@ bool DocumentBase::LoadFrom(const ByteSource& file, const std::string& path, std
   }
   SetModifiedFlag(false);
   m_diskPath = stamp ? path : std::string();
+  // A file reached through a link is saved where the link led when it was opened.
+  m_diskTarget = stamp ? files::ResolvedPath(path) : std::string();
   m_diskStamp = stamp;
   return true;
 }
@@ -230,14 +232,20 @@ DocumentBase::OpenResult DocumentBase::OpenWith(const std::string& path, const s
 }
 
 bool DocumentBase::OnSaveDocument(const std::string& path) {
+  // The file the save replaces, resolved once: the document's own file, where a link to it led
+  // when it was opened, or the file a link at `path` leads to now. The lock, the check for
+  // changes and the write all concern that one file; a link put in its place meanwhile leads
+  // nowhere, the save is refused.
+  const bool inPlace = m_diskStamp && SamePlace(path, m_diskPath);
+  const std::string target = inPlace ? m_diskTarget : m_saveTargets ? m_saveTargets(path) : files::ResolvedPath(path);
   // One writer at a time: a script that rebuilds the image waits for this save, and this save
   // for it. The wait is shown only when there is one.
   // The user may give the wait up; that ends the save as the end of the wait does.
   FileLock lock;
-  FileLock::Result locked = lock.Acquire(path, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
+  FileLock::Result locked = lock.Acquire(target, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
   if (locked == FileLock::Result::Busy && m_lockWait.count() > 0) {
     GetHost().WaitForOtherProgram(path, m_lockWait, [&] {
-      locked = lock.Acquire(path, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
+      locked = lock.Acquire(target, FileLock::Mode::Exclusive, std::chrono::milliseconds(0));
       return locked != FileLock::Result::Busy;
     });
   }
@@ -255,8 +263,9 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   }
 
   // Whatever another program wrote since the contents were read would be lost without a word.
-  if (m_diskStamp && SamePlace(path, m_diskPath)) {
-    const std::optional<FileStamp> now = files::StampOf(path);
+  if (inPlace) {
+    const std::optional<FileStamp> now =
+        lock.Descriptor() >= 0 ? files::StampOf(lock.Descriptor()) : files::StampOf(target);
     if (now && *now != *m_diskStamp &&
         GetHost().Ask({MsgId::ChangedOnDisk,
                     WithPath("%1 was changed by another program after it was opened.\nOverwrite it?", path),
@@ -268,9 +277,13 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
 
   MemorySink sink;
   m_lastSaveDurable = true;
+  WriteOptions options;
+  options.followLink = false;
+  options.replaces = lock.Locked();
+  options.shownAs = path;
   try {
     StoreDocument(sink);
-    files::WriteAtomically(path, sink.Bytes());
+    files::WriteAtomically(target, sink.Bytes(), options);
   } catch (const NotDurableError& error) {
     // The file is complete and in place, so the document is saved; the user is told what the
     // disk could not promise.
@@ -279,13 +292,17 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   } catch (const ArchiveError&) {
     ReportUnexpectedFormat(GetHost());
     return false;
+  } catch (const ReplacedError& error) {
+    GetHost().Error(MsgId::ReplacedWhileSaving, std::string(error.what()) + ".");
+    return false;
   } catch (const FileError& error) {
     ReportFileError(NamingFile(error, path), true);
     return false;
   }
   // The next save compares with the file just written.
   m_diskPath = path;
-  m_diskStamp = files::StampOf(path);
+  m_diskTarget = target;
+  m_diskStamp = files::StampOf(target);
   SetModifiedFlag(false);
   return true;
 }

@@ -94,7 +94,10 @@ class DocumentBase {
   virtual bool OnOpenDocument(const std::string& path);
   // Writes the bytes of StoreDocument atomically while holding the file's exclusive lock;
   // reports errors; clears the modified flag. Saving over the file the contents were read from
-  // (or last saved to) first asks whether to overwrite it when another program changed it since.
+  // (or last saved to) first asks whether to overwrite it when another program changed it since,
+  // and writes where a link at the path led when the file was opened. A file that another
+  // program put at the name after it was locked is never replaced ("PATH was replaced by
+  // another program while it was being saved.").
   virtual bool OnSaveDocument(const std::string& path);
   // False after a save that wrote the whole file but could not sync its folder (reported as an
   // error): a caller that promised a durable file reports failure.
@@ -106,6 +109,12 @@ class DocumentBase {
 
   // How long a save waits for another program's lock on its target (30 seconds).
   void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+  // For a front end that resolved its paths itself, when it checked them: where a save of a
+  // path goes (by default a link at the path is followed, once, when the save begins). A link
+  // found at the file it names is then refused, not followed; messages name the path.
+  void SetSaveTargets(std::function<std::string(const std::string& path)> resolved) {
+    m_saveTargets = std::move(resolved);
+  }
 
   // Front-end hooks: the recent-file list and the window title.
   std::function<void(const std::string& path)> onAddToRecentFiles;
@@ -165,8 +174,10 @@ class DocumentBase {
   OpenResult OpenWith(const std::string& path, const std::function<bool()>& open);
   // The file the contents were read from or last written to, as it was then.
   std::string m_diskPath;
+  std::string m_diskTarget;   // the file a save of m_diskPath replaces, resolved when it was opened
   std::optional<FileStamp> m_diskStamp;
   std::chrono::milliseconds m_lockWait;
+  std::function<std::string(const std::string&)> m_saveTargets;
 };
 
 // Holds the views back for a run of many changes (a batch build, a multi-file insertion): they

@@ -63,6 +63,8 @@ struct WriteOptions {
   // The file the caller locked and checked at the target: just before the rename, the name
   // must still lead to it (links not followed), else ReplacedError and nothing is written.
   std::optional<FileIdentity> replaces;
+  // The name errors give the target; empty: the path written.
+  std::string shownAs;
 };
 
 // What a name in a folder is, links not followed.
@@ -90,7 +92,7 @@ class Folder {
   int Descriptor() const { return m_fd; }
   // `name` in this folder as a path, for messages.
   std::string PathOf(const std::string& name) const;
-  // What `name` is in it now; Missing too when it cannot be looked at.
+  // What `name` is in it now. Throws FileError when it cannot be looked at.
   NameStatus Look(const std::string& name) const;
 
  private:

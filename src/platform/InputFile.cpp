@@ -189,4 +189,10 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return StampFrom(info);
 }
 
+std::optional<FileStamp> StampOf(int fd) {
+  struct stat info {};
+  if (fd < 0 || Ops().DescriptorStatus(fd, &info) != 0) return std::nullopt;
+  return StampFrom(info);
+}
+
 }  // namespace files

@@ -129,4 +129,6 @@ namespace files {
 InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allowStreams);
 // The identity of the file a path names now; none when it names none.
 std::optional<FileStamp> StampOf(const std::string& path);
+// The identity of the file behind an open descriptor; none when it cannot be told.
+std::optional<FileStamp> StampOf(int fd);
 }  // namespace files
