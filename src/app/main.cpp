@@ -7,12 +7,15 @@
 #include "app/MainFrame.h"
 #include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
+#include "platform/Signals.h"
 #include "app/Icons.h"
 #include "dialogs/EditorHost.h"
 #include "qt/QtSettingsStore.h"
 #include "view/KRVImageView.h"
 
 int main(int argc, char** argv) {
+  // An interrupted save leaves no temporary behind, nor the folder of copied files.
+  files::RemoveTemporariesOnSignals();
   // --help and --version are answered before Qt looks for a display.
   if (const auto information = CommandLineInformation({argv + 1, argv + argc})) {
     std::fputs(information->c_str(), stdout);

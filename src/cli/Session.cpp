@@ -22,26 +22,6 @@
 #include "platform/InputFile.h"
 
 namespace {
-// Load's messages are the core's: printed, and counted as errors.
-// A folder of our own for the dry run's save, removed with the object.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "krvtool-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
 std::map<std::string, const FileState*> ByName(const Snapshot& snapshot) {
   std::map<std::string, const FileState*> byName;
   for (const FileState& file : snapshot) byName.emplace(file.name, &file);   // the first of duplicates
@@ -256,7 +236,7 @@ std::string ResolvedOutput(const std::string& path) {
   return it == ResolvedOutputs().end() ? path : it->second;
 }
 
-bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
+bool SaveTo(CKRVImageDoc& doc, CliHost& /*host*/, const std::string& path, bool dryRun, const Snapshot& before) {
   // -o OUT was resolved when the command began, and checked as that: a link found there now
   // was put there since, and is not followed.
   doc.SetSaveTargets(ResolvedOutput);
@@ -270,16 +250,11 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryR
   }
   if (!dryRun) return doc.OnSaveDocument(path);
 
-  ScratchFolder scratch;
-  if (scratch.Path().empty()) {
-    host.Fail("no scratch folder for the dry run");
-    return false;
-  }
-  const std::string scratchImage = (std::filesystem::path(scratch.Path()) / "image.rom").string();
-  if (!doc.OnSaveDocument(scratchImage)) return false;
-  std::error_code error;
-  const auto length = std::filesystem::file_size(scratchImage, error);
-  std::cout << "dry run: would write " << Printable(path) << " (" << (error ? 0 : length) << " bytes)\n";
+  // The save's questions and checks, and the bytes it would write, counted: no temporary file
+  // and no scratch folder are needed for that.
+  const std::optional<std::vector<std::uint8_t>> bytes = doc.StoreToMemory();
+  if (!bytes) return false;
+  std::cout << "dry run: would write " << Printable(path) << " (" << bytes->size() << " bytes)\n";
   for (const std::string& line : DescribeChanges(before, TakeSnapshot(doc.m_car))) std::cout << line << '\n';
   return true;
 }

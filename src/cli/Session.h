@@ -1,7 +1,7 @@
 #pragma once
 // Opening an image for a command and writing the result back: in place through the document's
-// atomic save, to -o OUT, or, with --dry-run, through the same save into a scratch folder so
-// that every check runs and only the write is left out.
+// atomic save, to -o OUT, or, with --dry-run, through the save's questions and checks into
+// memory, so that only the write is left out.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -114,5 +114,5 @@ void ResolveOutputOnce(const std::string& output);
 // Where a write to `path` goes: its resolution when it is the -o OUT resolved, else `path`.
 std::string ResolvedOutput(const std::string& path);
 
-// Saves to `path`, or with `dryRun` into a scratch folder, then prints what would change.
+// Saves to `path`, or with `dryRun` only into memory, then prints what would change.
 bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before);

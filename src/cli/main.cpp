@@ -7,6 +7,7 @@
 #endif
 
 #include "cli/Tool.h"
+#include "platform/Signals.h"
 
 #ifdef __GLIBC__
 namespace {
@@ -20,6 +21,7 @@ constexpr int kHeapKeptOnFree = 64 << 20;
 #endif
 
 int main(int argc, char** argv) {
+  files::RemoveTemporariesOnSignals();   // an interrupted save leaves no temporary behind
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, kLargestMappedBuffer);
   mallopt(M_TRIM_THRESHOLD, kHeapKeptOnFree);

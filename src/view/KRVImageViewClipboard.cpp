@@ -11,6 +11,7 @@
 #include "document/EntryTransfer.h"
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "qt/Latin1.h"
 #include "view/KRVImageView.h"
 
@@ -19,10 +20,12 @@ constexpr const char* kGnomeCopiedFilesMimeType = "x-special/gnome-copied-files"
 constexpr const char* kKdeCutSelectionMimeType = "application/x-kde-cutselection";
 
 // The folder the copied PC files are written to: private to this user, and removed when the
-// program ends. Every copy gets a folder of its own inside it, so that the files of an earlier
-// copy are still there while a file manager pastes them.
+// program ends, also by SIGINT, SIGTERM or SIGHUP. Every copy gets a folder of its own inside
+// it, so that the files of an earlier copy are still there while a file manager pastes them.
 std::string NewExportFolder() {
   static QTemporaryDir root(QDir::tempPath() + "/krvimage-XXXXXX");
+  static const bool removedOnSignal = root.isValid() && (files::RemoveOnSignal(ToPath(root.path())), true);
+  (void)removedOnSignal;
   static int serial = 0;
   if (!root.isValid()) throw FileError(ToPath(QDir::tempPath()), "no private folder for copied files");
   const QString folder = root.filePath(QString::number(++serial));

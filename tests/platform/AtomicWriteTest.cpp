@@ -1,8 +1,11 @@
 // Saving replaces a file only once every byte of the new one is written, and keeps its
 // permissions and any link that leads to it.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -175,21 +178,43 @@ TEST(AtomicWrite, AFolderAtTheTargetIsRefused) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.rom")));
 }
 
-// Permission bits do not stop the superuser, so these cases need an ordinary account.
+// Permission bits do not stop the superuser, so these cases need an ordinary account: run as
+// root (as CI runs), the test drops to nobody's account in a child of its own.
 TEST(AtomicWrite, AnUnwritableFolderOrFileIsReportedAndLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to the superuser";
   ScratchFolder dir;
-  const std::string readOnlyFile = dir.Write("locked.rom", "old");
-  ::chmod(readOnlyFile.c_str(), 0444);
-  EXPECT_THROW(files::WriteAtomically(readOnlyFile, BytesOf("new")), FileError);
-  EXPECT_EQ(dir.Read("locked.rom"), BytesOf("old"));
+  const auto body = [&dir] {
+    const std::string readOnlyFile = dir.Write("locked.rom", "old");
+    ::chmod(readOnlyFile.c_str(), 0444);
+    EXPECT_THROW(files::WriteAtomically(readOnlyFile, BytesOf("new")), FileError);
+    EXPECT_EQ(dir.Read("locked.rom"), BytesOf("old"));
 
-  const std::string inLockedFolder = dir.Write("in.rom", "old");
-  ::chmod(dir.Path().c_str(), 0555);
-  EXPECT_THROW(files::WriteAtomically(inLockedFolder, BytesOf("new")), FileError);
-  ::chmod(dir.Path().c_str(), 0755);
-  EXPECT_EQ(dir.Read("in.rom"), BytesOf("old"));
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.rom", "locked.rom"}));
+    const std::string inLockedFolder = dir.Write("in.rom", "old");
+    ::chmod(dir.Path().c_str(), 0555);
+    EXPECT_THROW(files::WriteAtomically(inLockedFolder, BytesOf("new")), FileError);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(dir.Read("in.rom"), BytesOf("old"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.rom", "locked.rom"}));
+  };
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  const uid_t user = nobody ? nobody->pw_uid : 65534;
+  const gid_t group = nobody ? nobody->pw_gid : 65534;
+  ASSERT_EQ(::chown(dir.Path().c_str(), user, group), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(3);
+    body();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 3) << "could not become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are shown above";
 }
 
 TEST_F(DocumentTest, ASaveThatFailsOnTheDiskKeepsTheOldImageAndTheModifiedFlag) {

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "PlatformFixture.h"
+#include "platform/FileOps.h"
 #include "platform/InputFile.h"
 
 namespace {
@@ -60,6 +63,68 @@ TEST(FileLockTest, AnExclusiveLockOfThisProcessCoversNestedLocksUntilItGoes) {
   outer.Release();
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
+}
+
+// The lock's look at the path, its open, flock and checks are the program's file operations:
+// whichever of them fails, as on a failing disk, nothing is locked and the reason is kept.
+TEST(FileLockTest, EachOfItsFileOperationsCanFailAndIsReported) {
+  const ScratchFolder folder;
+  const std::string path = folder.Write("a.rom", BytesOf("image"));
+  long points = 0;
+  for (long failAt = 1;; ++failAt) {
+    FaultInjector injector(SystemFileOps(), failAt, EIO);
+    SetFileOps(&injector);
+    FileLock lock;
+    const Result result = lock.Acquire(path, Mode::Exclusive, 0ms);
+    const int error = lock.ErrorNumber();
+    SetFileOps(nullptr);
+    lock.Release();
+    if (!injector.Injected()) {
+      EXPECT_EQ(result, Result::Locked);
+      break;
+    }
+    ++points;
+    EXPECT_TRUE(result == Result::CannotOpen || result == Result::Failed)
+        << injector.FailedOperation() << ": " << static_cast<int>(result);
+    EXPECT_EQ(error, EIO) << injector.FailedOperation();
+  }
+  EXPECT_GE(points, 4) << "the stat, open, flock and the check of the path";
+}
+
+// A path that never names the file just locked (replaced again and again, or a file system that
+// gives the path and the descriptor different identities) is given up at the end of the wait.
+TEST(FileLockTest, AFileThatKeepsBeingReplacedIsGivenUpWhenTheWaitEnds) {
+  class EverReplaced : public FaultInjector {
+   public:
+    EverReplaced() : FaultInjector(SystemFileOps(), 0, 0) {}
+    int Status(const char* path, struct stat* info) override {
+      const int result = SystemFileOps().Status(path, info);
+      info->st_ino += ++m_generation;
+      return result;
+    }
+
+   private:
+    ino_t m_generation = 0;
+  };
+  const ScratchFolder folder;
+  const std::string path = folder.Write("a.rom", BytesOf("image"));
+  // In a child of its own with an alarm, so that a lock that never gives up fails the test.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);
+    EverReplaced ops;
+    SetFileOps(&ops);
+    for (const auto wait : {0ms, 50ms}) {
+      FileLock lock;
+      if (lock.Acquire(path, Mode::Exclusive, wait) != Result::Busy) _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the lock was still trying after 10 seconds";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not given up as busy";
 }
 
 TEST(FileLockTest, WhatCannotBeReplacedIsNotLocked) {

@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "PlatformFixture.h"
 #include "platform/FileOps.h"
@@ -165,4 +169,158 @@ TEST(Files, SameFileFollowsLinksAndComparesTheFileItself) {
   EXPECT_TRUE(files::SameFile(dir.File("hard"), dir.File("./link")));
   EXPECT_FALSE(files::SameFile(a, b));
   EXPECT_FALSE(files::SameFile(a, dir.File("missing")));
+}
+
+namespace {
+// Records what a write does that makes it durable: the syncs (of a file or of a folder) and the
+// rename, in their order.
+class RecordingOps : public FaultInjector {
+ public:
+  RecordingOps() : FaultInjector(SystemFileOps(), 0, 0) {}
+  int Sync(int fd) override {
+    struct stat info {};
+    SystemFileOps().DescriptorStatus(fd, &info);
+    steps.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync file");
+    return SystemFileOps().Sync(fd);
+  }
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
+    steps.push_back("rename");
+    return SystemFileOps().RenameAt(fromFolder, from, toFolder, to);
+  }
+  std::vector<std::string> steps;
+};
+
+// Runs `meddle` once, as another program would between the write's checks and its rename: when
+// the temporary file is synced.
+class MeddlingOps : public FaultInjector {
+ public:
+  explicit MeddlingOps(std::function<void()> meddle)
+      : FaultInjector(SystemFileOps(), 0, 0), m_meddle(std::move(meddle)) {}
+  int Sync(int fd) override {
+    struct stat info {};
+    SystemFileOps().DescriptorStatus(fd, &info);
+    if (S_ISREG(info.st_mode) && m_meddle) std::exchange(m_meddle, nullptr)();
+    return SystemFileOps().Sync(fd);
+  }
+
+ private:
+  std::function<void()> m_meddle;
+};
+
+Bytes ReadBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string LinkTarget(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::read_symlink(path, error).string();
+}
+}  // namespace
+
+TEST(AtomicWrite, TheNewFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", "old");
+  RecordingOps ops;
+  {
+    UsingOps using_(ops);
+    files::WriteAtomically(path, BytesOf("new"));
+  }
+  EXPECT_EQ(ops.steps, (std::vector<std::string>{"sync file", "rename", "sync folder"}));
+}
+
+// What another program does to the target's name between the checks and the rename never leads
+// the write to another file: a link put at the name is replaced as a name, the file it leads to
+// untouched; a save that locked a file refuses once the name holds anything else.
+TEST(AtomicWrite, ANameChangedDuringTheWriteNeverLeadsItToAnotherFile) {
+  ScratchFolder dir, outside;
+  const std::string victim = outside.Write("victim", "keep me");
+
+  // In an open folder: a name that was free becomes a link to the victim.
+  {
+    const files::Folder folder(dir.Path());
+    MeddlingOps ops([&] { ::symlink(victim.c_str(), dir.File("README.TXT").c_str()); });
+    UsingOps using_(ops);
+    files::WriteAtomically(folder, "README.TXT", BytesOf("extracted"));
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("README.TXT")));
+  EXPECT_EQ(dir.Read("README.TXT"), BytesOf("extracted"));
+  EXPECT_EQ(outside.Read("victim"), BytesOf("keep me"));
+
+  // A path whose link was followed once: the file it led to becomes a link to the victim.
+  const std::string real = dir.Write("real.rom", "old");
+  ::symlink(real.c_str(), dir.File("link.rom").c_str());
+  {
+    MeddlingOps ops([&] {
+      std::filesystem::remove(real);
+      ::symlink(victim.c_str(), real.c_str());
+    });
+    UsingOps using_(ops);
+    files::WriteAtomically(dir.File("link.rom"), BytesOf("new"));
+  }
+  EXPECT_EQ(dir.Read("real.rom"), BytesOf("new"));
+  EXPECT_FALSE(std::filesystem::is_symlink(real));
+  EXPECT_EQ(outside.Read("victim"), BytesOf("keep me"));
+
+  // A save of a locked file: a link or another file renamed over the name is not replaced.
+  for (const bool link : {true, false}) {
+    const std::string image = dir.Write("image.rom", "locked");
+    struct stat info {};
+    ASSERT_EQ(::stat(image.c_str(), &info), 0);
+    WriteOptions options;
+    options.followLink = false;
+    options.replaces = FileIdentity{info.st_dev, info.st_ino};
+    MeddlingOps ops([&] {
+      const std::string planted = dir.File("planted");
+      if (link) {
+        ::symlink(victim.c_str(), planted.c_str());
+      } else {
+        dir.Write("planted", "another program's");
+      }
+      ::rename(planted.c_str(), image.c_str());
+    });
+    {
+      UsingOps using_(ops);
+      try {
+        files::WriteAtomically(image, BytesOf("new"), options);
+        ADD_FAILURE() << "the save replaced what was put in place of the file it locked";
+      } catch (const ReplacedError& error) {
+        EXPECT_EQ(std::string(error.what()), image + " was replaced by another program while it was being saved");
+      }
+    }
+    EXPECT_EQ(link ? LinkTarget(image) : std::string(), link ? victim : std::string());
+    EXPECT_EQ(dir.Read("image.rom"), link ? BytesOf("keep me") : BytesOf("another program's"));
+    EXPECT_EQ(outside.Read("victim"), BytesOf("keep me"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"README.TXT", "image.rom", "link.rom", "real.rom"}))
+        << "the temporary is removed";
+    std::filesystem::remove(image);
+  }
+}
+
+TEST(AtomicWrite, AFolderOpenedWithoutFollowingALinkRefusesOne) {
+  ScratchFolder dir, outside;
+  ::symlink(outside.Path().c_str(), dir.File("out").c_str());
+  for (const std::string& given : {dir.File("out"), dir.File("out/")}) {
+    try {
+      const files::Folder folder(given, false);
+      ADD_FAILURE() << given << " was opened";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), given + " is a symbolic link");
+    }
+  }
+  EXPECT_NO_THROW(files::Folder(dir.File("out"), true));
+
+  // A folder swapped for a link once it is open stays the folder that was opened.
+  std::filesystem::create_directory(dir.File("sub"));
+  const files::Folder folder(dir.File("sub"), false);
+  std::filesystem::rename(dir.File("sub"), dir.File("sub.moved"));
+  ::symlink(outside.Path().c_str(), dir.File("sub").c_str());
+  files::WriteAtomically(folder, "MENU.COM", BytesOf("menu"));
+  EXPECT_EQ(outside.Names(), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytesOf(dir.File("sub.moved/MENU.COM")), BytesOf("menu"));
+
+  // A link already at the name is refused, not followed.
+  ::symlink(outside.File("victim").c_str(), dir.File("sub.moved/LINK.COM").c_str());
+  EXPECT_THROW(files::WriteAtomically(folder, "LINK.COM", BytesOf("x")), FileError);
+  EXPECT_EQ(outside.Names(), std::vector<std::string>{});
 }
