@@ -1,9 +1,13 @@
 // insert, rm, extract and edit against the built krvtool.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <tuple>
 
 #include "ToolFixture.h"
 #include "platform/Files.h"
+#include "support/ChildProcess.h"
 
 namespace {
 using FileToolTest = ToolTest;
@@ -450,5 +454,25 @@ TEST_F(FileToolTest, CatAndExtractGiveTheBytesOrTheTextWithLineFeeds) {
   EXPECT_EQ(Text(Bytes("plain/NOTES.TXT")), stored);
   EXPECT_EQ(Text(Bytes("text/NOTES.TXT")), asText);
   EXPECT_EQ(Bytes(image), before);
+}
+}  // namespace
+
+namespace {
+// A dry run writes nothing at all, so it needs no temporary file and no writable TMPDIR.
+TEST_F(FileToolTest, ADryRunNeedsNoTemporaryFolder) {
+  const std::string image = Image("a.rom", StandardImage());
+  const std::vector<std::uint8_t> before = Bytes(image);
+  const TempDir io;
+  const char* tool = std::getenv("KRVTOOL");
+  const pid_t child = StartChild(tool ? tool : KRV_TOOL_PATH, {"touch", image, "menu.com", "--now", "-n"}, dir.Path(),
+                                 {.output = io.File("out"), .error = io.File("err")},
+                                 {{"TMPDIR", dir.File("no-such-folder")}});
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string out = Text(ReadBytes(io.File("out")));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Text(ReadBytes(io.File("err")));
+  EXPECT_EQ(out.rfind("dry run: would write a.rom (131072 bytes)\n", 0), 0u) << out;
+  EXPECT_EQ(Bytes(image), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing beside the image";
 }
 }  // namespace

@@ -111,3 +111,19 @@ TEST_F(StreamToolTest, AFileNamedDashIsReachedAsDotSlashDash) {
   EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
 }
 }  // namespace
+
+namespace {
+// "-" is standard input whatever the folder holds: a file named "-" is neither locked nor read.
+TEST_F(StreamToolTest, DashIsStandardInputEvenBesideAFileNamedDash) {
+  Image("-", ImageBuilder().File("DECOY   TXT", 10, 15));
+  const std::string image = Text(StandardImage().Build());
+  const ToolResult ls = RunPiped({"ls", "-"}, image);
+  EXPECT_EQ(ls.status, 0) << ls.err;
+  EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
+  EXPECT_EQ(ls.out.find("DECOY"), std::string::npos) << ls.out;
+  const ToolResult csv = RunPiped({"csv", "-"}, image);
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("MENU"), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find("DECOY"), std::string::npos) << csv.out;
+}
+}  // namespace
