@@ -23,9 +23,9 @@ int Usage(const std::string& problem, const std::string& hint) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int RunTool(const std::vector<std::string>& args) {
+// The run of the arguments; `troubleStatus` is set to the exit status of a run whose output did
+// not reach standard output.
+int RunArguments(const std::vector<std::string>& args, int& troubleStatus) {
   const std::string toolHint = "usage: krvtool COMMAND [OPTIONS] ARGS (krvtool --help lists the commands)";
   if (args.empty()) return Usage("no command given", toolHint);
   if (args[0] == "help") {
@@ -64,17 +64,8 @@ int RunTool(const std::vector<std::string>& args) {
     ReadReproducibleTime();
     CliHost host(std::cerr, std::cin);
     host.SetEchoReplies(!isatty(STDIN_FILENO));
-    const int status = command->run(parsed, host);
-    // A listing that did not reach its reader (a full disk, a closed pipe) is a failure, whatever
-    // the command found.
-    errno = 0;
-    if (!(std::cout << std::flush) || std::ferror(stdout)) {
-      const int reason = errno;
-      std::cerr << "krvtool: standard output: cannot write" << (reason ? std::string(": ") + std::strerror(reason) : "")
-                << '\n';
-      return command->troubleStatus;
-    }
-    return status;
+    troubleStatus = command->troubleStatus;
+    return command->run(parsed, host);
   } catch (const SettingError& error) {
     std::cerr << "krvtool: " << Printable(error.what()) << '\n';
     return kExitUsage;
@@ -87,4 +78,20 @@ int RunTool(const std::vector<std::string>& args) {
     std::cerr << "krvtool: " << Printable(error.what()) << '\n';
     return kExitFailure;
   }
+}
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args) {
+  int troubleStatus = kExitFailure;
+  const int status = RunArguments(args, troubleStatus);
+  // Output that did not reach its reader (a full disk, a closed descriptor), a listing or the
+  // help alike, is a failure, whatever the command found.
+  errno = 0;
+  if (!(std::cout << std::flush) || std::ferror(stdout)) {
+    const int reason = errno;
+    std::cerr << "krvtool: standard output: cannot write" << (reason ? std::string(": ") + std::strerror(reason) : "")
+              << '\n';
+    return status == kExitSuccess || status == kExitFailure ? troubleStatus : status;
+  }
+  return status;
 }

@@ -84,6 +84,9 @@ TEST_F(StandardOutput, AFailedWriteFailsTheCommandWithItsTroubleStatus) {
       {{"diff", image, "b.rom", "--json"}, 2},
       {{"ls", image}, 1},
       {{"cat", image, "menu.com"}, 1},
+      {{"--help"}, 1},
+      {{"ls", "--help"}, 1},
+      {{"--version"}, 1},
   };
   for (const Case& c : cases) {
     const ToolResult result = RunInto(c.args, "/dev/full");
