@@ -9,7 +9,7 @@
 #include <random>
 
 #include "image/BestFit.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/ImageBuilder.h"
 
 namespace {

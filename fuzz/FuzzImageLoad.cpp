@@ -8,7 +8,7 @@
 #include <span>
 #include <tuple>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/RoundTrip.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "platform/Host.h"
 
 class FuzzHost : public Host {

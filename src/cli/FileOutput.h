@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 
 std::vector<std::uint8_t> OutputBytes(const CCARFile& file, bool asText);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 // A field of a directory entry that differs, in the order the report names them.
 enum class EntryField { Size, Bytes, Date, Time, Status, Bank, Position };

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/Json.h"
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 
 // "2024-03-12T09:15:00", the two-digit year read as the file properties dialog reads it (81-99
 // are 1981-1999, 00-80 are 2000-2080, so that touch and the listing agree); none when the

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 const CCARFile* FindByArgument(const CCAR& car, const std::string& argument);
 // Whether an argument holds a shell-style pattern character: *, ? or [.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 inline constexpr const char* kNoBankItem = "None";
 inline constexpr const char* kNoBankToFit = "No bank to fit the file !";

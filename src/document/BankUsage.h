@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 // What a bank is for. Banks 0, 1 and 3 hold the kernel, bank 2 the directory; the rest are user
 // banks where new files go, or system banks below them (every bank of a type 0 image).

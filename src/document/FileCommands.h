@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 class CKRVImageDoc;
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "image/Message.h"
 #include "platform/Files.h"
 

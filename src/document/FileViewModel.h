@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 
 enum class FileView { Text, Hex };
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 enum class Severity { Warning, Error };
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "document/UndoHistory.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "image/NameIndex.h"
 #include "platform/DocumentBase.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/BankUsage.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 
 struct RomSummary {
   std::string romFile;              // "ROM file:" — the document's full path name

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 // Everything of a CCAR that an operation may change: raw banks, layout, kernel counts, the
 // directory header and the files with their data, in list order.

@@ -1,4 +1,4 @@
-// Space per bank, the totals built from it, the directory sorts and best-fit placement.
+// Space per bank, the totals built from it, and best-fit placement.
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -8,40 +8,13 @@
 
 #include "image/Ascii.h"
 #include "image/BestFit.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 
 namespace {
 
 std::int64_t DirectoryLength(int fileCount) { return static_cast<std::int64_t>(kEntrySize) * (fileCount + 1); }
 
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-// Key 0: ASCII letters compared without regard to case, then byte by byte, a prefix first.
-// The order is checked at every insertion and names of one list share long prefixes, so the
-// first differing byte is found a word at a time before any case is looked at.
-bool NameBefore(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  while (i + sizeof(std::uint64_t) <= common) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a.data() + i, sizeof x);
-    std::memcpy(&y, b.data() + i, sizeof y);
-    if (x != y) {
-      if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(x ^ y) / 8;
-      break;
-    }
-    i += sizeof x;
-  }
-  for (; i < common; ++i) {
-    const auto x = static_cast<std::uint8_t>(a[i]);
-    const auto y = static_cast<std::uint8_t>(b[i]);
-    if (x == y) continue;
-    const std::uint8_t lowerX = AsciiLower(x);
-    const std::uint8_t lowerY = AsciiLower(y);
-    if (lowerX != lowerY) return lowerX < lowerY;
-  }
-  return a.size() < b.size();
-}
 
 }  // namespace
 
@@ -138,81 +111,6 @@ std::int64_t CCAR::UserAreaFree() const {
     total += std::max<std::int64_t>(0, BankCapacity(b) - used[b]);
   }
   return total;
-}
-
-namespace {
-using FilePtr = std::unique_ptr<CCARFile>;
-
-bool EntryNameBefore(const FilePtr& a, const FilePtr& b) { return NameBefore(a->name, b->name); }
-bool EntryBankBefore(const FilePtr& a, const FilePtr& b) { return a->bank < b->bank; }
-bool EntrySizeBefore(const FilePtr& a, const FilePtr& b) { return a->size > b->size; }
-
-bool IsMenuCom(const FilePtr& file) {
-  constexpr std::string_view kMenuCom = kMenuComName;
-  const std::string& name = file->name;
-  return name.size() == kMenuCom.size() && name[0] == kMenuCom[0] &&
-         std::memcmp(name.data(), kMenuCom.data(), kMenuCom.size()) == 0;
-}
-
-using EntryOrder = bool (*)(const FilePtr&, const FilePtr&);
-EntryOrder OrderOf(int key) {
-  switch (key) {
-    case CCAR::kSortByName: return EntryNameBefore;
-    case CCAR::kSortByBank: return EntryBankBefore;
-    case CCAR::kSortBySize: return EntrySizeBefore;
-    default: return nullptr;
-  }
-}
-}  // namespace
-
-// The name order puts the first "MENU    COM" in front and sorts the others; a list already in
-// that order is exactly what Sort would make of it, so it is left as it is.
-bool CCAR::IsSorted(int key) const {
-  const EntryOrder before = OrderOf(key);
-  if (before == nullptr) return true;
-  if (key != kSortByName) return std::is_sorted(m_files.begin(), m_files.end(), before);
-  for (std::size_t i = 0; i < m_files.size(); ++i) {
-    if (!KeepsNameOrderAt(i)) return false;
-  }
-  return true;
-}
-
-// With the first "MENU    COM" in front the rest must be in order; without it in front, no
-// entry may be that file.
-bool CCAR::KeepsNameOrderAt(std::size_t index) const {
-  const bool menuInFront = IsMenuCom(m_files.front());
-  if (!menuInFront && IsMenuCom(m_files[index])) return false;
-  const std::size_t first = menuInFront ? 1 : 0;
-  return index <= first || !NameBefore(m_files[index]->name, m_files[index - 1]->name);
-}
-
-void CCAR::Sort(int key) {
-  // A list in order needs no sort: a stable sort would leave it unchanged anyway.
-  if (IsSorted(key)) return;
-  std::stable_sort(m_files.begin(), m_files.end(), OrderOf(key));
-  if (key == kSortByName) {
-    const auto menu = std::find_if(m_files.begin(), m_files.end(), IsMenuCom);
-    if (menu != m_files.end()) std::rotate(m_files.begin(), menu, menu + 1);
-  }
-}
-
-const CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
-  const CCARFile* added = file.get();
-  const EntryOrder before = OrderOf(key);
-  if (before == nullptr || !IsSorted(key)) {
-    AppendFile(std::move(file));
-    Sort(key);
-    return *added;
-  }
-  // In a sorted list the stable sort puts a file added last behind every file it does not sort
-  // before; the name order then brings the first "MENU    COM" to the front.
-  const bool menuInFront = key == kSortByName && !m_files.empty() && IsMenuCom(m_files.front());
-  int index = 0;
-  if (menuInFront || key != kSortByName || !IsMenuCom(file)) {
-    const auto from = m_files.begin() + (menuInFront ? 1 : 0);
-    index = static_cast<int>(std::upper_bound(from, m_files.end(), file, before) - m_files.begin());
-  }
-  return InsertFileAt(index, std::move(file));
 }
 
 void CCAR::AllocateBanks(std::uint8_t bank) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "image/DirectoryName.h"
 #include "image/Format.h"
 

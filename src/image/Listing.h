@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 
 class CCAR;
 

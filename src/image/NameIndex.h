@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 class NameIndex {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "image/ByteIo.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 
 // A save refused because its bytes would not read back as assembled; the text says why.
 class ReadBackError : public FileError {

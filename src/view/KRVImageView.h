@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 #include "platform/DocumentBase.h"
 #include "view/FileListModel.h"
 #include "view/ListViewEx.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/CliHost.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/ImageBuilder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/ImageBuilder.h"
 
 struct ToolResult {

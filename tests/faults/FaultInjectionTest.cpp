@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "Programs.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/ImageBuilder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "Programs.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "platform/Files.h"
 #include "support/ImageBuilder.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "image/Car.h"
+#include "image/CAR.h"
 
 namespace {
 struct RunResult {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "support/ImageBuilder.h"
 #include "support/MessagePrint.h"
 

@@ -3,7 +3,7 @@
 // change of the entry.
 #include <utility>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 template <class Change>
 void EditFile(CCAR& car, const CCARFile& file, Change change) {

@@ -4,7 +4,7 @@
 // corpus writer and the benchmarks can build it too.
 #include "support/ImageBuilder.h"
 
-#include "image/Car.h"
+#include "image/CAR.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "platform/Files.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
 #include <vector>
-#include "image/Car.h"
+#include "image/CAR.h"
 #include "document/KRVImageDoc.h"
 #include "../document/KRVImageDoc.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "image/ByteIo.h"
-#include "image/CarFile.h"
+#include "image/CARFile.h"
 #include "image/Layout.h"
 #include "image/Message.h"
 
@@ -47,7 +47,7 @@ class CCAR {
   void SetMessageSink(MessageSink* sink) { m_sink = sink; }
   MessageSink* GetMessageSink() const { return m_sink; }
 
-  // --- loading and saving (Car.cpp) ---
+  // --- loading and saving (ImageLoad.cpp, ImageAssembly.cpp) ---
   // Reads an image and says how it ended. A read past the end of the file throws FileError.
   LoadResult LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
   // The same, with a read past the end of the file as the result FileError.
@@ -72,6 +72,7 @@ class CCAR {
   // to check it is handed on this way instead of being read a second time.
   void TakeContents(CCAR& other);
 
+  // --- layout (CAR.cpp) ---
   int GetType() const { return m_type; }
   int SetType(int type, bool keepLastBank);
   std::uint8_t GetLastBank() const;
@@ -86,7 +87,7 @@ class CCAR {
   // GetImageSize or more.
   bool HasBank(std::uint8_t bank) const;
 
-  // --- the file list ---
+  // --- the file list (FileList.cpp) ---
   // The files in directory order, each const: the list changes only through the named changes
   // below, so what it is and what it holds are always what those made of it.
   class FileList {
@@ -154,6 +155,10 @@ class CCAR {
   std::unique_ptr<CCARFile> TakeFile(int index);
   // Puts a file into the list at `index` (at the end when past it), as TakeFile took it out.
   const CCARFile& InsertFileAt(int index, std::unique_ptr<CCARFile> file);
+  // Keys of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
+  static constexpr int kSortByName = 0, kSortByBank = 1, kSortBySize = 2;
+  void Sort(int key);
+  bool IsSorted(int key) const;                        // Sort(key) would change nothing
   // The same list as AppendFile followed by Sort(key), without a sort when the list was in
   // order already: the file goes where the sort would put it.
   const CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
@@ -167,6 +172,7 @@ class CCAR {
   // The size as an entry states it, whatever the data holds.
   void SetSize(const CCARFile& file, std::uint32_t size);
 
+  // --- directory entries (DirectoryEntry.cpp) ---
   static void ParseEntry(const std::uint8_t* entry, CCARFile& file);
   static void EncodeEntry(const CCARFile& file, std::uint8_t* entry);
 
@@ -192,10 +198,6 @@ class CCAR {
   // Free bytes of all user banks together; an over-full bank adds nothing. The view's
   // "%d bytes available" and the ROM information's "Free bytes in user area (max):".
   std::int64_t UserAreaFree() const;
-  // Keys of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
-  static constexpr int kSortByName = 0, kSortByBank = 1, kSortBySize = 2;
-  void Sort(int key);
-  bool IsSorted(int key) const;                        // Sort(key) would change nothing
   void AllocateBanks(std::uint8_t bank);
   std::string BankKind(std::uint8_t bank) const;       // "None", "User" or "Sys"
 
