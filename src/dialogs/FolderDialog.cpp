@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,8 +45,22 @@ CFolderDialog::CFolderDialog(QWidget* parent, const std::string& initialFolder)
 
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { OnSelectionChanged(current); });
-  if (!initialFolder.empty()) {
-    const QModelIndex initial = m_folders->index(FromPath(initialFolder));
+  // Folders read later and sorted in push the initial one down; it is shown again after each.
+  auto follow = [this] {
+    if (m_followInitial) QMetaObject::invokeMethod(this, &CFolderDialog::ShowInitialFolder, Qt::QueuedConnection);
+  };
+  connect(m_folders, &QFileSystemModel::directoryLoaded, this, follow);
+  connect(m_folders, &QFileSystemModel::rowsInserted, this, follow);
+  connect(m_folders, &QFileSystemModel::layoutChanged, this, follow);
+  m_tree->installEventFilter(this);
+  m_tree->viewport()->installEventFilter(this);
+  ShowInitialFolder();
+}
+
+void CFolderDialog::ShowInitialFolder() {
+  if (!m_followInitial) return;
+  if (!m_strInitialFolder.empty()) {
+    const QModelIndex initial = m_folders->index(FromPath(m_strInitialFolder));
     if (initial.isValid()) {
       m_tree->setCurrentIndex(initial);
       m_tree->scrollTo(initial);
@@ -55,6 +70,19 @@ CFolderDialog::CFolderDialog(QWidget* parent, const std::string& initialFolder)
   // under another spelling.
   m_strFolder = m_strInitialFolder;
   ShowStatus(m_strInitialFolder);
+}
+
+bool CFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+      m_followInitial = false;   // the user takes over
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CFolderDialog::OnSelectionChanged(const QModelIndex& current) {

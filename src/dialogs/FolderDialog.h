@@ -26,8 +26,16 @@ class CFolderDialog : public QDialog {
   QTreeView* m_tree;
   QLabel* m_status;
   QPushButton* m_ok;
+  bool m_followInitial = true;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Selects the initial folder and scrolls it into view, again whenever a folder on its way has
+  // been read (the tree is filled in the background, and each filling loses the place), until
+  // the user moves in the tree.
+  void ShowInitialFolder();
   void OnSelectionChanged(const QModelIndex& current);
   void ShowStatus(const std::string& folder);
 };

@@ -1,6 +1,8 @@
 // The hardware type, bank selection and folder dialogs bound to their rules.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -86,6 +88,32 @@ TEST(BankSelect, NoBankFitsOffersOnlyNoneAndSaysSo) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], (Message{MsgId::NoBankToFit, "No bank to fit the file !", Icon::Error, Buttons::Ok, Answer::Ok}));
 }
+// The browser opens on the initial folder: selected, its parents open, and in view even when
+// it is far down a long folder.
+TEST(FolderDialog, OpensWithTheInitialFolderSelectedAndScrolledIntoView) {
+  EnsureApplication();
+  TempDir dir;
+  for (int i = 0; i < 80; ++i) std::filesystem::create_directory(dir.File("folder" + std::to_string(100 + i)));
+  const std::string initial = dir.File("folder179");
+  std::filesystem::create_directory(initial + "/inner");
+
+  CFolderDialog dialog(nullptr, initial);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Asked anew each time: the folders are read in the background and sorted as they come.
+  auto index = [&] { return dialog.m_folders->index(FromPath(initial)); };
+  auto inView = [&] { return dialog.m_tree->viewport()->rect().contains(dialog.m_tree->visualRect(index())); };
+  ASSERT_TRUE(index().isValid());
+  // Once the folder holding it has been read and sorted, the initial folder is still in view.
+  const QModelIndex parent = dialog.m_folders->index(FromPath(dir.Path()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.m_folders->rowCount(parent) == 80; }, 5000));
+  QTest::qWait(300);
+  EXPECT_TRUE(inView());
+  EXPECT_TRUE(dialog.m_tree->selectionModel()->isSelected(index()));
+  EXPECT_EQ(dialog.m_tree->currentIndex(), index());
+  EXPECT_EQ(dialog.GetFolderPath(), initial);
+}
+
 TEST(FolderDialog, TheStatusLineShowsTheSelectedFolderCutTo35Characters) {
   EnsureApplication();
   TempDir dir;
