@@ -232,7 +232,10 @@ void CMainFrame::BuildAccelerators() {
   for (const AccelRes& accel : AcceleratorTable()) {
     auto* action = new QAction(this);
     action->setData(accel.id);
-    action->setShortcut(QKeySequence(accel.keys));
+    QList<QKeySequence> keys{QKeySequence(accel.keys)};
+    // A key on Return answers to the keypad's Enter as well, with the same modifiers.
+    if (accel.keys.key() == Qt::Key_Return) keys << QKeySequence(accel.keys.keyboardModifiers() | Qt::Key_Enter);
+    action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, id = accel.id] { OnCommand(id); });

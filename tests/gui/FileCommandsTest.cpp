@@ -258,6 +258,28 @@ TEST(FileCommands, PropertiesOkStoresALongNameAsItsShownEightAndThreeForm) {
   EXPECT_EQ(saved.m_car.FindFile("LONGFILENAM"), nullptr);
 }
 
+// Alt with either Enter key opens File properties for the first selected row.
+TEST(FileCommands, AltWithReturnOrTheKeypadsEnterOpensProperties) {
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::AltModifier},
+                                                            {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(key);
+    Session s;
+    CKRVImageView& view = s.Open(ThreeFiles());
+    s.Select({"README     "});
+    std::vector<std::string> shown;
+    view.runModal = [&](QDialog& dialog) {
+      shown.push_back(dynamic_cast<CFileOptions&>(dialog).NameEdit()->text().toStdString());
+      return int(QDialog::Rejected);
+    };
+    s.editor.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.editor.Frame()));
+    view.setFocus();
+    QTest::keyClick(&view, key, modifiers);
+    EXPECT_EQ(shown, std::vector<std::string>{"README"});
+  }
+}
+
 TEST(FileCommands, ExtractProposesPcNamesAndCancelEndsTheCommand) {
   Session s;
   s.Open(ImageBuilder().File("MENU    COM", 100).File("README     ", 20).File("DATA    BIN", 30));
