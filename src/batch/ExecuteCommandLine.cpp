@@ -2,6 +2,7 @@
 // with /O, saved under the output name before the program ends.
 #include "batch/BatchBuild.h"
 #include "document/KRVImageDoc.h"
+#include "platform/Files.h"
 
 namespace {
 constexpr int kExitSuccess = 0;
@@ -30,8 +31,12 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, L
   // that ran it; neither is one cut short by too deep nesting.
   // Every list and PC file is compared with the output before it is read: a save over one of
   // them would destroy what the build reads.
+  // /O is resolved once, before anything is compared with it: the save writes the file a link
+  // there led to then, and follows no link put there later.
+  const std::string& output = cmdLine.m_strOutputFile;
+  const std::string resolvedOutput = output.empty() ? output : files::ResolvedPath(output);
   if (!cmdLine.m_strListFile.empty()) {
-    outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer, cmdLine.m_strOutputFile);
+    outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer, output);
   }
   outcome.exitStatus = outcome.list.Succeeded() ? kExitSuccess : kExitFailure;
   if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result
@@ -40,7 +45,11 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, L
   // among its inputs ends without it.
   outcome.goOn = false;
   if (outcome.list.refusedOutput) return outcome;
-  outcome.saved = doc.OnSaveDocument(cmdLine.m_strOutputFile);
+  doc.SetSaveTargets([&output, &resolvedOutput](const std::string& path) {
+    return path == output ? resolvedOutput : path;
+  });
+  outcome.saved = doc.OnSaveDocument(output);
+  doc.SetSaveTargets(nullptr);
   if (!outcome.saved || !doc.LastSaveDurable()) outcome.exitStatus = kExitFailure;
   return outcome;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -114,6 +115,32 @@ TEST_F(BatchRun, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
   WriteText("a.lst", "a.com\n");
   EXPECT_EQ(Run({"base.rom", "/I", "a.lst", "/O", "base.rom", "/X"}).exitStatus, 0);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// /O made a link to a PC file of the list while the build runs, after the output was compared
+// with its inputs: the save does not write the image through the link.
+TEST_F(BatchRun, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
+  class PlantsALink : public ListObserver {
+   public:
+    void EntryFailed(const std::string&, const std::string&, InsertResult) override {
+      ::symlink("a.com", "out.rom");
+    }
+  } observer;
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+  WritePc("a.com", 10, 0x61);
+  WriteText("a.lst", "a.com\nmissing.com\n");
+  CKRVCmdLine cmdLine;
+  cmdLine.ParseArguments({"base.rom", "/I", "a.lst", "/O", "out.rom", "/X"});
+
+  const BatchOutcome outcome = ExecuteCommandLine(doc, cmdLine, &observer);
+
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(ReadBytes(dir.File("a.com")), std::vector<std::uint8_t>(10, 0x61));
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back(),
+            (Message{MsgId::ReplacedWhileSaving, "out.rom was replaced by another program while it was being saved.",
+                     Icon::Error, Buttons::Ok, Answer::Ok}));
 }
 
 // Fails the sync of any folder with the given error, and nothing else.

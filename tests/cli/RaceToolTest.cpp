@@ -105,6 +105,7 @@ TEST_F(RaceToolTest, ExtractNeverWritesIntoAFolderSwappedForALink) {
       std::this_thread::sleep_for(std::chrono::microseconds(50));
       ::unlink(sub.c_str());
       ::rename(away.c_str(), sub.c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));   // some runs get through
     });
     Race({"extract", "a.rom", "--all", "--force", "-d", "top/sub"},
          [&] { return NamesIn(dir.File("outside2")).empty(); }, succeeded);
@@ -154,7 +155,7 @@ TEST_F(RaceToolTest, AnInPlaceSaveNeverReplacesAFileALinkRenamedOverTheImageLead
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       ::link(dir.File("a.keep").c_str(), fresh.c_str());
       ::rename(fresh.c_str(), image.c_str());
-      std::this_thread::sleep_for(std::chrono::microseconds(500));   // some runs get through
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));   // some runs get through
     });
     Race({"touch", "a.rom", "menu.com", "--now"}, [&] { return Text(Bytes("victim.txt")) == "keep me"; },
          succeeded);

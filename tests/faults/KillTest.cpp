@@ -138,4 +138,46 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
   EXPECT_GT(oldKept, 0);
   EXPECT_GT(newWritten, 0);
 }
+
+// SIGINT, SIGTERM and SIGHUP end a save as SIGKILL does, but the program removes its temporary
+// before it goes: nothing is left, and the image is the old one or the new one.
+TEST(KillTest, ASaveEndedByASignalLeavesNoTemporary) {
+  constexpr int kRunsPerSignal = 60;
+  TempDir dir;
+  ImageBuilder(1, kLastBank).File("MENU    COM", 3000, 15).File("FAR     BIN", 8000, kLastBank).WriteTo(dir.File("big.rom"));
+  const std::vector<std::string> args{"insert", "big.rom", "data.bin", "--as", "DATA.BIN", "--replace", "always"};
+  const std::string err = dir.Path() + ".signal-test.stderr";
+  int current = 0;
+  dir.Write("data.bin", Payload(current));
+  const auto started = Clock::now();
+  ASSERT_EQ(RunProgram(KRV_TOOL_PATH, args, dir.Path()).status, 0);
+  const long saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<long> moment(0, saveTime * 11 / 10);
+  int ended = 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int run = 1; run <= kRunsPerSignal; ++run) {
+      dir.Write("data.bin", Payload(current + 1));
+      const pid_t child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
+      ASSERT_GT(child, 0);
+      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+      ::kill(child, signal);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), signal) << "ended by the signal it was sent";
+        ++ended;
+      }
+      const int found = GenerationIn(dir.File("big.rom"), current + 1);
+      ASSERT_GE(found, current) << "signal " << signal << ", run " << run << ": neither the old image nor the new one";
+      current = found;
+      ASSERT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << "signal " << signal << ", run " << run;
+    }
+  }
+  std::filesystem::remove(err);
+  std::printf("signal test: %d saves sent SIGINT, SIGTERM or SIGHUP, %d ended by it, no temporary left\n",
+              3 * kRunsPerSignal, ended);
+  EXPECT_GT(ended, 0);
+}
 }  // namespace
