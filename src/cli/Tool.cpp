@@ -14,6 +14,7 @@
 #include "cli/Names.h"
 #include "cli/Reproducible.h"
 #include "cli/Session.h"
+#include "cli/Streams.h"
 #include "image/ByteIo.h"
 
 namespace {
@@ -21,6 +22,20 @@ int Usage(const std::string& problem, const std::string& hint) {
   // The problem quotes an argument: its control bytes are shown, not obeyed.
   std::cerr << "krvtool: " << Printable(problem) << '\n' << hint << '\n';
   return kExitUsage;
+}
+
+// An image written with -o - to a terminal would fill it with bytes nobody can read there and
+// leave its settings garbled: refused before anything is read, as gzip refuses. -o - for a text
+// output (cat, csv) prints as the command would print anyway.
+void RefuseImageOnTerminal(const CommandDef& def, const ParsedArgs& args) {
+  const auto output = args.Value("output");
+  if (!output || !IsStandardOutput(*output) || args.Has("dry-run") || !isatty(STDOUT_FILENO)) return;
+  for (const OptionDef& option : def.options) {
+    if (option.longName == "output" && option.valueName == "OUT") {
+      throw UsageError("standard output is a terminal: the image is not written to it (redirect it to a file or a "
+                       "pipe, or give -o FILE)");
+    }
+  }
 }
 
 // The run of the arguments; `troubleStatus` is set to the exit status of a run whose output did
@@ -61,6 +76,7 @@ int RunArguments(const std::vector<std::string>& args, int& troubleStatus) {
       std::cout << CommandHelp(command->def);
       return kExitSuccess;
     }
+    RefuseImageOnTerminal(command->def, parsed);
     ReadReproducibleTime();
     CliHost host(std::cerr, std::cin);
     host.SetEchoReplies(!isatty(STDIN_FILENO));

@@ -35,11 +35,12 @@ FileStamp StampFrom(const struct stat& info) {
 
 // What a path may be opened as: a folder can only fail to read, and anything that is neither a
 // regular file nor an allowed pipe (a device, a socket) is refused before it is opened, since
-// opening some devices already does something.
-void CheckKind(const std::string& path, const struct stat& info, bool streams) {
+// opening some devices already does something. `terminal`: the descriptor is standard input and
+// a terminal, which is read to its end (Ctrl+D) as a pipe is.
+void CheckKind(const std::string& path, const struct stat& info, bool streams, bool terminal = false) {
   if (S_ISDIR(info.st_mode)) throw FileError(path, "It is a folder, not a file.");
   if (S_ISREG(info.st_mode)) return;
-  if (streams && S_ISFIFO(info.st_mode)) return;
+  if (streams && (S_ISFIFO(info.st_mode) || terminal)) return;
   throw InputRefused(path, InputRefused::Reason::NotRegular);
 }
 
@@ -89,7 +90,9 @@ void InputFile::TakeFacts() {
   // The descriptor's own facts: the path may have been replaced between the stat and the open.
   struct stat info {};
   if (Ops().DescriptorStatus(m_fd, &info) != 0) throw FileError(m_path, ErrnoText(errno));
-  CheckKind(m_path, info, m_rules.streams);
+  // Standard input at a terminal is what the user types: read to its end like a pipe.
+  const bool terminal = m_rules.streams && m_path == kStandardInputPath && S_ISCHR(info.st_mode) && ::isatty(m_fd) == 1;
+  CheckKind(m_path, info, m_rules.streams, terminal);
   if (S_ISREG(info.st_mode)) {
     m_length = static_cast<std::uint64_t>(info.st_size);
     m_written = LocalTimeAt(static_cast<std::int64_t>(info.st_mtim.tv_sec));

@@ -1,6 +1,16 @@
 // Inputs and outputs that are streams: an image, a PC file or a list down a pipe, "-o -" to
 // standard output, one use of standard input per command, and "./-" for a file named "-".
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "ToolFixture.h"
+#include "support/ChildProcess.h"
 
 namespace {
 using StreamToolTest = ToolTest;
@@ -109,6 +119,97 @@ TEST_F(StreamToolTest, AFileNamedDashIsReachedAsDotSlashDash) {
   const ToolResult ls = Run({"ls", "./-"});
   EXPECT_EQ(ls.status, 0) << ls.err;
   EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
+}
+// A pseudo-terminal, as an interactive shell gives krvtool: the side the user types into and
+// the name of the side the program gets.
+struct Terminal {
+  int user = -1;
+  std::string name;
+  Terminal() {
+    user = posix_openpt(O_RDWR | O_NOCTTY);
+    if (user >= 0 && grantpt(user) == 0 && unlockpt(user) == 0) name = ptsname(user);
+  }
+  ~Terminal() {
+    if (user >= 0) close(user);
+  }
+  // What the user types; Ctrl+D at the start of a line ends the input.
+  void Type(const std::string& keys) const { EXPECT_EQ(write(user, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+};
+
+TEST_F(StreamToolTest, AStandardInputAtATerminalIsReadToItsEndLikeAPipe) {
+  const std::string image = Image("a.rom", StandardImage());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"edit", image, "readme.txt", "-o", "edited.rom"}, 0,
+       "krvtool: reading the new text from standard input; end it with Ctrl+D\n"},
+      {{"insert", image, "-", "--as", "typed.txt", "-o", "typed.rom"}, 0, ""},
+      {{"ls", "-"}, 1, "krvtool: -: not a KRV image\n"},   // read, and found to be no image
+  };
+  for (const Case& c : cases) {
+    const Terminal terminal;
+    ASSERT_FALSE(terminal.name.empty());
+    const int typing = open(terminal.name.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(typing, 0);
+    RunningTool running = Start(c.args, "", typing);
+    close(typing);
+    terminal.Type("LINE ONE\nLINE TWO\n\x04");
+    const ToolResult result = Finish(running);
+    EXPECT_EQ(result.status, c.status) << c.args[0] << "\n" << result.err;
+    EXPECT_EQ(result.err, c.err) << c.args[0];
+  }
+  EXPECT_EQ(Text(Load("edited.rom")->FindFile("README  TXT")->data), "LINE ONE\x9BLINE TWO\x9B");
+  EXPECT_EQ(Text(Load("typed.rom")->FindFile("TYPED   TXT")->data), "LINE ONE\nLINE TWO\n");
+}
+
+TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
+  const std::string image = Image("a.rom", StandardImage());
+  PcFile("x.txt", "X");
+  const char* override = std::getenv("KRVTOOL");
+  const std::string tool = override ? override : KRV_TOOL_PATH;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"insert", image, "x.txt", "-o", "-"}, 2},
+      {{"new", "--kernel", image, "-o", "-"}, 2},
+      {{"insert", image, "x.txt", "-o", "-", "-n"}, 0},   // only the description reaches the terminal
+      {{"cat", image, "readme.txt", "-o", "-"}, 0},       // a file of the image, as cat prints it anyway
+      {{"csv", image, "-o", "-"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Terminal terminal;
+    ASSERT_FALSE(terminal.name.empty());
+    const TempDir io;
+    // Whatever reaches the terminal is read off it, as the terminal would show it, so that a
+    // program that writes an image there ends instead of filling the terminal's buffer.
+    std::atomic<bool> done{false};
+    std::thread shown([&] {
+      char bytes[4096];
+      pollfd ready{terminal.user, POLLIN, 0};
+      while (!done) {
+        if (poll(&ready, 1, 50) > 0 && read(terminal.user, bytes, sizeof bytes) <= 0) break;
+      }
+    });
+    const pid_t child = StartChild(tool, c.args, dir.Path(), {.output = terminal.name, .error = io.File("stderr")});
+    int status = -1;
+    const bool waited = waitpid(child, &status, 0) == child;
+    done = true;
+    shown.join();
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[0] << " " << c.args.back();
+    if (c.status == 2) {
+      const std::vector<std::uint8_t> err = ReadBytes(io.File("stderr"));
+      EXPECT_EQ(std::string(err.begin(), err.end())
+                    .rfind("krvtool: standard output is a terminal: the image is not written to it", 0),
+                0u);
+    }
+  }
+  EXPECT_EQ(Bytes(image), StandardImage().Build());
 }
 }  // namespace
 
