@@ -134,6 +134,8 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   StandardInputUse standardInput;
   standardInput.ClaimIf(base, "the base image");
   standardInput.ClaimIf(list, "the list");
+  // What the build prints (the image with -o -, a dry run's changes) must not land in its list.
+  if (StandardOutputIsInput(host, {list})) return kExitFailure;
   ImageLocks locks(host, args);
   if (!locks.ForChange(base, output, args.Has("dry-run"))) return kExitFailure;
   const bool dryRun = args.Has("dry-run");

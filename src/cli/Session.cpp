@@ -278,8 +278,10 @@ bool StandardOutputIsInput(CliHost& host, const std::vector<std::string>& inputs
 }
 
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs) {
-  if (!output) return false;
-  if (IsStandardOutput(*output)) return StandardOutputIsInput(host, inputs);
+  // Whatever a command prints (the image with -o -, a dry run's changes) lands on standard
+  // output, so it may be none of the inputs either.
+  if (StandardOutputIsInput(host, inputs)) return true;
+  if (!output || IsStandardOutput(*output)) return false;
   for (const std::string& input : inputs) {
     // "-" is standard input, never a file of that name.
     if (!input.empty() && input != kStandardInputPath && files::SameFile(*output, input)) {

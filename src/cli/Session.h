@@ -98,7 +98,8 @@ std::string CannotReadText(const std::string& path, const FileError& error);
 
 // True, after reporting "OUT is also an input of this command", when `output` leads to the same
 // file as one of `inputs` (a file the command only reads): the write would destroy what it
-// reads. Checked before anything is read. For -o - it is standard output that is compared.
+// reads. Checked before anything is read. Standard output, which takes the image with -o - and
+// whatever else the command prints, is compared too.
 bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, const std::vector<std::string>& inputs);
 // True, after reporting "standard output is also an input of this command", when standard output
 // is one of `inputs` (krvtool ... >> IMAGE): for the commands that print to it.

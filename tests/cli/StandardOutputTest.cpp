@@ -56,9 +56,23 @@ TEST_F(StandardOutput, ThatIsAlsoAnInputIsRefusedAndTheInputStays) {
       {{"insert", image, "new.com", "-o", "-"}},
       {{"insert", image, "new.com", "-n"}},
       {{"new", "--kernel", image, "-o", "-"}},
+      {{"new", "--kernel", image, "-o", "new.rom", "-n"}},   // the dry run prints what it would write
       {{"diff", "b.rom", image}, "", 2},
   };
   const std::vector<std::uint8_t> before = Bytes(image);
+  PcFile("a.lst", "new.com\n");
+  const Case lists[] = {
+      {{"build", image, "a.lst", "-o", "-"}},
+      {{"build", image, "a.lst", "-o", "out.rom", "-n"}},
+      {{"insert", image, "a.lst", "-n"}},   // a PC file the command reads
+  };
+  for (const Case& c : lists) {
+    const ToolResult result = RunInto(c.args, "a.lst");
+    EXPECT_EQ(result.status, 1) << c.args[0] << "\n" << result.err;
+    EXPECT_NE(result.err.find("krvtool: standard output is also an input of this command\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(Bytes("a.lst"), (std::vector<std::uint8_t>{'n', 'e', 'w', '.', 'c', 'o', 'm', '\n'})) << c.args[0];
+  }
   for (const Case& c : cases) {
     const ToolResult result = RunInto(c.args, image, c.input);
     EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.args[1] << "\n" << result.err;
