@@ -60,7 +60,11 @@ CViewFileDlg::CViewFileDlg(QWidget* parent, const CCARFile& file) : QDialog(pare
   resize(kWidth, kHeight);
 
   ShowView(InitialView(file));
-  m_ok->setFocus();
+}
+
+void CViewFileDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  m_edit->setFocus();
 }
 
 QString CViewFileDlg::TextOf(FileView view) const {

@@ -30,6 +30,11 @@ class CViewFileDlg : public QDialog {
   QRadioButton* HexButton() const { return m_hexButton; }
   QPushButton* OkButton() const { return m_ok; }
 
+ protected:
+  // Opens with the focus on the text: the paging and arrow keys scroll it at once, and Return
+  // still closes the viewer by its default OK.
+  void showEvent(QShowEvent* event) override;
+
  private:
   const CCARFile& m_file;
   FileView m_view = FileView::Text;

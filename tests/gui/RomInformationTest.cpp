@@ -8,8 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <filesystem>
 
@@ -202,6 +204,40 @@ TEST(RomInformation, DoubleClickOnACellClosesTheDialogAndSelectsThatBanksFiles) 
   view.runModal = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
   editor.Frame().OnCommand(cmd::kRomInfo);
   EXPECT_EQ(view.SelectedFiles().size(), 2u);
+}
+
+// The viewer opens with the focus on its text, so that the paging keys scroll it at once.
+TEST(FileViewer, PageDownScrollsTheTextAsSoonAsTheViewerOpens) {
+  TempDir dir;
+  Editor editor;
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "LINE " + std::to_string(i) + "\x9B";
+  Open(editor, dir, ImageBuilder().File(TestFile{"LONG    TXT", {lines.begin(), lines.end()}, 15}));
+  editor.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.Frame()));
+  // The viewer runs as F3 runs it; a timer plays the user while it is open.
+  int scrolled = -1;
+  QWidget* focused = nullptr;
+  QPlainTextEdit* edit = nullptr;
+  int ticks = 0;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* viewer = qobject_cast<CViewFileDlg*>(QApplication::activeModalWidget());
+    if (!viewer) return;
+    if (!viewer->isActiveWindow() && ++ticks < 250) return;   // at most 5 s, then as it is
+    user.stop();
+    focused = QApplication::focusWidget();
+    edit = viewer->Edit();
+    QTest::keyClick(focused, Qt::Key_PageDown);
+    scrolled = edit->verticalScrollBar()->value();
+    viewer->accept();
+  });
+  user.start(20);
+  editor.View().setFocus();
+  QTest::keyClick(&editor.View(), Qt::Key_F3);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(focused, edit);
+  EXPECT_GT(scrolled, 0);
 }
 
 TEST(FileViewer, F3OpensTheSelectedFileInTheViewChosenForIt) {
