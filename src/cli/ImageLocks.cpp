@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/Session.h"
 #include "cli/Streams.h"
 #include "platform/Files.h"
 
@@ -49,7 +50,7 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
       // A file this user may not read is said so by the read that follows (an output may be
       // written all the same); any other failure is the disk's, and the command ends on it.
       if (IsPermissionError(lock.ErrorNumber())) return true;
-      m_host.Fail("cannot read " + path + ": " + lock.ErrorText());
+      m_host.Fail(CannotReadText(path, FileError(path, lock.ErrorText())));
       return false;
     case FileLock::Result::Busy:
       m_host.Fail(BeingChangedText(path));

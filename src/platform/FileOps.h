@@ -1,10 +1,12 @@
 #pragma once
-// The file operations of the core behind one small interface. Every open, read, write, sync,
-// close, rename, unlink, lock and status query of src/platform's reads, writes and locks goes
-// through it, so that a test can count them and make any one of them fail as a failing disk
-// would. Not through it: the folder listings of files::ListFolder, the current directory, the
-// resolution of a link (realpath) and the signal handlers' removal of temporaries, which must
-// not depend on what a test put in place.
+// The file operations of the core behind one small interface, so that a test can count them and
+// make any one of them fail as a failing disk would. Through it go the opens, reads, writes,
+// syncs, closes, renames, unlinks, locks and status queries with which src/platform reads,
+// writes and locks a file (the atomic write, InputFile, FileLock). Not through it: the folder
+// listings of files::ListFolder, the current directory, the resolution of a link (realpath),
+// the dup of standard input, the signal handlers' removal of temporaries (which must not depend
+// on what a test put in place), and the front ends' own looks at paths outside src/platform
+// (krvtool's test for a pipe, extract making its folder, paths made absolute).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -2,13 +2,16 @@
 // command that cannot get its turn within --wait writes nothing.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "ToolFixture.h"
+#include "support/ChildProcess.h"
 
 namespace {
 using LockToolTest = ToolTest;
@@ -111,6 +114,32 @@ TEST_F(LockToolTest, WaitTakesSecondsOnly) {
     const ToolResult result = Run({"ls", image, "--wait", wait});
     EXPECT_EQ(result.status, 2) << wait;
     EXPECT_EQ(result.err.rfind("krvtool: --wait takes a number of seconds, 0 or more\n", 0), 0u) << result.err;
+  }
+}
+}  // namespace
+
+namespace {
+// The lock's look at the image, its open and its flock are file operations like the read's: a
+// disk that fails any of them fails the command with the system's reason, before it reads.
+TEST_F(LockToolTest, AFailingDiskUnderTheImagesLockIsReportedWithItsReason) {
+  const std::string image = Image("a.rom", StandardImage());
+  struct Case {
+    const char* failAt;
+    const char* text;
+  };
+  for (const Case& c : {Case{"1", "a.rom: cannot read: Input/output error"},
+                        Case{"2", "a.rom: cannot read: Input/output error"},
+                        Case{"3", "a.rom: cannot lock: Input/output error"}}) {
+    const TempDir io;
+    const char* tool = std::getenv("KRVTOOL");
+    const pid_t child = StartChild(tool ? tool : KRV_TOOL_PATH, {"ls", image}, dir.Path(),
+                                   {.output = io.File("out"), .error = io.File("err")}, {{"KRV_FAULT_AT", c.failAt}});
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::vector<std::uint8_t> err = ReadBytes(io.File("err"));
+    const std::string text(err.begin(), err.end());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.failAt << ": " << text;
+    EXPECT_NE(text.find(std::string("krvtool: ") + c.text + "\n"), std::string::npos) << c.failAt << ": " << text;
   }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 // The save steps: Save, Save As with its dialog, the save-modified question, and failed saves
 // that leave both the old file and the modified flag.
+#include <unistd.h>
+
 #include "PlatformFixture.h"
 
 TEST_F(DocumentTest, SaveWithoutAPathAsksForANameAndTakesIt) {
@@ -136,4 +138,24 @@ TEST_F(DocumentTest, SaveAsIntoAMissingFolderReportsTheFileAndKeepsThePath) {
   EXPECT_NE(host.messages[0].text.find(target), std::string::npos) << host.messages[0].text;
   EXPECT_EQ(doc.GetPathName(), dir.File("old.rom"));
   EXPECT_TRUE(doc.IsModified());
+}
+
+// An image opened through a link is saved to the file the link led to when it was opened: a
+// link pointed elsewhere meanwhile does not send the save to another file, and stays a link.
+TEST_F(DocumentTest, AnImageOpenedThroughALinkIsSavedWhereTheLinkLedThen) {
+  dir.Write("first.rom", "DOCfirst");
+  dir.Write("second.rom", "DOCsecond");
+  ASSERT_EQ(::symlink("first.rom", dir.File("link.rom").c_str()), 0);
+  ASSERT_TRUE(doc.OpenDocumentFile(dir.File("link.rom")));
+  ASSERT_EQ(::unlink(dir.File("link.rom").c_str()), 0);
+  ASSERT_EQ(::symlink("second.rom", dir.File("link.rom").c_str()), 0);
+  doc.contents = BytesOf("new");
+  doc.SetModifiedFlag();
+
+  ASSERT_TRUE(doc.DoFileSave());
+
+  EXPECT_EQ(dir.Read("first.rom"), BytesOf("DOCnew"));
+  EXPECT_EQ(dir.Read("second.rom"), BytesOf("DOCsecond"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rom")));
+  EXPECT_EQ(doc.GetPathName(), dir.File("link.rom"));
 }
