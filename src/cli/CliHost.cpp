@@ -129,6 +129,11 @@ void CliHost::Fail(const std::string& text) {
   ++m_errors;
 }
 
+bool CliHost::AnswersYes(MsgId id) const {
+  const auto policy = m_policy.find(id);
+  return policy != m_policy.end() && policy->second.first == Answer::Yes;
+}
+
 bool CliHost::Answered(MsgId id, Answer answer) const {
   return std::any_of(m_answers.begin(), m_answers.end(),
                      [&](const auto& entry) { return entry.first == id && entry.second == answer; });

@@ -37,6 +37,8 @@ class CliHost : public Host {
   void Fail(const std::string& text);
 
   int ErrorCount() const { return m_errors; }
+  // Whether every question with this id is answered Yes by the command's policy.
+  bool AnswersYes(MsgId id) const;
   // The image the command works on, as given, for the messages about its files.
   void SetImagePath(std::string path) { m_imagePath = std::move(path); }
   const std::string& ImagePath() const { return m_imagePath; }

@@ -196,7 +196,7 @@ OptionDef DryRunOption() { return {"dry-run", 'n', false, "", "do everything but
 OptionDef YesOption() {
   return {"yes", 0, false, "",
           "answer Yes to \"Unallocated files will be lost. Do you want to continue?\"; without it a save "
-          "that would drop files without a bank is refused"};
+          "that would drop files (without a bank, or beyond the last bank) is refused"};
 }
 OptionDef KeepGoingOption() {
   return {"keep-going", 0, false, "", "go on after a failure and write what succeeded (exit 1 all the same)"};
@@ -225,6 +225,32 @@ std::map<std::string, std::string>& ResolvedOutputs() {
   static std::map<std::string, std::string> resolved;
   return resolved;
 }
+
+// The files a save would leave out of the image, each with why; the command did not remove them,
+// so they go only with --yes.
+std::vector<std::string> DroppedBySave(const CCAR& car) {
+  std::vector<std::string> dropped;
+  for (const CCARFile& file : car.Files()) {
+    if (!SaveDrops(car, file)) continue;
+    dropped.push_back(Quoted(Printable(file.name)) +
+                      (file.bank == kNoBank ? std::string(" (no bank)")
+                                            : Format(" (bank %d, beyond the last bank %d)", file.bank, car.GetLastBank())));
+  }
+  return dropped;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+// What the image written will hold: the files the save leaves out are not among them.
+Snapshot SavedSnapshot(const CCAR& car) {
+  Snapshot snapshot = TakeSnapshot(car);
+  std::erase_if(snapshot, [&car](const FileState& file) { return file.bank == kNoBank || file.bank > car.GetLastBank(); });
+  return snapshot;
+}
 }  // namespace
 
 void ResolveOutputOnce(const std::string& output) {
@@ -236,10 +262,20 @@ std::string ResolvedOutput(const std::string& path) {
   return it == ResolvedOutputs().end() ? path : it->second;
 }
 
-bool SaveTo(CKRVImageDoc& doc, CliHost& /*host*/, const std::string& path, bool dryRun, const Snapshot& before) {
+bool SaveTo(CKRVImageDoc& doc, CliHost& host, const std::string& path, bool dryRun, const Snapshot& before) {
   // -o OUT was resolved when the command began, and checked as that: a link found there now
   // was put there since, and is not followed.
   doc.SetSaveTargets(ResolvedOutput);
+  // A file the save leaves out is lost as a removal is, so it is named, and one the command was
+  // not asked to remove goes only with --yes: through the save's question where it asks one,
+  // else refused here.
+  if (const std::vector<std::string> dropped = DroppedBySave(doc.m_car); !dropped.empty()) {
+    host.Note("the save leaves out " + Joined(dropped));
+    if (!host.AnswersYes(MsgId::UnallocatedWillBeLost) && !SaveAsksBeforeDropping(doc.m_car)) {
+      host.Fail("the command was not asked to remove them; --yes drops them");
+      return false;
+    }
+  }
   if (const auto& reproducible = CurrentReproducibleTime()) doc.m_car.headerTime = reproducible->seconds;
   if (!dryRun && IsStandardOutput(path)) {
     // The image goes down a pipe: the save's questions and checks, then the bytes.
@@ -255,7 +291,7 @@ bool SaveTo(CKRVImageDoc& doc, CliHost& /*host*/, const std::string& path, bool 
   const std::optional<std::vector<std::uint8_t>> bytes = doc.StoreToMemory();
   if (!bytes) return false;
   std::cout << "dry run: would write " << Printable(path) << " (" << bytes->size() << " bytes)\n";
-  for (const std::string& line : DescribeChanges(before, TakeSnapshot(doc.m_car))) std::cout << line << '\n';
+  for (const std::string& line : DescribeChanges(before, SavedSnapshot(doc.m_car))) std::cout << line << '\n';
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The open image document: construction, new, the load step with its checks, saving, the CSV
 // listing and auto sort mode.
 #include "document/KRVImageDoc.h"
+
+#include <algorithm>
+
 #include "image/Listing.h"
 #include "platform/Files.h"
 
@@ -72,8 +75,17 @@ void CKRVImageDoc::StoreDocument(ByteSink& sink) {
   if (!m_car.Save(sink) || sink.Length() != m_car.GetImageSize()) throw ArchiveError();
 }
 
+bool SaveDrops(const CCAR& car, const CCARFile& file) { return file.bank == kNoBank || file.bank > car.GetLastBank(); }
+
+bool SaveAsksBeforeDropping(const CCAR& car) {
+  const auto files = car.Files();
+  return car.UnallocatedBytes() > 0 || std::any_of(files.begin(), files.end(), [&car](const CCARFile& file) {
+           return file.bank != kNoBank && file.bank > car.GetLastBank();
+         });
+}
+
 bool CKRVImageDoc::ConfirmSave() {
-  if (m_car.UnallocatedBytes() > 0) {
+  if (SaveAsksBeforeDropping(m_car)) {
     const Answer answer = GetHost().Ask({MsgId::UnallocatedWillBeLost,
                                          "Unallocated files will be lost. Do you want to continue?", Icon::Question,
                                          Buttons::YesNo, Answer::No});

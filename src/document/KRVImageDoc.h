@@ -127,8 +127,9 @@ class CKRVImageDoc : public DocumentBase {
   }
   void LoadDocument(const ByteSource& file) override;
   void StoreDocument(ByteSink& sink) override;
-  // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, then
-  // the directory in name order, as it is always stored.
+  // "Unallocated files will be lost. Do you want to continue?" when a file has no bank, or lies
+  // beyond the last bank (lost the same way), then the directory in name order, as it is always
+  // stored.
   bool ConfirmSave() override;
   // The name sort held back during a run of insertions, made once.
   void CompleteHeldChanges() override;
@@ -159,6 +160,13 @@ class CKRVImageDoc : public DocumentBase {
 std::string ListingBytes(const CCAR& car);
 // Image date key of a header date: year * 65536 + month * 256 + day, the stored year unchanged.
 int ImageDateKey(const CCARFile& header);
+// Whether a save leaves the file out of the image it writes: a file without a bank, or one in a
+// bank beyond the last bank (as an image read one bank short leaves its last bank's files).
+bool SaveDrops(const CCAR& car, const CCARFile& file);
+// Whether the save asks "Unallocated files will be lost. Do you want to continue?": for files
+// without a bank that hold bytes, and for any file beyond the last bank. A file of no bytes
+// without a bank goes without the question.
+bool SaveAsksBeforeDropping(const CCAR& car);
 // Whether `candidate` is newer than `existing`: a later date, or the same date and a later time.
 // Two-digit years 00-69 count as later than 70-99 (2000-2069 after 1970-1999).
 bool IsNewerEntry(const CCARFile& candidate, const CCARFile& existing);

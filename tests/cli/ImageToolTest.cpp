@@ -97,6 +97,66 @@ TEST_F(ImageToolTest, BuildStopsAtTheBoundOfItsRunOverAllIncludes) {
             "krvtool: out.rom written without the entries that did not go in\n");
 }
 
+// A save leaves out files beyond the last bank and files without a bank; a command that was not
+// asked to remove them refuses to, naming them, unless --yes; a dry run lists them as removals.
+TEST_F(ImageToolTest, ASaveThatWouldDropFilesTheCommandDidNotRemoveIsRefusedUnlessYes) {
+  std::vector<std::uint8_t> cut = ImageBuilder(2, 31).File("MENU    COM", 100, 15).File("LAST    DAT", 10, 31).Build();
+  cut.erase(cut.begin());   // one byte short at its start: read as 31 banks
+  const ImageBuilder emptyLoose = StandardImage().File("EMPTY   DAT", 0, 255);
+  const std::string beyond = "\"LAST    DAT\" (bank 31, beyond the last bank 30)";
+  struct Case {
+    std::string image;
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> lines;   // in the error output
+    bool written;
+  };
+  const Case cases[] = {
+      {"cut.rom", {}, 1,
+       {"krvtool: the save leaves out " + beyond + "\n",
+        "krvtool: cut.rom: Unallocated files will be lost. Do you want to continue?\nkrvtool: answer: No (no --yes)\n",
+        "krvtool: nothing written\n"},
+       false},
+      {"cut.rom", {"--yes"}, 0, {"krvtool: the save leaves out " + beyond + "\n"}, true},
+      // A file of no bytes without a bank goes without the save's question: refused all the same.
+      {"empty.rom", {}, 1,
+       {"krvtool: the save leaves out \"EMPTY   DAT\" (no bank)\n"
+        "krvtool: the command was not asked to remove them; --yes drops them\nkrvtool: nothing written\n"},
+       false},
+      {"empty.rom", {"--yes"}, 0, {"krvtool: the save leaves out \"EMPTY   DAT\" (no bank)\n"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string& image = c.image;
+    if (image == "cut.rom") {
+      dir.Write(image, cut);
+    } else {
+      Image(image, emptyLoose);
+    }
+    const std::vector<std::uint8_t> before = Bytes(image);
+    std::vector<std::string> args{"touch", image, "menu.com", "--now"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const ToolResult result = Run(args);
+
+    EXPECT_EQ(result.status, c.status) << image << "\n" << result.err;
+    for (const std::string& line : c.lines) EXPECT_NE(result.err.find(line), std::string::npos) << line << result.err;
+    if (c.written) {
+      EXPECT_NE(Bytes(image), before);
+      EXPECT_NE(Load(image)->FindFile("MENU    COM"), nullptr);
+    } else {
+      EXPECT_EQ(Bytes(image), before) << image;
+    }
+  }
+  // The dry run tells the removal; check names the file beyond the last bank.
+  dir.Write("cut.rom", cut);
+  const ToolResult dryRun = Run({"touch", "cut.rom", "menu.com", "--now", "-n", "--yes"});
+  EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+  EXPECT_NE(dryRun.out.find("- \"LAST    DAT\"\n"), std::string::npos) << dryRun.out;
+  const ToolResult check = Run({"check", "cut.rom"});
+  EXPECT_NE(check.out.find("error: \"LAST    DAT\": bank 31 lies outside the image (banks 0 to 30)\n"), std::string::npos)
+      << check.out;
+}
+
 TEST_F(ImageToolTest, SyncReplacesOnlyFilesWithNewerCopies) {
   std::filesystem::create_directory(dir.File("pc"));
   PcFile("pc/menu.com", "NEWER");

@@ -183,6 +183,36 @@ TEST_F(SaveTest, UnplacedFilesAskFirstWithNoAsTheDefault) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// An image one byte short at its start reads as one bank shorter: a file of its last bank then
+// lies beyond the last bank, and the save would leave it out as it leaves out a file without a
+// bank. The save asks first, as it does for those.
+TEST_F(SaveTest, FilesBeyondTheLastBankAskFirstAsUnplacedFilesDo) {
+  std::vector<std::uint8_t> bytes = ImageBuilder(2, 31).File("MENU    COM", 100, 15).File("LAST    DAT", 10, 31).Build();
+  bytes.erase(bytes.begin());
+  const std::string cut = dir.Write("cut.rom", bytes);
+  ASSERT_TRUE(doc.OpenDocumentFile(cut));
+  ASSERT_EQ(doc.m_car.GetLastBank(), 30);
+  ASSERT_NE(doc.m_car.FindFile("LAST    DAT"), nullptr);
+  const std::string target = dir.File("out.rom");
+  const Message question{MsgId::UnallocatedWillBeLost, "Unallocated files will be lost. Do you want to continue?",
+                         Icon::Question, Buttons::YesNo, Answer::No};
+
+  host.ClearRecord();
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::No);
+  EXPECT_FALSE(doc.OnSaveDocument(target));
+  EXPECT_EQ(host.messages, std::vector<Message>{question});
+  EXPECT_FALSE(files::CanOpenForReading(target));
+
+  host.ClearRecord();
+  host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
+  EXPECT_TRUE(doc.OnSaveDocument(target));
+  EXPECT_EQ(host.messages, std::vector<Message>{question});
+  CCAR written;
+  const std::vector<std::uint8_t> saved = ReadBytes(target);
+  ASSERT_TRUE(written.Load(MemorySource(saved), true));
+  EXPECT_EQ(::Names(written), std::vector<std::string>{"MENU    COM"});
+}
+
 TEST_F(SaveTest, SavingStoresTheListInNameOrderWithMenuFirstEvenWithoutAutoSort) {
   Load(ImageBuilder().File("ZED     COM", 10).File("MENU    COM", 10).File("alpha   COM", 10));
   doc.OnAutoSort();   // off
