@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "view/ShortenText.h"
@@ -42,6 +43,21 @@ QRect CListViewEx::HighlightBand(int row, bool toEdge) const {
   QRect band(QPoint(left, rowViewportPosition(row)), QPoint(right, rowViewportPosition(row) + rowHeight(row) - 1));
   if (toEdge && band.right() < viewport()->width() - 1) band.setRight(viewport()->width() - 1);
   return band;
+}
+
+QModelIndex CListViewEx::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;   // the table's "to the first row"
+  return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags CListViewEx::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+  if (event && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ShiftModifier)) {
+      return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+  }
+  return QTableView::selectionCommand(index, event);
 }
 
 void CListViewEx::paintEvent(QPaintEvent* event) {

@@ -23,6 +23,11 @@ class CListViewEx : public QTableView {
   QRect HighlightBand(int row, bool toEdge) const;
 
  protected:
+  // A list, not a table: Home and End (with Ctrl or without) go to the first and the last row,
+  // and select it alone as the arrow keys do; with Shift they extend the selection to it.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QTest>
 
 #include "GuiTestSupport.h"
 
@@ -194,5 +195,43 @@ TEST_F(FileList, HighlightBandEndsAtTheLastColumnUnlessItReachesTheEdge) {
   EXPECT_EQ(inner.width(), 120 + 60 + 80 + 80 + 50 + 60);
   EXPECT_EQ(toEdge.right(), view.viewport()->width() - 1);
   EXPECT_GT(toEdge.width(), inner.width());
+}
+}  // namespace
+
+namespace {
+// Home and End move the selection to the first and the last row, as in any list, with Ctrl as
+// without; with Shift they extend it there.
+TEST(FileListView, HomeAndEndMoveTheSelectionToTheFirstAndTheLastRow) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<int> selected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Home, Qt::NoModifier, {0}},
+      {Qt::Key_End, Qt::NoModifier, {4}},
+      {Qt::Key_Home, Qt::ControlModifier, {0}},
+      {Qt::Key_End, Qt::ControlModifier, {4}},
+      {Qt::Key_Home, Qt::ShiftModifier, {0, 1, 2}},
+      {Qt::Key_End, Qt::ShiftModifier, {2, 3, 4}},
+  };
+  TempDir dir;
+  Editor editor;
+  ImageBuilder builder;
+  for (const char* name : {"A       COM", "B       COM", "C       COM", "D       COM", "E       COM"}) builder.File(name, 10);
+  builder.WriteTo(dir.File("a.rom"));
+  ASSERT_TRUE(editor.Start({dir.File("a.rom")}));
+  editor.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.Frame()));
+  CKRVImageView& view = editor.View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+    view.setFocus();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(view.model()->index(2, 1)).center());
+    ASSERT_EQ(view.SelectedRows(), std::vector<int>{2});
+    QTest::keyClick(&view, c.key, c.modifiers);
+    EXPECT_EQ(view.SelectedRows(), c.selected);
+    EXPECT_EQ(view.currentIndex().row(), c.key == Qt::Key_Home ? 0 : 4);
+  }
 }
 }  // namespace
