@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -39,8 +40,8 @@ namespace {
 // The path from the root; as given when the current folder cannot be read.
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(files::PathOf(path), error);
+  return error ? path : files::TextOf(absolute.lexically_normal());
 }
 }  // namespace
 

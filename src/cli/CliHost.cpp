@@ -1,9 +1,6 @@
 // Messages printed to standard error, questions answered by policy, dialogs by arguments.
 #include "cli/CliHost.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <istream>
@@ -17,6 +14,7 @@
 #include "document/BankSelectModel.h"
 #include "image/Ascii.h"
 #include "image/Format.h"
+#include "platform/Paths.h"
 
 namespace {
 constexpr const char* kPrefix = "krvtool: ";
@@ -88,10 +86,9 @@ constexpr std::string_view kCannotRead = "Cannot read the file ";
 // A save makes its new file beside the old one: when the file may be written but its folder
 // may not, it is the folder that refused, and the reason says so.
 std::string SaveReason(const std::string& path, const std::string& reason) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  const std::string folder = parent.empty() ? "." : parent.string();
-  const bool fileWritable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-  if (fileWritable && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+  const std::filesystem::path parent = files::PathOf(path).parent_path();
+  const std::string folder = parent.empty() ? "." : files::TextOf(parent);
+  if (files::MayWrite(path) && !files::MayWrite(folder)) {
     return "its folder " + folder + " is not writable: " + reason;
   }
   return reason;

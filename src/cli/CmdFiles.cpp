@@ -1,5 +1,4 @@
 // Commands on files of an image: extract, insert, rm and edit.
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +21,8 @@
 #include "image/Ascii.h"
 #include "image/DirectoryName.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 
 namespace {
 // --- extract ---
@@ -66,13 +67,13 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   // once, and every file goes in through that descriptor: a DIR that is a link is refused, and
   // one swapped for a link meanwhile does not lead the files elsewhere.
   std::error_code folderError;
-  std::filesystem::create_directories(folderPath, folderError);
+  std::filesystem::create_directories(files::PathOf(folderPath), folderError);
   std::optional<files::Folder> folder;
   try {
     folder.emplace(folderPath, false);
   } catch (const FileError&) {
     std::error_code ignored;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(folderPath, ignored))) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(files::PathOf(folderPath), ignored))) {
       host.Fail(folderPath + " is a symbolic link: nothing extracted");
     } else {
       host.Fail(folderPath + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
@@ -287,8 +288,8 @@ int RunRm(const ParsedArgs& args, CliHost& host) {
 // --- edit ---
 std::optional<std::string> ReadText(const ParsedArgs& args, CliHost& host) {
   const std::string from = args.Value("from").value_or(kStandardInputPath);
-  if (from == kStandardInputPath && isatty(STDIN_FILENO)) {
-    host.Note("reading the new text from standard input; end it with Ctrl+D");
+  if (from == kStandardInputPath && process::StandardInputIsTerminal()) {
+    host.Note(std::string("reading the new text from standard input; end it with ") + process::EndOfInputKey());
   }
   std::string text;
   try {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "image/Clock.h"
+
 namespace {
 constexpr int kFirstYear = 2010, kFirstMonth = 9, kFirstDay = 5;   // the oldest image date that opens
 constexpr int kLastYear = 2099;                                     // the two-digit year ends here
@@ -26,9 +28,9 @@ ReproducibleTime ParseSourceDateEpoch(const std::string& value) {
   if (value.empty() || value[0] == '-' || error != std::errc() || stop != end) {
     throw SettingError(what + " is not a number of seconds since 1970");
   }
-  const auto moment = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  if (gmtime_r(&moment, &utc) == nullptr) throw SettingError(what + " gives no date");
+  const std::optional<std::tm> moment = UtcTimeOf(seconds);
+  if (!moment) throw SettingError(what + " gives no date");
+  const std::tm& utc = *moment;
   ReproducibleTime time{seconds,
                         {utc.tm_year + kTmYearBase, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec}};
   const LocalTime& t = time.utc;

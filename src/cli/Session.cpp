@@ -19,6 +19,7 @@
 #include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/InputFile.h"
 
 namespace {
@@ -118,8 +119,8 @@ bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::st
 
 std::string FullPath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  const std::filesystem::path absolute = std::filesystem::absolute(files::PathOf(path), error);
+  return error ? path : files::TextOf(absolute);
 }
 
 namespace {

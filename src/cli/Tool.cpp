@@ -1,7 +1,6 @@
 // krvtool's dispatch: the tool's own switches, then the command named first with its options.
 #include "cli/Tool.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "cli/Session.h"
 #include "cli/Streams.h"
 #include "image/ByteIo.h"
+#include "platform/Process.h"
 
 namespace {
 int Usage(const std::string& problem, const std::string& hint) {
@@ -29,7 +29,7 @@ int Usage(const std::string& problem, const std::string& hint) {
 // output (cat, csv) prints as the command would print anyway.
 void RefuseImageOnTerminal(const CommandDef& def, const ParsedArgs& args) {
   const auto output = args.Value("output");
-  if (!output || !IsStandardOutput(*output) || args.Has("dry-run") || !isatty(STDOUT_FILENO)) return;
+  if (!output || !IsStandardOutput(*output) || args.Has("dry-run") || !process::StandardOutputIsTerminal()) return;
   for (const OptionDef& option : def.options) {
     if (option.longName == "output" && option.valueName == "OUT") {
       throw UsageError("standard output is a terminal: the image is not written to it (redirect it to a file or a "
@@ -79,7 +79,7 @@ int RunArguments(const std::vector<std::string>& args, int& troubleStatus) {
     RefuseImageOnTerminal(command->def, parsed);
     ReadReproducibleTime();
     CliHost host(std::cerr, std::cin);
-    host.SetEchoReplies(!isatty(STDIN_FILENO));
+    host.SetEchoReplies(!process::StandardInputIsTerminal());
     troubleStatus = command->troubleStatus;
     return command->run(parsed, host);
   } catch (const SettingError& error) {

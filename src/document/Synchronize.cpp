@@ -4,6 +4,7 @@
 
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 void CKRVImageDoc::OnSyncDirectory() {
   const std::optional<std::string> folder = GetHost().BrowseForFolder(files::CurrentDirectory());
@@ -22,7 +23,7 @@ int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
     // Most names of a folder are not in the image: the list's names answer without a walk.
     if (!FindForInsertion(MakeRomName(entry.name))) continue;
     // Quiet: an equal or older PC copy is skipped without a word; errors are still shown.
-    if (InsertFile((std::filesystem::path(folder) / entry.name).string(), true)) ++updated;
+    if (InsertFile(files::JoinPath(folder, entry.name), true)) ++updated;
   }
   GetHost().Inform(MsgId::FilesUpdated, "Files updated: " + std::to_string(updated) + ".");
   if (updated > 0) SetModifiedFlag(true);

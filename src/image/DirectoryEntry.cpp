@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "image/CAR.h"
+#include "image/Clock.h"
 #include "image/DirectoryFormat.h"
 
 namespace {
@@ -21,17 +22,11 @@ void Stamp(CCARFile& entry, const std::tm& local) {
 }  // namespace
 
 void StampNow(CCARFile& entry) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  Stamp(entry, local);
+  Stamp(entry, LocalTimeOf(static_cast<std::int64_t>(std::time(nullptr))));
 }
 
 void StampUtc(CCARFile& entry, std::int64_t secondsSinceEpoch) {
-  const auto moment = static_cast<std::time_t>(secondsSinceEpoch);
-  std::tm utc{};
-  gmtime_r(&moment, &utc);
-  Stamp(entry, utc);
+  Stamp(entry, UtcTimeOf(secondsSinceEpoch).value_or(std::tm{}));
 }
 
 

@@ -31,6 +31,8 @@ class SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
+#ifndef _WIN32
   sigset_t m_previous;   // the thread's signal mask before
+#endif
 };
 }  // namespace files

@@ -7,7 +7,10 @@
 #include <cerrno>
 
 #include "BatchFixture.h"
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include "platform/FileOps.h"
+#endif
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -117,6 +120,7 @@ TEST_F(BatchRun, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+#if KRV_POSIX_FIXTURES   // a symbolic link planted, and a folder sync failing through the POSIX file operations
 // /O made a link to a PC file of the list while the build runs, after the output was compared
 // with its inputs: the save does not write the image through the link.
 TEST_F(BatchRun, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
@@ -198,6 +202,7 @@ TEST_F(BatchRun, AnOutputWhoseFolderCouldNotBeSyncedFailsOnlyWhenTheDiskFailed) 
     }
   }
 }
+#endif
 
 struct PcFile {
   std::string path;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/Platform.h"
+
 #include "BatchFixture.h"
 
 namespace {
@@ -232,6 +234,9 @@ TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
 }
 
 TEST_F(ListFile, UnreadableListsAreSkippedSilentlyButFailTheRun) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << kNeedsPosixFixture;
+#else
   WritePc("pc/A.COM");
   WriteText("main.lst", "#include gone.lst\n#include fifo.lst\npc/A.COM\npc/FIFO.COM\n");
   std::filesystem::create_directory(dir.File("folder.lst"));
@@ -251,6 +256,7 @@ TEST_F(ListFile, UnreadableListsAreSkippedSilentlyButFailTheRun) {
   EXPECT_FALSE(run.Succeeded());
   EXPECT_EQ(Names(), (Lines{"A       COM"}));
   EXPECT_TRUE(host.messages.empty());
+#endif
 }
 
 TEST_F(ListFile, SelfIncludingListStopsAtTheNestingBoundAndGoesOn) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/Platform.h"
+
 #include <optional>
 
 #include "DocumentTestFixture.h"
@@ -85,10 +87,12 @@ TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
   EXPECT_EQ(doc.InsertFile("", true), nullptr);
   EXPECT_EQ(doc.InsertFile(dir.Path(), false), nullptr);
+#if KRV_POSIX_FIXTURES
   // Neither a FIFO without a writer nor a device is waited for or read: they are no PC files.
   ASSERT_EQ(::mkfifo(dir.File("fifo.com").c_str(), 0600), 0);
   EXPECT_EQ(doc.InsertFile(dir.File("fifo.com"), false), nullptr);
   EXPECT_EQ(doc.InsertFile("/dev/zero", false), nullptr);
+#endif
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
 }

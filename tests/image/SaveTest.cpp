@@ -7,6 +7,7 @@
 
 #include "support/FileEdit.h"
 #include "ImageFixture.h"
+#include "image/Clock.h"
 #include "image/ReadBack.h"
 
 namespace {
@@ -42,9 +43,7 @@ bool AllFF(const std::uint8_t* begin, std::size_t count) {
 }
 
 std::array<std::uint8_t, 3> Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTimeOf(static_cast<std::int64_t>(std::time(nullptr)));
   return {static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_mon + 1),
           static_cast<std::uint8_t>(local.tm_year % 100)};
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "PlatformFixture.h"
+#include "support/Platform.h"
 
 TEST_F(DocumentTest, SaveWithoutAPathAsksForANameAndTakesIt) {
   doc.contents = BytesOf("abc");
@@ -143,6 +144,9 @@ TEST_F(DocumentTest, SaveAsIntoAMissingFolderReportsTheFileAndKeepsThePath) {
 // An image opened through a link is saved to the file the link led to when it was opened: a
 // link pointed elsewhere meanwhile does not send the save to another file, and stays a link.
 TEST_F(DocumentTest, AnImageOpenedThroughALinkIsSavedWhereTheLinkLedThen) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << kNeedsPosixFixture;
+#else
   dir.Write("first.rom", "DOCfirst");
   dir.Write("second.rom", "DOCsecond");
   ASSERT_EQ(::symlink("first.rom", dir.File("link.rom").c_str()), 0);
@@ -158,4 +162,5 @@ TEST_F(DocumentTest, AnImageOpenedThroughALinkIsSavedWhereTheLinkLedThen) {
   EXPECT_EQ(dir.Read("second.rom"), BytesOf("DOCsecond"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rom")));
   EXPECT_EQ(doc.GetPathName(), dir.File("link.rom"));
+#endif
 }

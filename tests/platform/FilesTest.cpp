@@ -7,6 +7,8 @@
 
 #include "PlatformFixture.h"
 #include "platform/Files.h"
+#include "support/ImageBuilder.h"
+#include "support/Platform.h"
 
 TEST(InputFile, ReadsAtOffsetsAndRefusesReadsPastTheEnd) {
   ScratchFolder dir;
@@ -43,17 +45,7 @@ TEST(InputFile, MissingFilesAndFoldersCannotBeRead) {
 TEST(Files, LastWriteTimeIsTheLocalTimeTheFileWasStampedWith) {
   ScratchFolder dir;
   const std::string path = dir.Write("dated", "x");
-  std::tm local{};
-  local.tm_year = 2011 - 1900;
-  local.tm_mon = 2;   // March
-  local.tm_mday = 14;
-  local.tm_hour = 15;
-  local.tm_min = 9;
-  local.tm_sec = 26;
-  local.tm_isdst = -1;
-  const timespec stamp{std::mktime(&local), 0};
-  const timespec times[2] = {stamp, stamp};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  SetLastWriteTime(path, 2011, 3, 14, 15, 9, 26);
 
   const std::optional<LocalTime> written = files::LastWriteTime(path);
 
@@ -72,15 +64,19 @@ TEST(Files, ListFolderShowsHiddenEntriesAndMarksFolders) {
   dir.Write("PLAIN.COM", "x");
   dir.Write(".hidden", "x");
   std::filesystem::create_directory(dir.File("SUB"));
+  std::set<std::pair<std::string, bool>> expected{{".hidden", false}, {"PLAIN.COM", false}, {"SUB", true}};
+#if KRV_POSIX_FIXTURES
+  // Symbolic links to folders need a right of their own on Windows: POSIX only.
   std::filesystem::create_directory_symlink(dir.File("SUB"), dir.File("LINKED"));
+  expected.insert({"LINKED", true});
+#endif
 
   const auto entries = files::ListFolder(dir.Path());
 
   ASSERT_TRUE(entries.has_value());
   std::set<std::pair<std::string, bool>> seen;
   for (const files::FolderEntry& entry : *entries) seen.insert({entry.name, entry.isFolder});
-  EXPECT_EQ(seen, (std::set<std::pair<std::string, bool>>{
-                      {".hidden", false}, {"LINKED", true}, {"PLAIN.COM", false}, {"SUB", true}}));
+  EXPECT_EQ(seen, expected);
   EXPECT_FALSE(files::ListFolder(dir.File("missing")).has_value());
 }
 

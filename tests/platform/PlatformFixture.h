@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DocumentBase.h"
+#include "platform/Paths.h"
 #include "support/RecordingHost.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -21,9 +22,8 @@ inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "krv-platform-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    m_path = pattern;
+    m_path = files::MakeScratchFolder("krv-platform-");
+    if (m_path.empty()) throw std::runtime_error("no scratch folder");
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -48,7 +48,7 @@ class ScratchFolder {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(files::TextOf(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }

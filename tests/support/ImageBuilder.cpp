@@ -9,6 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -170,9 +175,8 @@ bool ImageBuilder::LoadInto(CCAR& car, bool withDirectory) const {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "krv-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  m_path = pattern;
+  m_path = files::MakeScratchFolder("krv-test-");
+  if (m_path.empty()) throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -201,11 +205,21 @@ void SetLastWriteTime(const std::string& path, int year, int month, int day, int
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;   // let the zone's rules decide
+#ifdef _WIN32
+  // The zone's rules as the system has them, which the programs read times by too.
+  const std::optional<FileTime> moment = FileTimeOf({year, month, day, hour, minute, second});
+  if (!moment) throw std::runtime_error("no such time for " + path);
+  const auto when = std::chrono::system_clock::from_time_t(static_cast<std::time_t>(moment->seconds));
+  std::error_code error;
+  std::filesystem::last_write_time(files::PathOf(path), std::chrono::file_clock::from_sys(when), error);
+  if (error) throw std::system_error(error, "cannot set the time of " + path);
+#else
   const std::time_t when = std::mktime(&local);
   const timespec times[2] = {{when, 0}, {when, 0}};
   if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
     throw std::system_error(errno, std::generic_category(), "cannot set the time of " + path);
   }
+#endif
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Cross-builds KRV Imager for 64-bit Windows on Debian and tests it under Wine.
+#
+#   bash scripts/windows.sh          everything: krvtool.exe and the Qt-free tests under Wine,
+#                                    Qt 6 for Windows from Debian's qt6-base source (cached in
+#                                    build-windows/qt-*), krvimage.exe started under Wine on Xvfb,
+#                                    and build-windows/krv-imager-VERSION-win64.zip
+#   bash scripts/windows.sh --ci     krvtool.exe, the core and their tests under Wine only
+#                                    (building Qt for Windows takes longer than CI can give)
+#   bash scripts/windows.sh --qt     only the Qt build (to start it early; it is reused after)
+#
+# KRV_JOBS sets the build jobs (default: the processor count).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=all
+case "${1:-}" in
+  "") ;;
+  --ci) mode=ci ;;
+  --qt) mode=qt ;;
+  *) echo "usage: bash scripts/windows.sh [--ci | --qt]" >&2; exit 2 ;;
+esac
+jobs=${KRV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+out=$root/build-windows
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$out"
+
+# --- what the build needs -------------------------------------------------------------------
+install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+          libz-mingw-w64-dev googletest wine wine64 zlib1g-dev)
+if [ "$mode" != ci ]; then
+  packages+=(qt6-base-dev qt6-base-dev-tools dpkg-dev xvfb xauth zip unzip perl python3)
+fi
+install_packages "${packages[@]}"
+
+# --- Qt 6 for Windows -----------------------------------------------------------------------
+# Built from Debian's own qt6-base source: Core, Gui, Widgets and the Windows platform plugin,
+# shared, against the host's Qt tools (moc, rcc, uic of qt6-base-dev). Debian's tarball lacks
+# the wintab headers, so tablet events are off.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/+.*//; s/-.*//')
+qt_prefix=$out/qt-$qt_version-win64
+
+build_qt() {
+  if [ -f "$qt_prefix/.complete" ]; then
+    echo "Qt $qt_version for Windows: reusing $qt_prefix"
+    return 0
+  fi
+  local src_root=$out/qt-source qt_build=$out/qt-build
+  # The machine's apt sources may list binary packages only: a source list of the build's own,
+  # with the same addresses and suites as the deb entries.
+  local list=/etc/apt/sources.list.d/krv-imager-deb-src.sources
+  if ! ls "$src_root"/qt6-base-*/CMakeLists.txt >/dev/null 2>&1; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ] && [ ! -f "$list" ]; then
+      [ "$(id -u)" -eq 0 ] || { echo "adding $list needs root" >&2; exit 1; }
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           /(^|\n)Types:[^\n]*(^| )deb( |\n|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+        /etc/apt/sources.list.d/debian.sources >"$list"
+      apt-get update -q
+    fi
+    rm -rf "$src_root" && mkdir -p "$src_root"
+    (cd "$src_root" && apt-get source -q "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")
+  fi
+  local src
+  src=$(ls -d "$src_root"/qt6-base-*/ | head -1)
+  echo "Qt $qt_version for Windows: building from $src into $qt_prefix"
+  # A build folder left by an earlier try is reused, with its settings made anew.
+  rm -rf "$qt_prefix" "$qt_build/CMakeCache.txt"
+  cmake -S "$src" -B "$qt_build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_tabletevent=OFF \
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_vulkan=OFF -DFEATURE_jpeg=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_freetype=OFF \
+    >"$out/qt-configure.log" 2>&1 || { tail -n 40 "$out/qt-configure.log"; exit 1; }
+  cmake --build "$qt_build" -j "$jobs" >"$out/qt-build.log" 2>&1 || { grep -m 20 -B 2 -A 10 "error" "$out/qt-build.log" | head -n 80; exit 1; }
+  cmake --install "$qt_build" >"$out/qt-install.log" 2>&1
+  touch "$qt_prefix/.complete"
+}
+
+if [ "$mode" = qt ]; then
+  build_qt
+  exit 0
+fi
+
+# --- Wine -----------------------------------------------------------------------------------
+wine=wine
+for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
+  if [ -n "$candidate" ] && [ -x "$candidate" ]; then wine=$candidate; break; fi
+done
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Wine: making the prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# --- krvtool.exe and the Qt-free tests ------------------------------------------------------
+echo "== Windows: krvtool.exe and the core's tests"
+core=$out/core
+cmake -S . -B "$core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DKRV_BUILD_GUI=OFF "${launcher[@]}" >"$out/core-configure.log" 2>&1 || { cat "$out/core-configure.log"; exit 1; }
+cmake --build "$core" -j "$jobs" >"$out/core-build.log" 2>&1 || { grep -A 8 "error" "$out/core-build.log" | head -n 60; exit 1; }
+for program in "$core"/test_*.exe; do
+  name=$(basename "$program" .exe)
+  if ! (cd "$core" && "$wine" "$program" --gtest_brief=1 >"$out/$name.log" 2>&1); then
+    tail -n 40 "$out/$name.log"
+    echo "$name failed under Wine" >&2
+    exit 1
+  fi
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
+  echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped (POSIX-only fixtures)"
+done
+
+# The same table of krvtool commands with the Linux build and under Wine: the same bytes.
+native=$out/native
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_GUI=OFF -DKRV_BUILD_TESTS=OFF \
+  "${launcher[@]}" >"$out/native-configure.log" 2>&1 || { cat "$out/native-configure.log"; exit 1; }
+cmake --build "$native" -j "$jobs" --target krvtool write_seed_corpus >"$out/native-build.log" 2>&1 ||
+  { tail -n 40 "$out/native-build.log"; exit 1; }
+rm -rf "$out/seeds" && "$native/write_seed_corpus" "$out/seeds"
+KRV_WINE=$wine bash tests/windows/compare-krvtool.sh "$native/krvtool" "$core/krvtool.exe" \
+  "$out/seeds/image_load/type1" "$out/compare"
+
+if [ "$mode" = ci ]; then
+  exit 0
+fi

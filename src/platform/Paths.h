@@ -1,0 +1,40 @@
+#pragma once
+// Paths as the programs hold them, in UTF-8 strings, and as std::filesystem holds them. On
+// Linux a path's bytes pass as they are; on Windows, where std::filesystem::path is UTF-16 and
+// its narrow strings would go through the code page, they are converted as UTF-8.
+#include <filesystem>
+#include <string>
+
+namespace files {
+
+inline std::filesystem::path PathOf(const std::string& text) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+  return std::filesystem::path(text);
+#endif
+}
+
+inline std::string TextOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+#else
+  return path.string();
+#endif
+}
+
+// `name` inside `folder`.
+inline std::string JoinPath(const std::string& folder, const std::string& name) {
+  return TextOf(PathOf(folder) / PathOf(name));
+}
+
+// Whether this process may write the file or folder `path` names, by its effective user (Linux)
+// or by its read-only attribute (Windows, where a folder's access list decides and is not asked).
+bool MayWrite(const std::string& path);
+
+// Makes a new, empty folder of this process's own in the system's folder for temporary files,
+// its name starting with `prefix`; empty when none can be made.
+std::string MakeScratchFolder(const std::string& prefix);
+
+}  // namespace files

@@ -1,0 +1,124 @@
+// The process's start, standard streams and their names on Windows.
+#include "platform/Process.h"
+
+#include "platform/win32/Win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "image/Clock.h"
+#include "platform/Paths.h"
+
+namespace {
+// The local time of a moment by the system's time zone, as a C broken-down time: the C
+// runtime's localtime would read the TZ variable by rules of its own.
+std::tm SystemLocalTime(std::int64_t seconds) {
+  const FILETIME moment = win32::ToFileTime(seconds, 0);
+  SYSTEMTIME utc{}, local{};
+  std::tm parts{};
+  if (!::FileTimeToSystemTime(&moment, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return parts;
+  }
+  parts.tm_year = local.wYear - 1900;
+  parts.tm_mon = local.wMonth - 1;
+  parts.tm_mday = local.wDay;
+  parts.tm_hour = local.wHour;
+  parts.tm_min = local.wMinute;
+  parts.tm_sec = local.wSecond;
+  parts.tm_wday = local.wDayOfWeek;
+  return parts;
+}
+}  // namespace
+
+namespace process {
+
+void StartTool() {
+  // Text mode would turn every line feed of an image or a listing into CR LF.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  // A console shows the UTF-8 of names and messages as it is written.
+  ::SetConsoleOutputCP(CP_UTF8);
+  SetLocalTimeConversion(SystemLocalTime);
+}
+
+void StartEditor() { SetLocalTimeConversion(SystemLocalTime); }
+
+std::vector<std::string> Arguments(int, char**) {
+  // The C runtime's argv went through the code page, which loses every character outside it.
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(win32::Utf8(wide[i], wcslen(wide[i])));
+  ::LocalFree(wide);
+  return args;
+}
+
+bool StandardInputIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool NamesStandardInput(const std::string& path) { return path == "-"; }
+
+bool NamesADescriptor(const std::string& path) { return NamesStandardInput(path); }
+
+bool StandardOutputIsFileOf(const std::string& path) {
+  win32::Facts output, input;
+  if (!win32::FactsOf(::GetStdHandle(STD_OUTPUT_HANDLE), output) || output.kind != win32::Facts::Kind::Regular) {
+    return false;
+  }
+  if (NamesStandardInput(path)) {
+    if (!win32::FactsOf(::GetStdHandle(STD_INPUT_HANDLE), input)) return false;
+  } else {
+    const HANDLE handle = win32::OpenForFacts(path);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = win32::FactsOf(handle, input);
+    ::CloseHandle(handle);
+    if (!known) return false;
+  }
+  return input.kind == win32::Facts::Kind::Regular && input.volume == output.volume && input.index == output.index;
+}
+
+bool IsPipe(const std::string& path) {
+  // Named pipes live under \\.\pipe\; opening one to look at it would take a client's place.
+  return path.size() > 9 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+         path[2] == '.' && (path.compare(4, 5, "pipe\\") == 0 || path.compare(4, 5, "pipe/") == 0);
+}
+
+const char* EndOfInputKey() { return "Ctrl+Z and Enter"; }
+
+}  // namespace process
+
+namespace files {
+
+bool MayWrite(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(win32::Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+std::string MakeScratchFolder(const std::string& prefix) {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  const std::string base = win32::Utf8(folder, length);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = base + prefix + std::to_string(::GetCurrentProcessId()) + "-" +
+                             std::to_string(::GetTickCount64() + static_cast<unsigned>(attempt));
+    if (::CreateDirectoryW(win32::Wide(path).c_str(), nullptr)) return path;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return {};
+  }
+  return {};
+}
+
+}  // namespace files

@@ -1,0 +1,69 @@
+#pragma once
+// What the Windows implementation of the platform layer shares: UTF-8 and UTF-16 conversion,
+// error texts, handles kept in the int of the portable interfaces, and a file's facts.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "image/ByteIo.h"
+
+struct FileStamp;
+struct LocalTime;
+
+namespace win32 {
+
+// UTF-8 to UTF-16 and back; bytes that are not UTF-8 become U+FFFD.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const wchar_t* wide, std::size_t length);
+inline std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), wide.size()); }
+
+// The text of a Windows error code. The common ones read as their POSIX counterparts read on
+// Linux ("No such file or directory"), so that a message is the same on both systems.
+std::string ErrorText(DWORD error);
+inline std::string LastErrorText() { return ErrorText(::GetLastError()); }
+// Whether an error code says the path names nothing.
+inline bool IsNotFound(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
+// Handles travel in the int of the portable interfaces: Windows uses only the low 32 bits of
+// a kernel handle, so that a 64-bit process may truncate it and sign-extend it back.
+inline int ToInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
+inline HANDLE ToHandle(int value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
+
+// Every open of ours shares reading, writing and deleting with everyone, so that no handle of
+// ours stands in the way of another program, nor of our own rename over the file.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What the file system tells about an open file.
+struct Facts {
+  enum class Kind { Regular, Folder, Pipe, Device };
+  Kind kind = Kind::Regular;
+  std::uint64_t volume = 0, index = 0;   // its identity
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;   // since 1970 UTC
+  std::int64_t createdSeconds = 0;
+  DWORD attributes = 0;
+};
+// The facts of an open handle; false with the error left in GetLastError.
+bool FactsOf(HANDLE handle, Facts& facts);
+// Opens `path` for its facts only (no access to its bytes), following links unless `noFollow`.
+// INVALID_HANDLE_VALUE with GetLastError on failure.
+HANDLE OpenForFacts(const std::string& path, bool noFollow = false);
+FileStamp StampOf(const Facts& facts);
+
+// A moment of the file system (100 ns steps since 1601) and seconds since 1970 with nanoseconds.
+void FromFileTime(const FILETIME& time, std::int64_t& seconds, std::int64_t& nanoseconds);
+FILETIME ToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+// The local time of a moment by the system's time zone rules, never by the C runtime's.
+LocalTime LocalTimeOfMoment(std::int64_t seconds);
+
+}  // namespace win32
