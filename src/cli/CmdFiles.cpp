@@ -72,8 +72,11 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   try {
     folder.emplace(folderPath, false);
   } catch (const FileError&) {
+    // "out/" names the link "out" as much as "out" does.
+    std::string bare = folderPath;
+    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
     std::error_code ignored;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(files::PathOf(folderPath), ignored))) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(files::PathOf(bare), ignored))) {
       host.Fail(folderPath + " is a symbolic link: nothing extracted");
     } else {
       host.Fail(folderPath + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
@@ -358,8 +361,10 @@ Command ExtractCommand() {
            "name is refused. A file written earlier in the same run is never\n"
            "overwritten: an entry that gives the same PC name (in any letter case) is\n"
            "written as MENU-2.COM, the first such name that DIR does not hold, and the\n"
-           "command says so. A missing DIR is created. --text turns each 0x9B line end\n"
-           "into a line feed, as cat --text does. The image is not changed.",
+           "command says so. A missing DIR is created. No link is followed: a DIR that\n"
+           "is a symbolic link is refused, and so is a link at a file's name in DIR,\n"
+           "--force or not. --text turns each 0x9B line end into a line feed, as\n"
+           "cat --text does. The image is not changed.",
            {{"directory", 'd', true, "DIR", "the folder to write to; created when missing"},
             {"all", 0, false, "", "extract every file of the directory"},
             {"force", 0, false, "", "overwrite existing PC files"},

@@ -1,5 +1,6 @@
 // insert, rm, extract and edit against the built krvtool.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -458,6 +459,19 @@ TEST_F(FileToolTest, CatAndExtractGiveTheBytesOrTheTextWithLineFeeds) {
 }  // namespace
 
 namespace {
+// extract follows no link: a DIR that is one is refused whole, as a link at a file's name is.
+TEST_F(FileToolTest, ExtractRefusesAFolderThatIsALink) {
+  const std::string image = Image("a.rom", StandardImage());
+  std::filesystem::create_directories(dir.File("elsewhere"));
+  ASSERT_EQ(::symlink("elsewhere", dir.File("out").c_str()), 0);
+  for (const char* folder : {"out", "out/"}) {
+    const ToolResult result = Run({"extract", image, "--all", "-d", folder});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, std::string("krvtool: ") + folder + " is a symbolic link: nothing extracted\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere"))) << folder;
+  }
+}
+
 // A dry run writes nothing at all, so it needs no temporary file and no writable TMPDIR.
 TEST_F(FileToolTest, ADryRunNeedsNoTemporaryFolder) {
   const std::string image = Image("a.rom", StandardImage());
