@@ -67,7 +67,14 @@ bool CanOpenForReading(const std::string& path) {
   }
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) { return InputFile(path).ReadAll(); }
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  const InputFile file(path);
+  std::vector<std::uint8_t> bytes;
+  if (!file.IsOverLimit()) bytes = file.ReadAll();
+  // Never the first part of a longer file, taken for the whole.
+  if (file.IsOverLimit() || bytes.size() > file.Limit()) throw FileError(path, "The file is too large.");
+  return bytes;
+}
 
 std::optional<LocalTime> LastWriteTime(const std::string& path) {
   struct stat info {};

@@ -109,7 +109,7 @@ std::string ResolvedPath(const std::string& path);
 // Whether `path` names a regular file (links followed) that this process can open for reading.
 bool CanOpenForReading(const std::string& path);
 // Every byte of a regular file, through one non-blocking open. Throws FileError (InputRefused
-// for anything that is not a regular file).
+// for anything that is not a regular file, "The file is too large." past kDefaultInputLimit).
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 std::optional<LocalTime> LastWriteTime(const std::string& path);             // local time
 // Writes to a temporary file beside `path` and renames it over `path` only after every byte is

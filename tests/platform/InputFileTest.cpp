@@ -109,6 +109,12 @@ TEST(InputFile, ARegularFileIsReadToItsEndNotToTheLengthItSays) {
   EXPECT_EQ(file.Length(), 0u);
   EXPECT_EQ(file.ReadAll(), expected);
   EXPECT_EQ(files::ReadInput("/proc/self/environ", kDefaultInputLimit, false).bytes, expected);
+
+  // Read whole with no limit of the caller's, a file past the default one is refused, never cut.
+  ScratchFolder dir;
+  const std::string large = dir.Write("large", "x");
+  std::filesystem::resize_file(large, kDefaultInputLimit + 1);
+  EXPECT_THROW(files::ReadAll(large), FileError);
 }
 
 TEST(InputFile, AStreamIsReadToItsEnd) {
