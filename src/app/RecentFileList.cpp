@@ -22,7 +22,23 @@ void RecentFileList::ReadList() {
   }
 }
 
-void RecentFileList::WriteList() const {
+void RecentFileList::WriteList() {
+  m_settings.Refresh();
+  std::vector<std::string> merged;
+  auto listed = [&merged](const std::string& path) {
+    return std::find(merged.begin(), merged.end(), path) != merged.end();
+  };
+  for (const std::string& path : m_added) {
+    if (static_cast<int>(merged.size()) < m_size) merged.push_back(path);
+  }
+  for (int i = 0; i < m_size && static_cast<int>(merged.size()) < m_size; ++i) {
+    const auto stored = m_settings.GetString(kRecentSection, KeyOf(i));
+    if (!stored || stored->empty() || listed(*stored)) continue;
+    if (std::find(m_removed.begin(), m_removed.end(), *stored) != m_removed.end()) continue;
+    merged.push_back(*stored);
+  }
+  m_entries = std::move(merged);
+
   // Only what differs from the store is written: an unchanged list leaves the settings file
   // alone, so that ending the program costs no rewrite and no disk flush.
   for (int i = 0; i < m_size; ++i) {
@@ -47,6 +63,8 @@ std::string AbsolutePath(const std::string& path) {
 
 void RecentFileList::Remove(const std::string& path) {
   m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
+  m_added.erase(std::remove(m_added.begin(), m_added.end(), path), m_added.end());
+  m_removed.push_back(path);
 }
 
 void RecentFileList::Add(const std::string& given) {
@@ -55,6 +73,10 @@ void RecentFileList::Add(const std::string& given) {
   m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
   m_entries.insert(m_entries.begin(), path);
   if (static_cast<int>(m_entries.size()) > m_size) m_entries.resize(static_cast<std::size_t>(m_size));
+  m_added.erase(std::remove(m_added.begin(), m_added.end(), path), m_added.end());
+  m_added.insert(m_added.begin(), path);
+  if (static_cast<int>(m_added.size()) > m_size) m_added.resize(static_cast<std::size_t>(m_size));
+  m_removed.erase(std::remove(m_removed.begin(), m_removed.end(), path), m_removed.end());
 }
 
 std::string AbbreviatePath(const std::string& path, std::size_t maxLength) {

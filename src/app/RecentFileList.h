@@ -14,7 +14,10 @@ class RecentFileList {
   RecentFileList(SettingsStore& settings, int size);
 
   void ReadList();                        // from the settings store
-  void WriteList() const;                 // to the settings store; unused keys are removed
+  // To the settings store, merged with what it holds now: another editor may have changed the
+  // list since this one read it. The files this program opened come first, newest first, then
+  // the stored ones it did not remove; unused keys are removed. The list becomes that merge.
+  void WriteList();
   // Becomes the newest, as an absolute path, so that a start from another folder opens the
   // same file; a path is listed once.
   void Add(const std::string& path);
@@ -25,6 +28,8 @@ class RecentFileList {
   SettingsStore& m_settings;
   int m_size;
   std::vector<std::string> m_entries;
+  std::vector<std::string> m_added;     // what this program added, newest first
+  std::vector<std::string> m_removed;   // what this program removed and did not add again
 };
 
 // A path shortened for a menu: the file name always stays; when the whole path is longer than

@@ -13,6 +13,9 @@ class SettingsStore {
   virtual std::optional<std::string> GetString(const std::string& section, const std::string& key) const = 0;
   virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
   virtual void Remove(const std::string& section, const std::string& key) = 0;
+  // Reads again what another program wrote to the store since (and writes what this one has
+  // not yet), so that a list two programs keep is merged, not overwritten.
+  virtual void Refresh() {}
 };
 
 class MemorySettings : public SettingsStore {

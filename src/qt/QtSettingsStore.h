@@ -18,6 +18,7 @@ class QtSettingsStore : public SettingsStore {
   std::optional<std::string> GetString(const std::string& section, const std::string& key) const override;
   void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
   void Remove(const std::string& section, const std::string& key) override;
+  void Refresh() override { m_settings->sync(); }
   void Sync() { m_settings->sync(); }
 
  private:

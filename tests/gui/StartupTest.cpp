@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
+#include "qt/Latin1.h"
+#include "qt/QtSettingsStore.h"
 #include "app/MenuResource.h"
 #include "platform/Files.h"
 
@@ -231,6 +233,53 @@ TEST(RecentFiles, OnlyAChangedListReachesTheStore) {
   RecentFileList reread(settings, kRecentFileCount);
   reread.ReadList();
   EXPECT_EQ(reread.Entries(), (std::vector<std::string>{"/b", "/c", "/a"}));
+}
+
+// Two editors open at the same time: what the first wrote when it ended is merged into the
+// list of the second, not overwritten by it; a file one of them found gone stays gone.
+TEST(RecentFiles, TwoEditorsEndingOneAfterTheOtherKeepTheFilesOfBoth) {
+  EnsureApplication();
+  TempDir dir;
+  for (const char* name : {"a1", "a2", "b1", "b2", "old"}) ImageBuilder().File("MENU    COM", 10).WriteTo(dir.File(std::string(name) + ".rom"));
+  RecordingHost host;
+  MemorySettings settings;
+  settings.WriteString(kRecentSection, "File1", dir.File("old.rom"));
+  settings.WriteString(kRecentSection, "File2", dir.File("gone.rom"));
+  CKRVImageApp first(host, settings);
+  CKRVImageApp second(host, settings);
+  ASSERT_TRUE(first.InitInstance({dir.File("a1.rom")}));
+  ASSERT_TRUE(second.InitInstance({dir.File("b1.rom")}));
+  EXPECT_TRUE(first.OpenDocumentFile(dir.File("a2.rom")));
+  // The second finds a listed file gone, which takes it off the list.
+  ASSERT_EQ(second.RecentFiles().Entries().back(), dir.File("gone.rom"));
+  second.OnOpenRecentFile(2);
+  ASSERT_EQ(second.RecentFiles().Entries().size(), 2u);
+  EXPECT_TRUE(second.OpenDocumentFile(dir.File("b2.rom")));
+  first.ExitInstance();
+  second.ExitInstance();
+
+  RecentFileList stored(settings, kRecentFileCount);
+  stored.ReadList();
+  EXPECT_EQ(stored.Entries(), (std::vector<std::string>{dir.File("b2.rom"), dir.File("b1.rom"), dir.File("a2.rom"),
+                                                        dir.File("a1.rom"), dir.File("old.rom")}));
+}
+
+// The editor's own store sees, once refreshed, what another editor wrote to the same file.
+TEST(RecentFiles, TheSettingsFileIsReadAgainBeforeTheListIsMerged) {
+  EnsureApplication();
+  TempDir dir;
+  const QString ini = FromPath(dir.File("settings.ini"));
+  QtSettingsStore mine(ini);
+  EXPECT_FALSE(mine.GetString(kRecentSection, "File1"));
+  {
+    QtSettingsStore other(ini);
+    other.WriteString(kRecentSection, "File1", "/other.rom");
+    other.Sync();
+  }
+  RecentFileList list(mine, kRecentFileCount);
+  list.Add("/mine.rom");
+  list.WriteList();
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/mine.rom", "/other.rom"}));
 }
 
 TEST(RecentFiles, MenuTextsAreShortenedToThirtyCharactersKeepingTheName) {
