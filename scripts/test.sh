@@ -20,7 +20,7 @@ grep -h "^fault injection: \|^kill test: " build/Testing/Temporary/LastTest.log 
 
 echo "== package"
 package=$(bash scripts/package.sh)
-bash tests/install/check-package.sh "$package" build/demo/demo.rom
+bash tests/install/check-package.sh "$package"
 
 echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_SANITIZE=ON -DKRV_BUILD_GUI=OFF >/dev/null

@@ -1,4 +1,5 @@
 // Commands on whole images: build, sync, kernel, retarget, allocate and new.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -197,6 +198,55 @@ int RunSync(const ParsedArgs& args, CliHost& host) {
   return session.Finish(false);
 }
 
+// --- kernel files ---
+// Where a real kernel comes from, for the messages that refuse a file as one.
+constexpr const char* kKernelSource = "a kernel is taken from a KorvanDOS X image you already have";
+
+// Why the file at `path` holds no kernel, when that can be told from the file itself: it cannot be
+// opened, it is empty, every byte of it is the same (an erased or blank file, which the editor
+// would take as an image of type 0 by its length alone), or it holds the magic "KRV" neither at
+// its start nor where the last bank of a type 2 image starts. A stream is not looked at: it
+// can be read once only, by the import itself.
+std::optional<std::string> NoKernelReason(const std::string& path, const InputRules& rules) {
+  if (IsStream(path)) return std::nullopt;
+  try {
+    const InputFile file(path, rules);
+    const std::uint64_t length = file.Length();
+    if (length == 0) return "the file is empty";
+    if (length > rules.limit) return std::nullopt;   // the import says why
+    const std::vector<std::uint8_t> bytes = file.ReadAll();
+    if (std::all_of(bytes.begin(), bytes.end(), [&bytes](std::uint8_t byte) { return byte == bytes.front(); })) {
+      return Format("every byte is 0x%02X, as in an erased or blank file", bytes.front());
+    }
+    const auto magicAt = [&bytes](std::size_t at) {
+      return at + kImageMagicSize <= bytes.size() && std::equal(kImageMagic, kImageMagic + kImageMagicSize, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (bytes.size() != kType0ImageSize && !magicAt(0) && (bytes.size() < kBankSize || !magicAt(bytes.size() - kBankSize))) {
+      return "it holds \"KRV\" neither at its start nor 8192 bytes before its end, where an image has it";
+    }
+  } catch (const InputRefused& refused) {
+    return refused.GetReason() == InputRefused::Reason::NotRegular ? "it is not a regular file" : "it holds nothing to read";
+  } catch (const FileError& error) {
+    return "it cannot be read: " + std::string(error.what());
+  }
+  return std::nullopt;
+}
+
+// Imports the kernel of `path` into the document, as the editor's Update KRV kernel does; a file
+// that is no kernel is refused naming it and saying why.
+bool ImportKernel(CKRVImageDoc& doc, CliHost& host, const std::string& path, std::uint8_t lastBank) {
+  const std::optional<std::string> why = NoKernelReason(path, doc.kernelFileInput);
+  const std::string text = Printable(path) + ": no kernel: " + why.value_or("") + "; " + kKernelSource;
+  // A blank file of 64 KB would pass for an image of type 0: refused before the import.
+  if (why && why->rfind("every byte", 0) == 0) {
+    host.Fail(text);
+    return false;
+  }
+  if (doc.UpdateKernel(path, lastBank) == 1) return true;
+  if (why) host.Note(text);
+  return false;
+}
+
 // --- kernel ---
 int RunKernel(const ParsedArgs& args, CliHost& host) {
   std::uint8_t lastBank = 0;
@@ -215,7 +265,7 @@ int RunKernel(const ParsedArgs& args, CliHost& host) {
   CKRVImageDoc& doc = session.doc;
   doc.kernelFileInput = {true, kImageStreamLimit, &session.locks};
   if (!session.Open()) return kExitFailure;
-  if (doc.UpdateKernel(args.positional[1], lastBank) != 1) return session.Finish(true);
+  if (!ImportKernel(doc, host, args.positional[1], lastBank)) return session.Finish(true);
   doc.SetModifiedFlag(true);
   ReportRemoved(host, session.before, doc.m_car, "beyond the new last bank");
   return session.Finish(false);
@@ -329,7 +379,7 @@ int RunNew(const ParsedArgs& args, CliHost& host) {
   doc.kernelFileInput = {true, kImageStreamLimit, &locks};
   ApplySavePolicy(host, args);
   const Snapshot before = TakeSnapshot(doc.m_car);
-  if (doc.UpdateKernel(*kernel, lastBank) != 1) {
+  if (!ImportKernel(doc, host, *kernel, lastBank)) {
     host.Note("nothing written");
     return kExitFailure;
   }
@@ -428,7 +478,14 @@ Command AllocateCommand() {
 Command NewCommand() {
   return {{"new", "--kernel KERNEL -o OUT [--size KB]", "make an empty image",
            "Makes a new image with the kernel of KERNEL and an empty directory, of\n"
-           "KERNEL's size or of --size KB (a multiple of 8, from 128 to 2040).",
+           "KERNEL's size or of --size KB (a multiple of 8, from 128 to 2040).\n"
+           "KERNEL is a KorvanDOS X image you already have, such as one read from your\n"
+           "cartridge: its kernel banks are copied, its files are not. The demo image\n"
+           "installed with krvtool (/usr/share/krv-imager/demo.rom from the package)\n"
+           "holds a made-up placeholder kernel that runs on no machine: an image made\n"
+           "from it is for trying krvtool out. A file that is no kernel (empty, every\n"
+           "byte the same, no \"KRV\" where an image has it) is refused, naming it and\n"
+           "saying why.",
            {{"kernel", 0, true, "KERNEL", "the image to take the kernel from"}, SizeOption("the size of the image in KB"),
             OutputOption(true), DryRunOption(), WaitOption()},
            0, 0},

@@ -195,21 +195,41 @@ TEST_F(ImageToolTest, KernelImportsTheLayoutAndSizeOrFailsUnchanged) {
   EXPECT_EQ(Run({"kernel", image, "k31.rom", "--last-bank", "15"}).status, 0);
   EXPECT_EQ(Bytes(image).size(), k128K);
 
+  // A file that is no kernel is named, with why, after the editor's own message where it has one.
+  PcFile("text.txt", "DEVICE=RAMDISK\r\n");
+  PcFile("empty.rom", "");
+  PcFile("zeros.rom", std::string(k256K, '\0'));
+  PcFile("zeros64.rom", std::string(65536, '\0'));   // would pass for type 0 by its length alone
+  const std::string source = "; a kernel is taken from a KorvanDOS X image you already have\n";
   struct Case {
     const char* kernel;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
-      {"notes.txt", "krvtool: Bad kernel file !\n"},
-      {"none.rom", "krvtool: Error opening kernel file none.rom!\n"},
+      {"text.txt", "krvtool: Bad kernel file !\nkrvtool: text.txt: no kernel: it holds \"KRV\" neither at its start "
+                   "nor 8192 bytes before its end, where an image has it" + source},
+      {"notes.txt", "krvtool: notes.txt: no kernel: every byte is 0x78, as in an erased or blank file" + source},
+      {"zeros.rom", "krvtool: zeros.rom: no kernel: every byte is 0x00, as in an erased or blank file" + source},
+      {"zeros64.rom", "krvtool: zeros64.rom: no kernel: every byte is 0x00, as in an erased or blank file" + source},
+      {"empty.rom", "krvtool: Bad kernel file !\nkrvtool: empty.rom: no kernel: the file is empty" + source},
+      {"/dev/null", "krvtool: Error opening kernel file /dev/null!\nkrvtool: /dev/null: no kernel: it is not a "
+                    "regular file" + source},
+      {"none.rom", "krvtool: Error opening kernel file none.rom!\nkrvtool: none.rom: no kernel: it cannot be read: No "
+                   "such file or directory" + source},
       {"tight.rom", "krvtool: b.rom: Kernel bank 0 does not fit !\n"},
   };
   const std::string fixed = Image("b.rom", StandardImage());
   for (const Case& c : cases) {
     const ToolResult result = Run({"kernel", fixed, c.kernel});
     EXPECT_EQ(result.status, 1) << c.kernel;
-    EXPECT_EQ(result.err, std::string(c.message) + "krvtool: nothing written\n");
+    EXPECT_EQ(result.err, c.message + "krvtool: nothing written\n");
     EXPECT_EQ(Bytes(fixed), StandardImage().Build()) << c.kernel;
+    // new refuses the same files the same way, and makes no image.
+    if (std::string(c.kernel) == "tight.rom") continue;
+    const ToolResult made = Run({"new", "--kernel", c.kernel, "-o", "new.rom"});
+    EXPECT_EQ(made.status, 1) << c.kernel;
+    EXPECT_EQ(made.err, c.message + "krvtool: nothing written\n");
+    EXPECT_FALSE(Exists("new.rom")) << c.kernel;
   }
   EXPECT_EQ(Run({"kernel", fixed, "k31.rom", "--last-bank", "255"}).status, 2);
 }
