@@ -3,6 +3,8 @@
 #include "document/KRVImageDoc.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "image/Listing.h"
 #include "platform/Files.h"
@@ -71,8 +73,41 @@ bool CKRVImageDoc::OpenLoadedImage(CCAR& loaded, LoadResult result, const ByteSo
   return OpenDocumentFrom(file, path, stamp);
 }
 
+namespace {
+// Hands the image on and keeps the directory header it carries: the date a save gives it.
+class HeaderTap : public ByteSink {
+ public:
+  HeaderTap(ByteSink& sink, std::size_t headerOffset) : m_sink(sink), m_offset(headerOffset) {}
+  void Write(std::span<const std::uint8_t> bytes) override {
+    Look(bytes);
+    m_sink.Write(bytes);
+  }
+  void Adopt(std::vector<std::uint8_t>&& bytes) override {
+    Look(bytes);
+    m_sink.Adopt(std::move(bytes));
+  }
+  std::uint64_t Length() const override { return m_sink.Length(); }
+  const std::optional<CCARFile>& Header() const { return m_header; }
+
+ private:
+  void Look(std::span<const std::uint8_t> bytes) {
+    // The image is written in one piece; a piece that does not begin it holds no header.
+    if (m_sink.Length() != 0 || bytes.size() < m_offset + kEntrySize) return;
+    CCARFile header;
+    CCAR::ParseEntry(bytes.data() + m_offset, header);
+    m_header = header;
+  }
+
+  ByteSink& m_sink;
+  std::size_t m_offset;
+  std::optional<CCARFile> m_header;
+};
+}  // namespace
+
 void CKRVImageDoc::StoreDocument(ByteSink& sink) {
-  if (!m_car.Save(sink) || sink.Length() != m_car.GetImageSize()) throw ArchiveError();
+  HeaderTap tap(sink, m_car.DirectoryOffset());
+  if (!m_car.Save(tap) || sink.Length() != m_car.GetImageSize()) throw ArchiveError();
+  m_storedHeader = tap.Header();
 }
 
 bool SaveDrops(const CCAR& car, const CCARFile& file) { return file.bank == kNoBank || file.bank > car.GetLastBank(); }
@@ -97,7 +132,10 @@ bool CKRVImageDoc::ConfirmSave() {
 }
 
 bool CKRVImageDoc::OnSaveDocument(const std::string& path) {
+  m_storedHeader.reset();
   if (!DocumentBase::OnSaveDocument(path)) return false;
+  // The image now dates from this save, as the file says; the next one dates it again.
+  if (m_storedHeader) m_car.SetHeader(*m_storedHeader);
   m_history.MarkSaved(m_car);
   return true;
 }

@@ -153,6 +153,7 @@ class CKRVImageDoc : public DocumentBase {
   CCAR* m_loaded = nullptr;
   LoadResult m_loadedResult = LoadResult::Loaded;
   bool m_nameSortHeldBack = false;   // files were appended unsorted during a held run
+  std::optional<CCARFile> m_storedHeader;   // the directory header the last store wrote
   NameIndex m_runNames;              // the names of the list during a held run
 };
 

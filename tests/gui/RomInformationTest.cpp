@@ -19,6 +19,7 @@
 #include "qt/Latin1.h"
 #include "dialogs/BankMapWidget.h"
 #include "dialogs/Statistics.h"
+#include "image/DirectoryFormat.h"
 #include "document/BankMapColours.h"
 #include "view/ViewFileDlg.h"
 
@@ -63,6 +64,38 @@ TEST(RomInformation, AnImageNamedRelativelyIsShownAndAskedAboutByItsFullPath) {
   editor.host.Answer(MsgId::SaveChanges, Answer::Cancel);
   editor.Frame().close();
   EXPECT_EQ(editor.host.Texts(), std::vector<std::string>{"Save changes to " + full + "?"});
+}
+
+// After a save, "Created:" shows the date the save gave the image, as the file now holds it.
+TEST(RomInformation, CreatedShowsTheDateOfTheLastSave) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir, ImageBuilder().File("MENU    COM", 100));
+  editor.Doc().m_car.headerTime = 1700000000;   // the save's moment, so that it differs from the file's
+  editor.Doc().SetModifiedFlag(true);
+  editor.Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.Frame()));
+  editor.View().setFocus();
+  QTest::keySequence(&editor.View(), QKeySequence("Ctrl+S"));
+  ASSERT_FALSE(editor.Doc().IsModified());
+
+  CKRVImageDoc saved(editor.host);
+  ASSERT_TRUE(saved.OpenDocumentFile(dir.File("a.rom")));
+  const QString written = FromLatin1(CreatedText(saved.m_car.Header()));
+  QString shown;
+  editor.View().runModal = [&](QDialog& dialog) {
+    for (const auto& [label, value] : PageFields(dynamic_cast<CStatistics&>(dialog).Tabs()->widget(0))) {
+      if (label == "Created:") shown = value;
+    }
+    return int(QDialog::Rejected);
+  };
+  editor.Frame().OnCommand(cmd::kRomInfo);
+  EXPECT_EQ(shown.toStdString(), written.toStdString());
+  EXPECT_EQ(written.toStdString(), CreatedText([] {
+              CCARFile header;
+              StampUtc(header, 1700000000);
+              return header;
+            }()));
 }
 
 TEST(RomInformation, ThreeTabsWithTheTotalsAndOneListItemPerBank) {
