@@ -202,6 +202,10 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
     host.Fail(*why);
     return true;
   }
+  // Typed at the terminal, the file ends where the user ends it: say how, as edit does.
+  if (path == kStandardInputPath && process::StandardInputIsTerminal()) {
+    host.Note(std::string("reading the PC file from standard input; end it with ") + process::EndOfInputKey());
+  }
   switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
     case InsertResult::Inserted:
     case InsertResult::Replaced:

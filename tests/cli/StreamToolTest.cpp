@@ -146,7 +146,8 @@ TEST_F(StreamToolTest, AStandardInputAtATerminalIsReadToItsEndLikeAPipe) {
   const Case cases[] = {
       {{"edit", image, "readme.txt", "-o", "edited.rom"}, 0,
        "krvtool: reading the new text from standard input; end it with Ctrl+D\n"},
-      {{"insert", image, "-", "--as", "typed.txt", "-o", "typed.rom"}, 0, ""},
+      {{"insert", image, "-", "--as", "typed.txt", "-o", "typed.rom"}, 0,
+       "krvtool: reading the PC file from standard input; end it with Ctrl+D\n"},
       {{"ls", "-"}, 1, "krvtool: -: not a KRV image\n"},   // read, and found to be no image
   };
   for (const Case& c : cases) {
