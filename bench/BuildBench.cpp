@@ -89,7 +89,7 @@ const std::vector<std::uint8_t>& EmptyLargestImage() {
 }
 
 void LoadEmpty(CKRVImageDoc& doc) {
-  if (!doc.m_car.Load(MemorySource(EmptyLargestImage()), true)) std::fputs("load failed\n", stderr);
+  if (!doc.m_car.Load(MemorySource(EmptyLargestImage()), true).Loaded()) std::fputs("load failed\n", stderr);
 }
 
 void PerFile(benchmark::State& state, int count) {
@@ -107,7 +107,7 @@ void InsertFiles(benchmark::State& state) {
     LoadEmpty(doc);
     state.ResumeTiming();
     for (int i = 0; i < count; ++i) {
-      if (!doc.InsertFile(pc.paths[static_cast<std::size_t>(i)], true)) state.SkipWithError("not inserted");
+      if (!doc.InsertFile(pc.paths[static_cast<std::size_t>(i)], true).file) state.SkipWithError("not inserted");
     }
     benchmark::DoNotOptimize(doc.m_car.GetFileCount());
   }
@@ -137,7 +137,7 @@ const std::vector<std::uint8_t>& FullImage() {
     SilentHost host;
     CKRVImageDoc doc(host);
     LoadEmpty(doc);
-    for (const std::string& path : Files().paths) doc.InsertFile(path, true);
+    for (const std::string& path : Files().paths) doc.InsertFile(path, true).file;
     MemorySink sink;
     doc.m_car.Save(sink);
     return sink.Take();
@@ -149,7 +149,7 @@ void LoadAndSaveFull(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = FullImage();
   for (auto _ : state) {
     CCAR car;
-    if (!car.Load(MemorySource(bytes), true)) state.SkipWithError("load failed");
+    if (!car.Load(MemorySource(bytes), true).Loaded()) state.SkipWithError("load failed");
     MemorySink sink;
     if (!car.Save(sink)) state.SkipWithError("save failed");
     benchmark::DoNotOptimize(sink.Bytes().data());

@@ -50,7 +50,7 @@ void LoadAndSave(benchmark::State& state) {
     CCAR car;
     car.SetMessageSink(&sink);
     MemorySource source(bytes);
-    if (!car.Load(source, true)) state.SkipWithError("load failed");
+    if (!car.Load(source, true).Loaded()) state.SkipWithError("load failed");
     MemorySink out;
     if (!car.Save(out)) state.SkipWithError("save failed");
     benchmark::DoNotOptimize(out.Bytes().data());
@@ -64,7 +64,7 @@ void LoadOnly(benchmark::State& state) {
   for (auto _ : state) {
     CCAR car;
     MemorySource source(bytes);
-    benchmark::DoNotOptimize(car.Load(source, true));
+    benchmark::DoNotOptimize(car.Load(source, true).Loaded());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

@@ -122,7 +122,7 @@ void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
       disk.Put(path, in.Bytes(in.Word() % 9000));
       std::optional<std::string> romName;
       if (in.Byte() % 2) romName = in.Text(in.Byte() % 14);
-      doc.InsertFileWithOutcome(path, in.Byte() % 2 == 0, romName);
+      doc.InsertFile(path, in.Byte() % 2 == 0, romName);
       break;
     }
     case 1:   // remove, where the Remove command would

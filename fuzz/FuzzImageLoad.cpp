@@ -30,7 +30,7 @@ void CheckListingLoad(const MemorySource& source, const CCAR& whole, LoadResult 
   SilentSink sink;
   CCAR listed;
   listed.SetMessageSink(&sink);
-  if (listed.TryLoad(source, true, FileBytes::LeftOut) != result) Fail("the result", -1);
+  if (listed.Load(source, true, FileBytes::LeftOut).result != result) Fail("the result", -1);
   if (result != LoadResult::Loaded && result != LoadResult::NoFiles && result != LoadResult::NoDirectory) return;
   if (listed.GetType() != whole.GetType() || listed.GetLastBank() != whole.GetLastBank()) Fail("the layout", -1);
   if (listed.kernelFree0 != whole.kernelFree0 || listed.kernelFree3 != whole.kernelFree3) Fail("the kernel space", -1);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CCAR car;
   car.SetMessageSink(&sink);
   const MemorySource source(std::span<const std::uint8_t>(data, size));
-  const LoadResult result = car.TryLoad(source, true);
+  const LoadResult result = car.Load(source, true).result;
   CheckListingLoad(source, car, result);
   if (result != LoadResult::Loaded) return 0;
   // Touch what the document asks of every loaded image.

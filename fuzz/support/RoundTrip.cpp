@@ -28,7 +28,7 @@ bool CheckRoundTrip(CCAR& car) {
 
   CCAR again;
   const MemorySource source(bytes);
-  if (again.TryLoad(source, true) != LoadResult::Loaded) Fail("the image", -1);
+  if (again.Load(source, true).result != LoadResult::Loaded) Fail("the image", -1);
   if (again.GetType() != car.GetType() || again.GetLastBank() != car.GetLastBank()) Fail("the layout", -1);
 
   int reread = 0;

@@ -67,13 +67,9 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
 
 void CKRVImageApp::ExitInstance() { m_recentFiles.WriteList(); }
 
-bool CKRVImageApp::OpenDocumentFile(const std::string& path) {
-  return OpenDocumentFileWithResult(path) == DocumentBase::OpenResult::Opened;
-}
-
-DocumentBase::OpenResult CKRVImageApp::OpenDocumentFileWithResult(const std::string& path) {
-  const DocumentBase::OpenResult result = m_doc->OpenDocumentFileWithResult(path);
-  const bool opened = result == DocumentBase::OpenResult::Opened;
+OpenResult CKRVImageApp::OpenDocumentFile(const std::string& path) {
+  const OpenResult result = m_doc->OpenDocumentFile(path);
+  const bool opened = result == OpenResult::Opened;
   // A newly read image starts with its first row selected. After a cancelled save question the
   // rows and their selection stay; after a failed read they are rebuilt from what is left.
   if (opened) {
@@ -108,7 +104,7 @@ void CKRVImageApp::OnOpenRecentFile(int index) {
   const std::string path = entries[static_cast<std::size_t>(index)];
   // An entry that no longer opens (moved, deleted, not an image) leaves the list; one whose
   // open was cancelled at the save question stays.
-  if (OpenDocumentFileWithResult(path) == DocumentBase::OpenResult::Failed) {
+  if (OpenDocumentFile(path) == OpenResult::Failed) {
     m_recentFiles.Remove(path);
     m_frame->UpdateRecentFileMenu();
   }

@@ -31,8 +31,7 @@ class CKRVImageApp {
 
   // The one way an image is opened: the Open command, recent files and drops on the window.
   // An image that is already open is read again from disk (after the save question).
-  bool OpenDocumentFile(const std::string& path);
-  DocumentBase::OpenResult OpenDocumentFileWithResult(const std::string& path);
+  OpenResult OpenDocumentFile(const std::string& path);
   void OnFileOpen();                  // 57601
   void OnAppAbout();                  // 57664
   void OnOpenRecentFile(int index);   // 57616 and following

@@ -20,7 +20,7 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, L
   }
 
   // The open step reports why an image cannot be opened; the program then ends untouched.
-  if (!doc.OpenDocumentFile(cmdLine.m_strFileName)) {
+  if (doc.OpenDocumentFile(cmdLine.m_strFileName) != OpenResult::Opened) {
     outcome.goOn = false;
     outcome.exitStatus = kExitFailure;
     return outcome;

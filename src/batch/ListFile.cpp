@@ -197,7 +197,7 @@ void ProcessList(RunState& state, const std::string& listPath, int depth) {
     if (state.IsOutput(entry.pcPath, doc.pcFileInput.streams)) return;
     // Every line reaches InsertFile, even one with an empty path: a full directory then says so
     // for each line, as it does for a file.
-    const InsertOutcome outcome = doc.InsertFileWithOutcome(entry.pcPath, true, entry.romName);
+    const InsertOutcome outcome = doc.InsertFile(entry.pcPath, true, entry.romName);
     // A run without /O leaves the result to the user, who must be asked before it is lost.
     if (outcome.file) doc.SetModifiedFlag(true);
     // The image already holding the file, as new or newer, is what a rebuild expects: no failure.

@@ -206,7 +206,7 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
   if (path == kStandardInputPath && process::StandardInputIsTerminal()) {
     host.Note(std::string("reading the PC file from standard input; end it with ") + process::EndOfInputKey());
   }
-  switch (doc.InsertFileWithOutcome(path, policy == ReplacePolicy::Newer, romName).result) {
+  switch (doc.InsertFile(path, policy == ReplacePolicy::Newer, romName).result) {
     case InsertResult::Inserted:
     case InsertResult::Replaced:
       doc.SetModifiedFlag(true);

@@ -88,7 +88,7 @@ std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const ImageLocks& locks
 bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSource& file,
                  FileBytes bytes = FileBytes::Copied) {
   car.SetMessageSink(&host);
-  const LoadResult result = car.TryLoad(file, true, bytes);
+  const LoadResult result = car.Load(file, true, bytes).result;
   car.SetMessageSink(nullptr);
   switch (result) {
     case LoadResult::Loaded:

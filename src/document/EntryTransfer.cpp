@@ -156,7 +156,7 @@ int InsertPcFiles(CKRVImageDoc& doc, const std::vector<std::string>& paths) {
   const ViewUpdateBatch batch(doc);
   int inserted = 0;
   for (const std::string& path : paths) {
-    if (!doc.InsertFile(path, false)) break;
+    if (!doc.InsertFile(path, false).file) break;
     ++inserted;
   }
   if (inserted > 0) doc.SetModifiedFlag(true);

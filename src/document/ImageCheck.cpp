@@ -328,7 +328,7 @@ ImageCheckReport CheckImageFile(const ByteSource& file) {
   car.SetMessageSink(&sink);
   // The message the model showed for a failure, as the problem's text.
   const auto told = [&sink] { return sink.messages.empty() ? std::string() : sink.messages.front().text; };
-  switch (car.TryLoad(file, true)) {
+  switch (car.Load(file, true).result) {
     case LoadResult::Loaded:
       report.readable = true;
       report.problems = CheckLoadedImage(car, file.Length());

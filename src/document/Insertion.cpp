@@ -137,12 +137,7 @@ bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<Replac
 }
 }  // namespace
 
-const CCARFile* CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
-  return InsertFileWithOutcome(path, quiet, romName).file;
-}
-
-InsertOutcome CKRVImageDoc::InsertFileWithOutcome(const std::string& path, bool quiet,
-                                                  const std::optional<std::string>& romName) {
+InsertOutcome CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
   CCAR::BankBytes used = m_car.BankUsage();
   Candidate candidate = ReadWithinLimits(*this, m_car, GetHost(), path, romName, used);
   if (!candidate.file) return {candidate.failure, nullptr};
@@ -234,7 +229,7 @@ void CKRVImageDoc::OnInsertNewFile() {
   const ViewUpdateBatch batch(*this);
   // The first file that does not go in ends the command; the user has seen why.
   for (const std::string& path : paths) {
-    if (!InsertFile(RepairRootPath(path), false)) break;
+    if (!InsertFile(RepairRootPath(path), false).file) break;
   }
   SetModifiedFlag(true);
 }

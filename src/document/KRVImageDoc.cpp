@@ -52,7 +52,10 @@ void CKRVImageDoc::LoadDocument(const ByteSource& file) {
     // A load refused as too large changed nothing, here as in the image it was loaded into.
     if (result != LoadResult::TooLarge) m_car.TakeContents(*m_loaded);
   } else {
-    result = m_car.LoadWithResult(file, true);
+    const LoadOutcome outcome = m_car.Load(file, true);
+    // Reported as any other read error of the open, with the system's reason.
+    if (outcome.readError) throw *outcome.readError;
+    result = outcome.result;
   }
   const bool tooLarge = result == LoadResult::TooLarge;
   if (tooLarge || ImageDateKey(m_car.Header()) < kImageDateGate) {

@@ -31,7 +31,7 @@ enum class InsertResult {
 
 struct InsertOutcome {
   InsertResult result = InsertResult::Refused;
-  const CCARFile* file = nullptr;   // the file in the image when it went in
+  const CCARFile* file = nullptr;   // the file in the image when it went in (Inserted, Replaced)
 };
 
 class CKRVImageDoc : public DocumentBase {
@@ -65,10 +65,7 @@ class CKRVImageDoc : public DocumentBase {
 
   // --- insertion (Insertion.cpp) ---
   // The one way a PC file enters the image: how it ended, with the file when it went in.
-  InsertOutcome InsertFileWithOutcome(const std::string& path, bool quiet,
-                                      const std::optional<std::string>& romName = std::nullopt);
-  // The file alone; none when it failed, was refused or was skipped.
-  const CCARFile* InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
+  InsertOutcome InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName = std::nullopt);
   // An entry already read, a pasted one, which brings its own name, data, date, time and
   // status: by InsertFile's limits, replacement questions and placement. A replaced file passes
   // its status on unless `keepStatus`.

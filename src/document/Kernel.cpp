@@ -103,7 +103,7 @@ int CKRVImageDoc::UpdateKernel(const std::string& path, std::uint8_t lastBankOve
   bool loaded = false;
   try {
     if (HasImageMagicAt(*file, 0)) layout = kForwardLayout;
-    loaded = kernel.TryLoad(*file, false) == LoadResult::Loaded;
+    loaded = kernel.Load(*file, false).result == LoadResult::Loaded;
   } catch (const FileError&) {
     loaded = false;   // the file could not be read
   }

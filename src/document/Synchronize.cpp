@@ -23,7 +23,7 @@ int CKRVImageDoc::SyncFromFolder(const std::string& folder) {
     // Most names of a folder are not in the image: the list's names answer without a walk.
     if (!FindForInsertion(MakeRomName(entry.name))) continue;
     // Quiet: an equal or older PC copy is skipped without a word; errors are still shown.
-    if (InsertFile(files::JoinPath(folder, entry.name), true)) ++updated;
+    if (InsertFile(files::JoinPath(folder, entry.name), true).file) ++updated;
   }
   GetHost().Inform(MsgId::FilesUpdated, "Files updated: " + std::to_string(updated) + ".");
   if (updated > 0) SetModifiedFlag(true);

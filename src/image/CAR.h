@@ -24,7 +24,14 @@ enum class LoadResult {
   NoDirectory,   // bank 2 holds no directory header
   NoFiles,       // a header of no entries
   TooLarge,      // more banks than an 8-bit bank number can name; nothing was changed
-  FileError,     // the file ended before a read (TryLoad only; Load throws instead)
+  FileError,     // a read failed, or the file ended before it (a file shorter than a bank)
+};
+
+struct LoadOutcome {
+  LoadResult result = LoadResult::Loaded;
+  // With FileError: what the read said, the file and the reason (the system's own).
+  std::optional<FileError> readError;
+  bool Loaded() const { return result == LoadResult::Loaded; }
 };
 
 // Whether a load copies each file's bytes out of the image into the file: a command that only
@@ -48,14 +55,9 @@ class CCAR {
   MessageSink* GetMessageSink() const { return m_sink; }
 
   // --- loading and saving (ImageLoad.cpp, ImageAssembly.cpp) ---
-  // Reads an image and says how it ended. A read past the end of the file throws FileError.
-  LoadResult LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
-  // The same, with a read past the end of the file as the result FileError.
-  LoadResult TryLoad(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
-  // Whether it loaded. A read past the end of the file throws FileError.
-  bool Load(const ByteSource& file, bool withDirectory) {
-    return LoadWithResult(file, withDirectory) == LoadResult::Loaded;
-  }
+  // Reads an image and says how it ended; a read that fails ends it with FileError and what the
+  // read said. The messages of the failures that have one are shown through the sink.
+  LoadOutcome Load(const ByteSource& file, bool withDirectory, FileBytes bytes = FileBytes::Copied);
   // Assembles the whole image and writes it with one Write; writes nothing and fails when a
   // bank's files do not fit. Sets the offset of every placed file. Throws ReadBackError, and
   // writes nothing, when the bytes would not load back as this layout, size and directory.
@@ -213,6 +215,8 @@ class CCAR {
   std::uint16_t kernelFree3 = 0;
 
  private:
+  // The steps of Load; a failed read throws FileError.
+  LoadResult LoadSteps(const ByteSource& file, bool withDirectory, FileBytes bytes);
   // A listed file to change; `file` is one of this list's own.
   CCARFile& Listed(const CCARFile& file);
   // Whether the entry at `index` keeps the name order, given that the entries before it are in

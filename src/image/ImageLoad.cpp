@@ -179,7 +179,7 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
 }
 }  // namespace
 
-LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory, FileBytes bytes) {
+LoadResult CCAR::LoadSteps(const ByteSource& file, bool withDirectory, FileBytes bytes) {
   if (const LoadResult layout = LoadLayout(*this, file); layout != LoadResult::Loaded) return layout;
   m_fileBytesLeftOut = withDirectory && bytes == FileBytes::LeftOut;
   if (m_fileBytesLeftOut) {
@@ -202,10 +202,10 @@ LoadResult CCAR::LoadWithResult(const ByteSource& file, bool withDirectory, File
   return LoadDirectory(*this, BanksOfImage(*this).directory, bytes);
 }
 
-LoadResult CCAR::TryLoad(const ByteSource& file, bool withDirectory, FileBytes bytes) {
+LoadOutcome CCAR::Load(const ByteSource& file, bool withDirectory, FileBytes bytes) {
   try {
-    return LoadWithResult(file, withDirectory, bytes);
-  } catch (const FileError&) {
-    return LoadResult::FileError;
+    return {LoadSteps(file, withDirectory, bytes), std::nullopt};
+  } catch (const FileError& error) {
+    return {LoadResult::FileError, error};
   }
 }

@@ -197,11 +197,7 @@ bool DocumentBase::LoadFrom(const ByteSource& file, const std::string& path, std
   return true;
 }
 
-bool DocumentBase::OpenDocumentFile(const std::string& path) {
-  return OpenDocumentFileWithResult(path) == OpenResult::Opened;
-}
-
-DocumentBase::OpenResult DocumentBase::OpenDocumentFileWithResult(const std::string& path) {
+OpenResult DocumentBase::OpenDocumentFile(const std::string& path) {
   return OpenWith(path, [this, &path] { return OnOpenDocument(path); });
 }
 
@@ -211,7 +207,7 @@ bool DocumentBase::OpenDocumentFrom(const ByteSource& source, const std::string&
          OpenResult::Opened;
 }
 
-DocumentBase::OpenResult DocumentBase::OpenWith(const std::string& path, const std::function<bool()>& open) {
+OpenResult DocumentBase::OpenWith(const std::string& path, const std::function<bool()>& open) {
   if (!SaveModified()) return OpenResult::Cancelled;
 
   const bool wasModified = IsModified();

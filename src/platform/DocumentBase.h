@@ -33,6 +33,10 @@ class View {
   virtual void SelectOnly(const CCARFile* file) { (void)file; }
 };
 
+// How an open ended: opened, not begun because the save question was cancelled (or its save
+// failed), or failed on the file.
+enum class OpenResult { Opened, Cancelled, Failed };
+
 class DocumentBase {
  public:
   explicit DocumentBase(Host& host);
@@ -70,12 +74,8 @@ class DocumentBase {
 
   // --- the framework's steps ---
   // The single-document open: the save-modified question, then OnOpenDocument; on failure the
-  // document becomes an empty untitled one (OnNewDocument). Returns whether the image opened.
-  bool OpenDocumentFile(const std::string& path);
-  // How an open ended: opened, not begun because the save question was cancelled (or its save
-  // failed), or failed on the file.
-  enum class OpenResult { Opened, Cancelled, Failed };
-  OpenResult OpenDocumentFileWithResult(const std::string& path);
+  // document becomes an empty untitled one (OnNewDocument). Says how the open ended.
+  OpenResult OpenDocumentFile(const std::string& path);
   // The same for a source its caller opened, under the name `name`: a stream's bytes, with no
   // file behind them to compare a save with, or a file with `stamp` as it was when opened.
   bool OpenDocumentFrom(const ByteSource& source, const std::string& name,

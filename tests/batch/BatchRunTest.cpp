@@ -189,7 +189,7 @@ TEST_F(BatchRun, AnOutputWhoseFolderCouldNotBeSyncedFailsOnlyWhenTheDiskFailed) 
     EXPECT_EQ(outcome.exitStatus, c.exitStatus) << c.error;
     CCAR written;
     const std::vector<std::uint8_t> bytes = ReadBytes(dir.File("out.rom"));
-    ASSERT_TRUE(written.Load(MemorySource(bytes), true)) << c.error;
+    ASSERT_TRUE(written.Load(MemorySource(bytes), true).Loaded()) << c.error;
     EXPECT_NE(written.FindFile("A       COM"), nullptr) << c.error;
     if (c.exitStatus == 0) {
       EXPECT_TRUE(caseHost.messages.empty()) << c.error;

@@ -86,7 +86,7 @@ TEST_F(ListFile, WorkedExampleInsertsEachEntryInLineOrder) {
   ASSERT_TRUE(doc.OnSaveDocument(dir.File("new.rom")));
   RecordingHost readHost;
   CKRVImageDoc saved(readHost);
-  ASSERT_TRUE(saved.OpenDocumentFile(dir.File("new.rom")));
+  ASSERT_EQ(saved.OpenDocumentFile(dir.File("new.rom")), OpenResult::Opened);
   EXPECT_EQ(::Names(saved.m_car), (Lines{"5          ", "CONFIG  SYS", "COPY    COM", "EXTRA   COM", "JUMP    COM"}));
 }
 
@@ -139,7 +139,7 @@ TEST(ListFileViews, AreRebuiltOnceAtTheEndAndBeforeEveryMessage) {
   doc.AddView(&view);
   host.view = &view;
   const std::vector<std::uint8_t> bytes = ImageBuilder().Build();
-  ASSERT_TRUE(doc.m_car.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(doc.m_car.Load(MemorySource(bytes), true).Loaded());
 
   const std::string a = dir.Write("A.COM", std::vector<std::uint8_t>(10, 1));
   const std::string b = dir.Write("B.COM", std::vector<std::uint8_t>(10, 2));
@@ -195,13 +195,13 @@ TEST(ListFileOrder, IsTheOrderOfASortAfterEveryInsertion) {
   SortCheckingHost runHost;
   CKRVImageDoc run(runHost);
   runHost.doc = &run;
-  ASSERT_TRUE(run.m_car.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(run.m_car.Load(MemorySource(bytes), true).Loaded());
   ProcessListFile(run, listPath);
 
   RecordingHost oneByOneHost;
   CKRVImageDoc oneByOne(oneByOneHost);
-  ASSERT_TRUE(oneByOne.m_car.Load(MemorySource(bytes), true));
-  for (const std::string& path : SplitListLines(list)) oneByOne.InsertFileWithOutcome(path, true);
+  ASSERT_TRUE(oneByOne.m_car.Load(MemorySource(bytes), true).Loaded());
+  for (const std::string& path : SplitListLines(list)) oneByOne.InsertFile(path, true);
 
   ASSERT_EQ(Names(run.m_car), Names(oneByOne.m_car));
   for (int i = 0; i < run.m_car.GetFileCount(); ++i) {
@@ -310,7 +310,7 @@ TEST_F(ListFile, FullDirectoryIsReportedForEveryLine) {
     image.File(name, 1);
   }
   image.WriteTo(dir.File("full.rom"));
-  ASSERT_TRUE(doc.OpenDocumentFile(dir.File("full.rom")));
+  ASSERT_EQ(doc.OpenDocumentFile(dir.File("full.rom")), OpenResult::Opened);
   WritePc("pc/A.COM");
   WriteText("other.lst", "pc/A.COM\n");
   WriteText("full.lst", "pc/A.COM\n\n#include other.lst\n");

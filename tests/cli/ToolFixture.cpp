@@ -88,7 +88,7 @@ bool ToolTest::Exists(const std::string& name) const { return std::filesystem::e
 std::unique_ptr<CCAR> ToolTest::Load(const std::string& name) const {
   auto car = std::make_unique<CCAR>();
   const std::vector<std::uint8_t> bytes = Bytes(name);
-  EXPECT_TRUE(car->Load(MemorySource(bytes), true)) << name;
+  EXPECT_TRUE(car->Load(MemorySource(bytes), true).Loaded()) << name;
   return car;
 }
 

@@ -22,7 +22,7 @@ class ChangedOnDiskTest : public DocumentTest {
   std::string OpenWithALooseFile() {
     const std::string path = dir.File("a.rom");
     ImageBuilder().File("MENU    COM", 100).WriteTo(path);
-    EXPECT_TRUE(doc.OpenDocumentFile(path));
+    EXPECT_EQ(doc.OpenDocumentFile(path), OpenResult::Opened);
     AddFile("LOOSE   DAT", 10, kNoBank);
     doc.SetModifiedFlag(true);
     host.ClearRecord();
@@ -93,7 +93,7 @@ TEST(ChangedOnDiskWait, TheWaitShowsTheBusyCursorAndOnlyWhenThereIsOne) {
   ImageBuilder().File("MENU    COM", 100).WriteTo(path);
   BusyRecordingHost host;
   CKRVImageDoc doc(host);
-  ASSERT_TRUE(doc.OpenDocumentFile(path));
+  ASSERT_EQ(doc.OpenDocumentFile(path), OpenResult::Opened);
   doc.SetModifiedFlag(true);
   doc.SetLockWait(20ms);
   EXPECT_TRUE(doc.DoFileSave());

@@ -34,7 +34,7 @@ TEST_F(OpenTest, ImageDateGateRefusesImagesDatedBeforeTheFifthOfSeptember2010) {
     const std::string path = dir.File("dated.rom");
     ImageBuilder(1).ImageDate(c.day, c.month, c.year).File("MENU    COM", 100).WriteTo(path);
 
-    EXPECT_EQ(doc.OpenDocumentFile(path), c.opens);
+    EXPECT_EQ(doc.OpenDocumentFile(path) == OpenResult::Opened, c.opens);
     EXPECT_EQ(doc.m_car.GetFileCount(), c.opens ? 1 : 0);
     EXPECT_EQ(HasMessage(host, MsgId::UnexpectedFormat, "Unexpected file format."), !c.opens);
     EXPECT_FALSE(doc.IsModified());
@@ -45,11 +45,11 @@ TEST_F(OpenTest, ImageDateGateRefusesImagesDatedBeforeTheFifthOfSeptember2010) {
 }
 
 TEST_F(OpenTest, AFileWithoutTheImageMagicIsRefusedAndLeavesAnEmptyUntitledDocument) {
-  ASSERT_TRUE(doc.OpenDocumentFile([&] {
+  ASSERT_EQ(doc.OpenDocumentFile([&] {
     const std::string path = dir.File("good.rom");
     ImageBuilder().File("MENU    COM", 10).WriteTo(path);
     return path;
-  }()));
+  }()), OpenResult::Opened);
   const std::string tooLarge = dir.File("huge.rom");
   ImageBuilder(1).TotalLength(256 * kBankSize).WriteTo(tooLarge);
   const std::pair<std::string, std::vector<MsgId>> cases[] = {
@@ -61,7 +61,7 @@ TEST_F(OpenTest, AFileWithoutTheImageMagicIsRefusedAndLeavesAnEmptyUntitledDocum
   for (const auto& [path, ids] : cases) {
     SCOPED_TRACE(path);
     host.ClearRecord();
-    EXPECT_FALSE(doc.OpenDocumentFile(path));
+    EXPECT_NE(doc.OpenDocumentFile(path), OpenResult::Opened);
     std::vector<MsgId> shown;
     for (const Message& message : host.messages) shown.push_back(message.id);
     EXPECT_EQ(shown, ids);
@@ -78,7 +78,7 @@ TEST_F(OpenTest, AnImageWithTheMagicButNoDirectoryOpensWithItsKernelAndNoFiles) 
   const ImageBuilder kernel = ImageBuilder(1).Marker0(3000).NoDirectory();
   kernel.WriteTo(path);
 
-  EXPECT_TRUE(doc.OpenDocumentFile(path));
+  EXPECT_EQ(doc.OpenDocumentFile(path), OpenResult::Opened);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"No directory found! (not an KRV image?)"});
   EXPECT_EQ(doc.GetTitle(), "kernel.rom");
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
@@ -94,11 +94,11 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   ImageBuilder(2, 31).Marker0(3000).File("MENU    COM", 100).File("DATA    BIN", 5000, 5)
       .File("LOOSE   DAT", 10, kNoBank).WriteTo(path);
   CKRVImageDoc reread(host);
-  ASSERT_TRUE(reread.OpenDocumentFile(path));
+  ASSERT_EQ(reread.OpenDocumentFile(path), OpenResult::Opened);
 
   InputFile file(path);
   CCAR loaded;
-  ASSERT_EQ(loaded.TryLoad(file, true), LoadResult::Loaded);
+  ASSERT_EQ(loaded.Load(file, true).result, LoadResult::Loaded);
   host.ClearRecord();
   struct CountingSource : ByteSource {
     explicit CountingSource(const ByteSource& inner) : inner(inner) {}
@@ -139,7 +139,7 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   ImageBuilder(1).ImageDate(4, 9, 10).File("MENU    COM", 100).WriteTo(old);
   InputFile oldFile(old);
   CCAR oldLoaded;
-  ASSERT_EQ(oldLoaded.TryLoad(oldFile, true), LoadResult::Loaded);
+  ASSERT_EQ(oldLoaded.Load(oldFile, true).result, LoadResult::Loaded);
   host.ClearRecord();
   doc.SetModifiedFlag(false);
   EXPECT_FALSE(doc.OpenLoadedImage(oldLoaded, LoadResult::Loaded, oldFile, old, oldFile.Stamp()));
@@ -154,7 +154,7 @@ TEST_F(OpenTest, AnImageLoadedToCheckItOpensAsTheFileWouldAndIsTakenOver) {
   for (const auto& [path, opens] : {std::pair{text, false}, std::pair{kernelOnly, true}}) {
     InputFile input(path);
     CCAR probed;
-    const LoadResult result = probed.TryLoad(input, true);
+    const LoadResult result = probed.Load(input, true).result;
     host.ClearRecord();
     EXPECT_EQ(doc.OpenLoadedImage(probed, result, input, path, input.Stamp()), opens) << path;
     EXPECT_EQ(doc.GetTitle(), opens ? "kernel.rom" : "Untitled") << path;
@@ -225,7 +225,7 @@ TEST_F(SaveTest, SavingStoresTheListInNameOrderWithMenuFirstEvenWithoutAutoSort)
 
   CCAR reread;
   const std::vector<std::uint8_t> bytes = ReadBytes(target);
-  ASSERT_TRUE(reread.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(reread.Load(MemorySource(bytes), true).Loaded());
   ASSERT_EQ(reread.GetFileCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(reread.GetFile(i)->name, expected[static_cast<std::size_t>(i)]);
 }
@@ -233,7 +233,7 @@ TEST_F(SaveTest, SavingStoresTheListInNameOrderWithMenuFirstEvenWithoutAutoSort)
 TEST_F(SaveTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   const std::string target = dir.File("old.rom");
   ImageBuilder().File("ONE     DAT", 5000).File("TWO     DAT", 3000).WriteTo(target);
-  ASSERT_TRUE(doc.OpenDocumentFile(target));
+  ASSERT_EQ(doc.OpenDocumentFile(target), OpenResult::Opened);
   const std::vector<std::uint8_t> before = ReadBytes(target);
   // Two files that no longer fit into their bank together.
   std::vector<std::uint8_t> longer = doc.m_car.GetFile(1)->data;

@@ -31,7 +31,7 @@ class DocumentTest : public testing::Test {
   // Puts the image into the document's CCAR directly, without the open step.
   void Load(const ImageBuilder& builder) {
     const std::vector<std::uint8_t> bytes = builder.Build();
-    ASSERT_TRUE(doc.m_car.Load(MemorySource(bytes), true));
+    ASSERT_TRUE(doc.m_car.Load(MemorySource(bytes), true).Loaded());
     host.ClearRecord();
   }
 

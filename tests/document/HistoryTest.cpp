@@ -15,7 +15,7 @@ class HistoryTest : public DocumentTest {
     builder.File("MENU    COM", 100).File("ZETA    BAS", 300).File("ALPHA   BAS", 200);
     const std::string path = dir.File("image.rom");
     builder.WriteTo(path);
-    ASSERT_TRUE(doc.OpenDocumentFile(path));
+    ASSERT_EQ(doc.OpenDocumentFile(path), OpenResult::Opened);
     host.ClearRecord();
   }
   void Remove(const std::string& name) {
@@ -25,7 +25,7 @@ class HistoryTest : public DocumentTest {
   }
   void Insert(const std::string& pcName) {
     CKRVImageDoc::HistoryStep step(doc);
-    ASSERT_NE(doc.InsertFile(PcFile(pcName, 50), false), nullptr);
+    ASSERT_NE(doc.InsertFile(PcFile(pcName, 50), false).file, nullptr);
     doc.SetModifiedFlag(true);
   }
 };

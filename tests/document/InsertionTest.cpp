@@ -26,7 +26,7 @@ TEST_F(InsertionTest, ANewFileGoesToTheLowestUserBankWithRoomAndIsSelected) {
   Load(ImageBuilder(2, 31).File("AAA     COM", 8000, 15).File("ZZZ     COM", 100, 16));
   const std::string path = PcFile("menu.com", 500, 2024, 6, 1, 13, 14, 15);
 
-  const CCARFile* file = doc.InsertFile(path, false);
+  const CCARFile* file = doc.InsertFile(path, false).file;
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->name, "MENU    COM");
   EXPECT_EQ(file->bank, 16);
@@ -48,16 +48,16 @@ TEST_F(InsertionTest, ANewFileGoesToTheLowestUserBankWithRoomAndIsSelected) {
 // whole list and find the file under its new name.
 TEST_F(InsertionTest, AfterARenameTheNextInsertionsSortAndReplaceByTheNewName) {
   Load(ImageBuilder(2, 31).File("OLD     COM", 10, 15));
-  ASSERT_NE(doc.InsertFile(PcFile("first.com", 10), true), nullptr);
+  ASSERT_NE(doc.InsertFile(PcFile("first.com", 10), true).file, nullptr);
   FileProperties renaming(doc.m_car, *doc.m_car.FindFile("OLD     COM"));
   renaming.SetName("AAA");
   ASSERT_EQ(renaming.Accept(host), FileProperties::OkResult::Accepted);
   ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST   COM", "AAA     COM"}));
 
-  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("zzz.com", 10), true).result, InsertResult::Inserted);
+  EXPECT_EQ(doc.InsertFile(PcFile("zzz.com", 10), true).result, InsertResult::Inserted);
   EXPECT_EQ(Names(), (std::vector<std::string>{"AAA     COM", "FIRST   COM", "ZZZ     COM"}));
-  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("aaa.com", 20), true).result, InsertResult::Replaced);
-  EXPECT_EQ(doc.InsertFileWithOutcome(PcFile("old.com", 30), true).result, InsertResult::Inserted);
+  EXPECT_EQ(doc.InsertFile(PcFile("aaa.com", 20), true).result, InsertResult::Replaced);
+  EXPECT_EQ(doc.InsertFile(PcFile("old.com", 30), true).result, InsertResult::Inserted);
   EXPECT_EQ(Names(), (std::vector<std::string>{"AAA     COM", "FIRST   COM", "OLD     COM", "ZZZ     COM"}));
   EXPECT_EQ(doc.m_car.FindFile("AAA     COM")->size, 20u);
 }
@@ -65,7 +65,7 @@ TEST_F(InsertionTest, AfterARenameTheNextInsertionsSortAndReplaceByTheNewName) {
 TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended) {
   Load(ImageBuilder().File("ZZZ     COM", 10));
   doc.OnAutoSort();
-  const CCARFile* file = doc.InsertFile(PcFile("whatever.bin", 10), true, std::string("dir\\start.exe"));
+  const CCARFile* file = doc.InsertFile(PcFile("whatever.bin", 10), true, std::string("dir\\start.exe")).file;
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ZZZ     COM", "START   EXE"}));
 }
@@ -74,8 +74,8 @@ TEST_F(InsertionTest, RomNameOverridesThePathAndWithoutAutoSortTheFileIsAppended
 // those 11 are one name, so the second replaces the first instead of saving the name twice.
 TEST_F(InsertionTest, TwoLongNamesAlikeInTheirFirst11CharactersAreOneName) {
   Load(ImageBuilder());
-  ASSERT_NE(doc.InsertFile(PcFile("abcdefghij.com", 10, 2024, 6, 1, 12, 0, 0), true), nullptr);
-  const CCARFile* second = doc.InsertFile(PcFile("abcdefghij.cxx", 20, 2024, 6, 2, 12, 0, 0), true);
+  ASSERT_NE(doc.InsertFile(PcFile("abcdefghij.com", 10, 2024, 6, 1, 12, 0, 0), true).file, nullptr);
+  const CCARFile* second = doc.InsertFile(PcFile("abcdefghij.cxx", 20, 2024, 6, 2, 12, 0, 0), true).file;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
   EXPECT_EQ(second->size, 20u);
@@ -84,14 +84,14 @@ TEST_F(InsertionTest, TwoLongNamesAlikeInTheirFirst11CharactersAreOneName) {
 
 TEST_F(InsertionTest, AFileThatCannotBeOpenedIsPassedOverSilently) {
   Load(ImageBuilder());
-  EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false), nullptr);
-  EXPECT_EQ(doc.InsertFile("", true), nullptr);
-  EXPECT_EQ(doc.InsertFile(dir.Path(), false), nullptr);
+  EXPECT_EQ(doc.InsertFile(dir.File("missing.com"), false).file, nullptr);
+  EXPECT_EQ(doc.InsertFile("", true).file, nullptr);
+  EXPECT_EQ(doc.InsertFile(dir.Path(), false).file, nullptr);
 #if KRV_POSIX_FIXTURES
   // Neither a FIFO without a writer nor a device is waited for or read: they are no PC files.
   ASSERT_EQ(::mkfifo(dir.File("fifo.com").c_str(), 0600), 0);
-  EXPECT_EQ(doc.InsertFile(dir.File("fifo.com"), false), nullptr);
-  EXPECT_EQ(doc.InsertFile("/dev/zero", false), nullptr);
+  EXPECT_EQ(doc.InsertFile(dir.File("fifo.com"), false).file, nullptr);
+  EXPECT_EQ(doc.InsertFile("/dev/zero", false).file, nullptr);
 #endif
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
@@ -122,7 +122,7 @@ TEST_F(InsertionTest, TheOutcomeNamesHowEachInsertionEnded) {
     const std::string path = c.pcName.empty() ? dir.File("missing.com") : PcFile(c.pcName, c.size, c.year, 1, 1);
     if (c.replaceExisting) host.Answer(MsgId::ReplaceExisting, *c.replaceExisting);
 
-    const InsertOutcome outcome = doc.InsertFileWithOutcome(path, !c.replaceExisting);
+    const InsertOutcome outcome = doc.InsertFile(path, !c.replaceExisting);
     EXPECT_EQ(outcome.result, c.result);
     const bool wentIn = c.result == InsertResult::Inserted || c.result == InsertResult::Replaced;
     ASSERT_EQ(outcome.file != nullptr, wentIn);
@@ -150,7 +150,7 @@ TEST_F(InsertionTest, ConfigSysAlwaysEndsWithTheEndOfLineByteAndNoOtherFileIsCha
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.pcName);
     Load(ImageBuilder());
-    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.bytes), true);
+    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.bytes), true).file;
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->data, c.stored);
     EXPECT_EQ(file->size, c.stored.size());
@@ -173,7 +173,7 @@ TEST_F(InsertionTest, AFileMayFillOneBankBodyAndNoMore) {
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.pcName);
     Load(ImageBuilder());
-    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.size), true);
+    const CCARFile* file = doc.InsertFile(PcFile(c.pcName, c.size), true).file;
     EXPECT_EQ(file != nullptr, c.fits);
     if (!c.fits) {
       ASSERT_EQ(host.messages.size(), 1u);
@@ -188,12 +188,12 @@ TEST_F(InsertionTest, TheTotalFreeLimitAppliesOnlyWhileTheTotalIsNotNegative) {
   Load(ImageBuilder());
   const CCARFile& loose = AddFile("LOOSE   DAT", 0, kNoBank);
   doc.m_car.SetSize(loose, static_cast<std::uint32_t>(doc.m_car.TotalCapacity() - 100));
-  EXPECT_EQ(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("big.dat", 101), true).file, nullptr);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"File BIG     DAT is too large !"});
 
   host.ClearRecord();
   doc.m_car.SetSize(loose, static_cast<std::uint32_t>(doc.m_car.TotalCapacity() + 1000));
-  EXPECT_NE(doc.InsertFile(PcFile("big.dat", 101), true), nullptr);
+  EXPECT_NE(doc.InsertFile(PcFile("big.dat", 101), true).file, nullptr);
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(InsertionTest, TheDirectoryTakesAtMost354Files) {
     SCOPED_TRACE(existing);
     Load(ImageBuilder());
     for (int i = 0; i < existing; ++i) AddFile("F" + std::to_string(i), 0, 15);
-    const CCARFile* file = doc.InsertFile(PcFile("next.com", 10), true);
+    const CCARFile* file = doc.InsertFile(PcFile("next.com", 10), true).file;
     EXPECT_EQ(file != nullptr, existing == 353);
     EXPECT_EQ(host.Texts(), existing == 353 ? std::vector<std::string>{}
                                             : std::vector<std::string>{"No room for directory entry !"});
@@ -231,7 +231,7 @@ TEST_F(InsertionTest, QuietModeReplacesOnlyWithANewerPcFile) {
     doc.SetModifiedFlag(false);
     const std::string path = PcFile("menu.com", 40, c.year, c.month, c.day, c.hour, c.minute, c.second);
 
-    const CCARFile* file = doc.InsertFile(path, true);
+    const CCARFile* file = doc.InsertFile(path, true).file;
     EXPECT_EQ(file != nullptr, c.newer);
     EXPECT_TRUE(host.messages.empty());
     ASSERT_EQ(doc.m_car.GetFileCount(), 1);
@@ -245,7 +245,7 @@ TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceO
   Load(ImageBuilder().File({"MENU    COM", {1, 2, 3}, 15, 8, {1, 1, 24}, {12, 0, 0}}));
   const std::string newer = PcFile("menu.com", 10, 2025, 1, 1);
   host.Answer(MsgId::ReplaceExisting, Answer::Yes);
-  ASSERT_NE(doc.InsertFile(newer, false), nullptr);
+  ASSERT_NE(doc.InsertFile(newer, false).file, nullptr);
   ASSERT_EQ(host.messages.size(), 1u);
   const Message replace{MsgId::ReplaceExisting, "File MENU    COM already exists !\nDo you want to replace it ?", Icon::Warning,
                         Buttons::YesNo, Answer::Yes};
@@ -254,7 +254,7 @@ TEST_F(InsertionTest, InteractiveReplacementAsksOnceForAnOlderImageFileAndTwiceO
   host.ClearRecord();
   const std::string same = PcFile("menu.com", 20, 2025, 1, 1);
   host.Answer(MsgId::ReplaceExisting, Answer::Yes).Answer(MsgId::ReplaceNewer, Answer::Yes);
-  ASSERT_NE(doc.InsertFile(same, false), nullptr);
+  ASSERT_NE(doc.InsertFile(same, false).file, nullptr);
   EXPECT_EQ(host.messages, (std::vector<Message>{replace, {MsgId::ReplaceNewer, "Do you want to replace the newer file MENU    COM ?",
                                                             Icon::Warning, Buttons::YesNo, Answer::Yes}}));
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
@@ -267,7 +267,7 @@ TEST_F(InsertionTest, AnsweringNoToEitherQuestionKeepsTheImageFile) {
     doc.SetModifiedFlag(false);
     if (refused == MsgId::ReplaceNewer) host.Answer(MsgId::ReplaceExisting, Answer::Yes);
     host.Answer(refused, Answer::No);
-    EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 10, 2020, 1, 1), false), nullptr);
+    EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 10, 2020, 1, 1), false).file, nullptr);
     EXPECT_EQ(doc.m_car.GetFile(0)->data, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_FALSE(doc.IsModified());
   }
@@ -275,27 +275,27 @@ TEST_F(InsertionTest, AnsweringNoToEitherQuestionKeepsTheImageFile) {
 
 TEST_F(InsertionTest, AFileOfThatNameOutsideTheUserBanksIsNeverReplaced) {
   Load(ImageBuilder().File("DOS     SYS", 100, 4));
-  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), false), nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), false).file, nullptr);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"File already exists !"});
   EXPECT_EQ(doc.m_car.GetFile(0)->size, 100u);
 }
 
 TEST_F(InsertionTest, ATypeZeroImageHasNoUserBank) {
   Load(ImageBuilder(0).File("DOS     SYS", 100, 4));
-  EXPECT_EQ(doc.InsertFile(PcFile("new.com", 10), true), nullptr);
-  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), true), nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("new.com", 10), true).file, nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("dos.sys", 10, 2030, 1, 1), true).file, nullptr);
   EXPECT_EQ(host.Texts(), (std::vector<std::string>{"No room for file NEW     COM in user bank !", "File already exists !"}));
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
 }
 
 TEST_F(InsertionTest, AReplacementGoesToTheFirstUserBankWithRoomWhichMayBeItsOwn) {
   Load(WithFullBanks15To19().File("DATA    BIN", 100, 20));
-  const CCARFile* file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
+  const CCARFile* file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true).file;
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->bank, 20);
 
   Load(ImageBuilder(2, 31).File("FULL    DAT", 7000, 15).File("DATA    BIN", 100, 20));
-  file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true);
+  file = doc.InsertFile(PcFile("data.bin", 200, 2030, 1, 1), true).file;
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->bank, 15);
 }
@@ -310,7 +310,7 @@ TEST_F(InsertionTest, AReplacementWithoutRoomPutsTheOldFileBackExactlyWhereItWas
   const std::vector<std::string> namesBefore = Names();
   doc.SetModifiedFlag(false);
 
-  EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 200, 2030, 1, 1), true), nullptr);
+  EXPECT_EQ(doc.InsertFile(PcFile("menu.com", 200, 2030, 1, 1), true).file, nullptr);
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"No room for file MENU    COM in user bank !"});
   EXPECT_EQ(Names(), namesBefore);
   const CCARFile* kept = doc.m_car.GetFile(1);

@@ -23,7 +23,7 @@ TEST_F(KernelTest, TheLayoutFollowsTheKernelFilesMagicAndItsKernelBanksAreCopied
     ImageBuilder(kernelType).Marker0(3000).Marker3(100).NoDirectory().WriteTo(path);
     CCAR kernel;
     const std::vector<std::uint8_t> kernelBytes = ReadBytes(path);
-    ASSERT_TRUE(kernel.Load(MemorySource(kernelBytes), false));
+    ASSERT_TRUE(kernel.Load(MemorySource(kernelBytes), false).Loaded());
 
     EXPECT_EQ(doc.UpdateKernel(path, 0), 1);
     EXPECT_EQ(doc.m_car.GetType(), kernelType);
@@ -149,7 +149,7 @@ TEST_F(KernelTest, TheCommandGivesATypeZeroImageSixteenBanksSoThatItReopens) {
     EXPECT_EQ(ReadBytes(saved).size(), 16 * kBankSize);
 
     host.ClearRecord();
-    ASSERT_TRUE(doc.OpenDocumentFile(saved));
+    ASSERT_EQ(doc.OpenDocumentFile(saved), OpenResult::Opened);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
     EXPECT_EQ(doc.m_car.GetType(), kernelType);
     ASSERT_EQ(doc.m_car.GetFileCount(), 2);
@@ -204,10 +204,10 @@ TEST_F(CopyTest, ASmallerSizeAsksAndYesDropsTheFilesBeyondIt) {
 TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout) {
   const std::string source = dir.File("source.rom");
   ImageBuilder(2).Marker0(3000).Marker3(500).File("MENU    COM", 100).File("BIG     DAT", 8000, 14).WriteTo(source);
-  ASSERT_TRUE(doc.OpenDocumentFile(source));
+  ASSERT_EQ(doc.OpenDocumentFile(source), OpenResult::Opened);
   const std::vector<std::uint8_t> sourceBytes = ReadBytes(source);
   CCAR old;
-  ASSERT_TRUE(old.Load(MemorySource(sourceBytes), false));
+  ASSERT_TRUE(old.Load(MemorySource(sourceBytes), false).Loaded());
   host.ClearRecord();
   const int updatesBefore = view.updates;
 
@@ -237,7 +237,7 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
   const std::vector<std::uint8_t> copyBytes = ReadBytes(copy);
   ASSERT_EQ(copyBytes.size(), 128 * kBankSize);
   CCAR reread;
-  ASSERT_TRUE(reread.Load(MemorySource(copyBytes), true));
+  ASSERT_TRUE(reread.Load(MemorySource(copyBytes), true).Loaded());
   EXPECT_EQ(reread.GetType(), 1);   // a forward layout reads back as type 1
   EXPECT_EQ(reread.kernelFree0, old.kernelFree0);
   EXPECT_EQ(reread.kernelFree3, old.kernelFree3);

@@ -8,7 +8,7 @@ namespace {
 // Loads the builder's bytes the way an open does, with the directory.
 void LoadInto(CCAR& car, const ImageBuilder& builder) {
   const std::vector<std::uint8_t> bytes = builder.Build();
-  ASSERT_TRUE(car.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(car.Load(MemorySource(bytes), true).Loaded());
 }
 
 TEST(RomInfoTest, ImageTypeTextNamesTheLayoutAndTheSizeInKilobytes) {

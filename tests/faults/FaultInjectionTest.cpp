@@ -64,7 +64,7 @@ std::optional<std::string> Content(const std::string& path, TargetKind kind) {
   if (kind == TargetKind::Bytes) return std::string(bytes.begin(), bytes.end());
   CCAR car;
   try {
-    if (!car.Load(MemorySource(bytes), true)) return "unloadable";
+    if (!car.Load(MemorySource(bytes), true).Loaded()) return "unloadable";
   } catch (const FileError&) {
     return "unloadable";
   }

@@ -42,7 +42,7 @@ int GenerationIn(const std::string& image, int newest) {
   const std::vector<std::uint8_t> bytes = ReadBytes(image);
   CCAR car;
   try {
-    if (!car.Load(MemorySource(bytes), true)) return -1;
+    if (!car.Load(MemorySource(bytes), true).Loaded()) return -1;
   } catch (const FileError&) {
     return -1;
   }

@@ -54,7 +54,7 @@ class Batch : public testing::Test {
     const std::vector<std::uint8_t> bytes = ReadBytes(m_dir.File(name));
     CCAR car;
     MemorySource source(bytes);
-    if (!car.Load(source, true)) return std::vector<std::string>{"(not an image)"};
+    if (!car.Load(source, true).Loaded()) return std::vector<std::string>{"(not an image)"};
     std::vector<std::string> names;
     for (const CCARFile& file : car.Files()) names.push_back(file.name);
     return names;

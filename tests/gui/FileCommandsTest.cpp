@@ -253,7 +253,7 @@ TEST(FileCommands, PropertiesOkStoresALongNameAsItsShownEightAndThreeForm) {
   QTest::keySequence(&view, QKeySequence("Ctrl+S"));
   EXPECT_FALSE(s.Doc().IsModified());
   CKRVImageDoc saved(s.Host());
-  ASSERT_TRUE(saved.OpenDocumentFile(s.dir.File("image.rom")));
+  ASSERT_EQ(saved.OpenDocumentFile(s.dir.File("image.rom")), OpenResult::Opened);
   EXPECT_NE(saved.m_car.FindFile("LONGFILEEXT"), nullptr);
   EXPECT_EQ(saved.m_car.FindFile("LONGFILENAM"), nullptr);
 }

@@ -124,7 +124,7 @@ TEST_F(FileList, ReopeningSelectsTheFirstRow) {
   CKRVImageView& view =
       Open(ImageBuilder().File("A       COM", 10).File("B       COM", 10).File("C       COM", 10));
   view.SelectOnly(view.FileAt(2));
-  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("image.rom")));
+  ASSERT_EQ(m_editor.app->OpenDocumentFile(m_dir.File("image.rom")), OpenResult::Opened);
   EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(FileList, ModelPassesTheItemModelChecks) {
   CKRVImageView& view = Open(ImageBuilder());
   QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ImageBuilder().File("A       COM", 10).File("B       COM", 20).WriteTo(m_dir.File("two.rom"));
-  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("two.rom")));
+  ASSERT_EQ(m_editor.app->OpenDocumentFile(m_dir.File("two.rom")), OpenResult::Opened);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"A        COM", "B        COM"}));
   EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0}));
   view.SelectOnly(view.FileAt(1));
@@ -182,7 +182,7 @@ TEST_F(FileList, ModelPassesTheItemModelChecks) {
   view.OnColumnClick(1);
   view.OnRefresh();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"A        COM", "B        COM"}));
-  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("image.rom")));
+  ASSERT_EQ(m_editor.app->OpenDocumentFile(m_dir.File("image.rom")), OpenResult::Opened);
   EXPECT_EQ(view.RowCount(), 0);
   EXPECT_TRUE(view.SelectedRows().empty());
 }

@@ -126,7 +126,7 @@ TEST_F(Startup, OpenCancelledAtTheSaveQuestionKeepsTheRowsAndTheirSelection) {
 
 TEST_F(Startup, RecentFilesAppearInTheFileMenuAndOpen) {
   ASSERT_TRUE(m_editor.Start({m_dir.File("a.rom")}));
-  ASSERT_TRUE(m_editor.app->OpenDocumentFile(m_dir.File("b.rom")));
+  ASSERT_EQ(m_editor.app->OpenDocumentFile(m_dir.File("b.rom")), OpenResult::Opened);
   QMenu* file = m_editor.Frame().menuBar()->actions().at(0)->menu();
   std::vector<std::string> recent;
   for (QAction* action : file->actions()) {

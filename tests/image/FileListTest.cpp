@@ -156,7 +156,7 @@ TEST(FileList, TheNameIndexAndTheNameOrderStayTrueAfterEveryOperation) {
        }},
       {"loaded", [](CCAR& car) {
          const std::vector<std::uint8_t> bytes = ImageBuilder().File("ZED     COM", 1).File("ABC     COM", 1).Build();
-         ASSERT_TRUE(car.Load(MemorySource(bytes), true));
+         ASSERT_TRUE(car.Load(MemorySource(bytes), true).Loaded());
        }},
   };
   CCAR car;

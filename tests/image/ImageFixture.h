@@ -27,7 +27,7 @@ inline std::unique_ptr<LoadedImage> LoadBytes(const std::vector<std::uint8_t>& b
   auto loaded = std::make_unique<LoadedImage>();
   loaded->car->SetMessageSink(&loaded->sink);
   MemorySource source(bytes);
-  loaded->ok = loaded->car->Load(source, withDirectory);
+  loaded->ok = loaded->car->Load(source, withDirectory).Loaded();
   return loaded;
 }
 

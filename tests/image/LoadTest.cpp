@@ -112,7 +112,10 @@ TEST(Load, FileShorterThanABankWithoutMagicIsAReadError) {
   for (std::size_t length : {std::size_t{0}, std::size_t{2}, std::size_t{100}, kBankSize - 1}) {
     const std::vector<std::uint8_t> bytes(length, 0);
     MemorySource source(bytes);
-    EXPECT_THROW(car->Load(source, true), FileError) << length;
+    const LoadOutcome outcome = car->Load(source, true);
+    EXPECT_EQ(outcome.result, LoadResult::FileError) << length;
+    ASSERT_TRUE(outcome.readError) << length;
+    EXPECT_STREQ(outcome.readError->what(), "An attempt was made to read past the end of the file.") << length;
   }
 }
 
@@ -126,7 +129,7 @@ TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
 
   const std::vector<std::uint8_t> noImage(131072, 0x00);
   MemorySource source(noImage);
-  EXPECT_FALSE(car.Load(source, true));
+  EXPECT_FALSE(car.Load(source, true).Loaded());
   EXPECT_TRUE(loaded->sink.messages.empty());
   EXPECT_EQ(car.GetFileCount(), 0);
   EXPECT_EQ(car.GetType(), 1);
@@ -151,7 +154,7 @@ TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
       std::memcpy(bytes.data() + bytes.size() - kBankSize, "KRV", 3);
     }
     MemorySource source(bytes);
-    EXPECT_FALSE(car.Load(source, true));
+    EXPECT_FALSE(car.Load(source, true).Loaded());
     ASSERT_EQ(loaded->sink.messages.size(), 1u);
     EXPECT_EQ(loaded->sink.messages[0],
               (Message{MsgId::ImageTooLarge, "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).",
@@ -221,7 +224,7 @@ TEST(Load, KernelOnlyReadKeepsTheDirectoryAsItWas) {
   const auto header = car.Header();
   const std::vector<std::uint8_t> kernel = ImageBuilder(2, 31).Marker0(1000).Marker3(200).File("NEW     COM", 5).Build();
   MemorySource source(kernel);
-  ASSERT_TRUE(car.Load(source, false));
+  ASSERT_TRUE(car.Load(source, false).Loaded());
   EXPECT_EQ(car.GetFileCount(), 0);
   EXPECT_EQ(car.Header().name, header.name);
   EXPECT_EQ(car.Header().date, header.date);
@@ -315,8 +318,8 @@ TEST(Load, LeavingTheFilesBytesOutTellsWhatTheWholeLoadTells) {
     CCAR whole, listed;
     whole.SetMessageSink(&wholeSink);
     listed.SetMessageSink(&listedSink);
-    const LoadResult result = whole.TryLoad(MemorySource(c.bytes), true);
-    ASSERT_EQ(listed.TryLoad(MemorySource(c.bytes), true, FileBytes::LeftOut), result);
+    const LoadResult result = whole.Load(MemorySource(c.bytes), true).result;
+    ASSERT_EQ(listed.Load(MemorySource(c.bytes), true, FileBytes::LeftOut).result, result);
     EXPECT_EQ(listedSink.messages, wholeSink.messages);
     if (result == LoadResult::NotAnImage || result == LoadResult::FileError) continue;
     EXPECT_TRUE(listed.Image().empty());
@@ -346,9 +349,9 @@ TEST(Load, AnImageLoadedWithoutTheFilesBytesRefusesToAssemble) {
   const std::vector<std::uint8_t> bytes =
       ImageBuilder(1).File("MENU    COM", 1000, 15).File("LOW     BIN", 300, 4).Build();
   CCAR whole;
-  ASSERT_TRUE(whole.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(whole.Load(MemorySource(bytes), true).Loaded());
   CCAR listed;
-  ASSERT_EQ(listed.TryLoad(MemorySource(bytes), true, FileBytes::LeftOut), LoadResult::Loaded);
+  ASSERT_EQ(listed.Load(MemorySource(bytes), true, FileBytes::LeftOut).result, LoadResult::Loaded);
   EXPECT_FALSE(listed.Assemble());
   MemorySink sink;
   EXPECT_FALSE(listed.Save(sink));
@@ -357,7 +360,7 @@ TEST(Load, AnImageLoadedWithoutTheFilesBytesRefusesToAssemble) {
   CCAR taken;
   taken.TakeContents(listed);
   EXPECT_FALSE(taken.Assemble());
-  ASSERT_TRUE(taken.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(taken.Load(MemorySource(bytes), true).Loaded());
   EXPECT_EQ(taken.Assemble(), whole.Assemble());
 }
 
@@ -382,7 +385,7 @@ TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
     car.AppendFile(MakeFile("OLD     COM"));
     loaded->sink.messages.clear();
     MemorySource source(bytes);
-    EXPECT_FALSE(car.Load(source, true));
+    EXPECT_FALSE(car.Load(source, true).Loaded());
     ASSERT_EQ(loaded->sink.messages.size(), 1u);
     EXPECT_EQ(loaded->sink.messages[0],
               (Message{MsgId::NoDirectory, "No directory found! (not an KRV image?)", Icon::Error, Buttons::Ok, Answer::Ok}));
@@ -493,10 +496,10 @@ TEST(Load, TheResultNamesEachWayALoadEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CCAR car;
-    EXPECT_EQ(car.TryLoad(MemorySource(c.bytes), c.withDirectory), c.result);
+    EXPECT_EQ(car.Load(MemorySource(c.bytes), c.withDirectory).result, c.result);
     if (c.result != LoadResult::FileError) {
       CCAR again;
-      EXPECT_EQ(again.Load(MemorySource(c.bytes), c.withDirectory), c.result == LoadResult::Loaded);
+      EXPECT_EQ(again.Load(MemorySource(c.bytes), c.withDirectory).Loaded(), c.result == LoadResult::Loaded);
     }
   }
 }

@@ -280,7 +280,7 @@ TEST(Save, AnEmptyFileInBank1KeepsItsBankAndTheKernel) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), BankIn(bytes, car, 1)));
 
   CCAR again;
-  ASSERT_TRUE(again.Load(MemorySource(bytes), true));
+  ASSERT_TRUE(again.Load(MemorySource(bytes), true).Loaded());
   ASSERT_EQ(again.GetFileCount(), 2);
   const CCARFile* empty = again.FindFile("EMPTY   BIN");
   ASSERT_NE(empty, nullptr);

@@ -104,7 +104,7 @@ class DocumentTest : public ::testing::Test {
 
   // A document that was opened from `name` and then changed.
   void OpenAndChange(const std::string& name) {
-    ASSERT_TRUE(doc.OpenDocumentFile(dir.Write(name, "DOCold")));
+    ASSERT_EQ(doc.OpenDocumentFile(dir.Write(name, "DOCold")), OpenResult::Opened);
     doc.contents = BytesOf("new");
     doc.SetModifiedFlag();
     host.ClearRecord();

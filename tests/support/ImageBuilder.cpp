@@ -171,7 +171,7 @@ void ImageBuilder::WriteTo(const std::string& path) const {
 bool ImageBuilder::LoadInto(CCAR& car, bool withDirectory) const {
   const std::vector<std::uint8_t> bytes = Build();
   MemorySource source(bytes);
-  return car.Load(source, withDirectory);
+  return car.Load(source, withDirectory).Loaded();
 }
 
 TempDir::TempDir() {
