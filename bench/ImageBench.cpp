@@ -132,7 +132,7 @@ void SortByName(benchmark::State& state) {
       car.AppendFile(std::move(file));
     }
     state.ResumeTiming();
-    car.Sort(0);
+    car.Sort(SortKey::Name);
     benchmark::DoNotOptimize(car.GetFile(0));
   }
 }

@@ -151,7 +151,7 @@ void Operate(FuzzDocument& doc, MemoryFiles& disk, Host& host, ByteReader& in) {
       doc.OnAllocateBanks();
       break;
     case 6:
-      doc.m_car.Sort(in.Byte() % 3);
+      doc.m_car.Sort(static_cast<SortKey>(in.Byte() % 3));
       break;
     case 7:   // edit text
       if (const CCARFile* file = PickFile(doc, in)) StoreEditedText(doc, *file, in.Text(in.Word() % 9000));

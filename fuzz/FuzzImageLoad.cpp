@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Touch what the document asks of every loaded image.
   (void)car.TotalFree();
   (void)car.UserAreaFree();
-  car.Sort(CCAR::kSortByName);
+  car.Sort(SortKey::Name);
   CheckRoundTrip(car);
   return 0;
 }

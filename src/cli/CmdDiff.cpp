@@ -98,7 +98,7 @@ void FileObject(JsonWriter& json, const CCAR& car, const DiffEntry& entry) {
 void LayoutObject(JsonWriter& json, const CCAR& car) {
   json.BeginObject()
       .Member("imageType", ImageTypeText(car))
-      .Member("type", car.GetType())
+      .Member("type", TypeNumber(car.GetType()))
       .Member("size", static_cast<std::int64_t>(car.GetImageSize()))
       .Member("lastBank", static_cast<int>(car.GetLastBank()))
       .EndObject();

@@ -104,7 +104,8 @@ bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSo
       host.Fail(path + ": not a KRV image");   // the core said nothing of why
       break;
     case LoadResult::TooLarge:
-      break;   // the core has said why
+      host.Error(MsgId::ImageTooLarge, kImageTooLargeText);
+      break;
   }
   return false;
 }

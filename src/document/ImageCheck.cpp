@@ -73,7 +73,7 @@ class Checker {
     Add(ProblemKind::PartialBank, Severity::Warning,
         Format("the file holds %llu bytes, not a whole number of banks: the %llu bytes %s its %d banks are not part of "
                "the image",
-               length, length - size, m_car.GetType() == 2 ? "before" : "after", m_car.GetLastBank() + 1));
+               length, length - size, m_car.GetType() == LayoutType::Type2 ? "before" : "after", m_car.GetLastBank() + 1));
   }
 
   void CheckPlacement(const CCARFile& file) {
@@ -347,7 +347,7 @@ ImageCheckReport CheckImageFile(const ByteSource& file) {
                                  "the file is not a KRV image: no \"KRV\" where a layout puts bank 0", -1, {}});
       return report;
     case LoadResult::TooLarge:
-      report.problems.push_back({ProblemKind::TooLarge, Severity::Error, told(), -1, {}});
+      report.problems.push_back({ProblemKind::TooLarge, Severity::Error, kImageTooLargeText, -1, {}});
       return report;
     case LoadResult::NoDirectory:
       report.problems.push_back({ProblemKind::NoDirectory, Severity::Error, told(), kDirectoryBank, {}});

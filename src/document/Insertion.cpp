@@ -191,13 +191,13 @@ const CCARFile* CKRVImageDoc::FindForInsertion(std::string_view name) {
 
 const CCARFile& CKRVImageDoc::PutInList(std::unique_ptr<CCARFile> file) {
   if (!m_bAutoSort) return m_car.AppendFile(std::move(file));
-  if (!ViewsHeldBack()) return m_car.AppendFileSorted(std::move(file), CCAR::kSortByName);
+  if (!ViewsHeldBack()) return m_car.AppendFileSorted(std::move(file), SortKey::Name);
   m_nameSortHeldBack = true;
   return m_car.AppendFile(std::move(file));
 }
 
 void CKRVImageDoc::CompleteHeldChanges() {
-  if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(CCAR::kSortByName);
+  if (std::exchange(m_nameSortHeldBack, false)) m_car.Sort(SortKey::Name);
   m_runNames.Clear();
 }
 

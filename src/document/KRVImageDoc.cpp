@@ -58,6 +58,7 @@ void CKRVImageDoc::LoadDocument(const ByteSource& file) {
     result = outcome.result;
   }
   const bool tooLarge = result == LoadResult::TooLarge;
+  if (tooLarge && !m_loaded) GetHost().Error(MsgId::ImageTooLarge, kImageTooLargeText);
   if (tooLarge || ImageDateKey(m_car.Header()) < kImageDateGate) {
     m_car.RemoveAllFiles();
     UpdateAllViews();
@@ -130,7 +131,7 @@ bool CKRVImageDoc::ConfirmSave() {
     if (answer != Answer::Yes) return false;
   }
   // The directory is always stored in name order, whatever the sort mode.
-  m_car.Sort(CCAR::kSortByName);
+  m_car.Sort(SortKey::Name);
   return true;
 }
 
@@ -179,5 +180,5 @@ bool CKRVImageDoc::WriteListing(const std::string& path) const {
 
 void CKRVImageDoc::OnAutoSort() {
   m_bAutoSort = m_bAutoSort ? 0 : 1;
-  if (m_bAutoSort) m_car.Sort(CCAR::kSortByName);
+  if (m_bAutoSort) m_car.Sort(SortKey::Name);
 }

@@ -10,7 +10,6 @@
 namespace {
 constexpr std::uint8_t kKernelBank0 = 0, kKernelBank1 = 1, kKernelBank3 = 3;
 constexpr std::array<std::uint8_t, 3> kKernelBanks = {kKernelBank0, kKernelBank1, kKernelBank3};
-constexpr int kForwardLayout = 1, kBackwardLayout = 2;
 constexpr int kFirstHardwareType = 1, kLastHardwareType = 4;
 constexpr int kKilobytesPerBank = static_cast<int>(kBankSize / 1024);
 constexpr std::uint8_t kErasedByte = 0xFF;
@@ -99,10 +98,10 @@ int CKRVImageDoc::UpdateKernel(const std::string& path, std::uint8_t lastBankOve
   // A kernel file that is no image (too short to have its magic where it should be included)
   // is refused before anything of the open image changes.
   CCAR kernel;
-  int layout = kBackwardLayout;
+  LayoutType layout = LayoutType::Type2;
   bool loaded = false;
   try {
-    if (HasImageMagicAt(*file, 0)) layout = kForwardLayout;
+    if (HasImageMagicAt(*file, 0)) layout = LayoutType::Type1;
     loaded = kernel.Load(*file, false).result == LoadResult::Loaded;
   } catch (const FileError&) {
     loaded = false;   // the file could not be read
@@ -157,7 +156,7 @@ void CKRVImageDoc::OnUpdateKernel() { ChooseAndUpdateKernel(); }
 void CKRVImageDoc::CopyToNewImage() {
   if (!SaveModified()) return;
   Host& host = GetHost();
-  const std::optional<HardwareChoice> choice = host.ChooseHardware(m_car.GetType());
+  const std::optional<HardwareChoice> choice = host.ChooseHardware(TypeNumber(m_car.GetType()));
   // Type 0 has a fixed geometry of eight banks that no size of the list gives: the dialog needs
   // a hardware selection, and a choice without one is taken as cancelled.
   if (!choice || choice->type < kFirstHardwareType || choice->type > kLastHardwareType) return;
@@ -172,7 +171,7 @@ void CKRVImageDoc::CopyToNewImage() {
   }
 
   const KernelBanks kernel = TakeKernelBanks(m_car);
-  m_car.SetType(choice->type, false);
+  m_car.SetType(static_cast<LayoutType>(choice->type), false);
   m_car.SetLastBank(*newLast);
   PutKernelBanks(m_car, kernel);
   // The copy exists only here, in memory: closing the window must ask before it is lost, even

@@ -22,7 +22,7 @@ std::string ImageTypeName(int type) {
 }
 
 std::string ImageTypeText(const CCAR& car) {
-  return ImageTypeName(car.GetType()) + Format(" %dkB", static_cast<int>(car.GetImageSize() / kBytesPerKilobyte));
+  return ImageTypeName(TypeNumber(car.GetType())) + Format(" %dkB", static_cast<int>(car.GetImageSize() / kBytesPerKilobyte));
 }
 
 std::string CreatedText(const CCARFile& header) {

@@ -17,7 +17,7 @@ struct CarSnapshot {
   CCARFile header;
   std::uint16_t kernelFree0 = 0;
   std::uint16_t kernelFree3 = 0;
-  int type = 0;
+  LayoutType type = LayoutType::Type0;
   std::uint8_t lastBank = 0;
 
   static CarSnapshot Of(const CCAR& car);

@@ -67,7 +67,7 @@ std::uint8_t CCAR::FirstUserBankWithRoom(std::uint32_t size, const BankBytes& us
   return kNoBank;
 }
 
-bool CCAR::IsUserBank(std::uint8_t bank) const { return m_type != 0 && bank >= kFirstUserBank; }
+bool CCAR::IsUserBank(std::uint8_t bank) const { return m_type != LayoutType::Type0 && bank >= kFirstUserBank; }
 
 std::int64_t CCAR::TotalCapacity() const {
   // Banks past the kernel and directory banks all hold a whole body; the total is asked at
@@ -114,7 +114,7 @@ std::int64_t CCAR::UserAreaFree() const {
 }
 
 void CCAR::AllocateBanks(std::uint8_t bank) {
-  Sort(kSortBySize);
+  Sort(SortKey::Size);
   if (bank == kNoBank) {
     for (auto& file : m_files) file->bank = kNoBank;
     return;

@@ -22,7 +22,7 @@ void CCAR::TakeContents(CCAR& other) {
   m_fileBytesLeftOut = other.m_fileBytesLeftOut;
 }
 
-int CCAR::SetType(int type, bool keepLastBank) {
+LayoutType CCAR::SetType(LayoutType type, bool keepLastBank) {
   m_type = type;
   if (!keepLastBank) m_lastBank = 0;
   return m_type;
@@ -30,18 +30,18 @@ int CCAR::SetType(int type, bool keepLastBank) {
 
 std::uint8_t CCAR::GetLastBank() const {
   if (m_lastBank != 0) return m_lastBank;
-  if (m_type == 0) return 7;
-  if (m_type == 1 || m_type == 2) return 15;
+  if (m_type == LayoutType::Type0) return 7;
+  if (m_type == LayoutType::Type1 || m_type == LayoutType::Type2) return 15;
   return 0;
 }
 
 std::size_t CCAR::BankOffset(std::uint8_t bank) const {
   const std::uint8_t last = GetLastBank();
   switch (m_type) {
-    case 0:
+    case LayoutType::Type0:
       // Type 0 always counts down from bank 7 at the start of the file.
       return bank <= 7 ? (7 - bank) * kBankSize : GetImageSize();
-    case 2:
+    case LayoutType::Type2:
       return bank <= last ? static_cast<std::size_t>(last - bank) * kBankSize : GetImageSize();
     default:
       return static_cast<std::size_t>(bank) * kBankSize;

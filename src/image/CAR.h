@@ -17,7 +17,8 @@
 #include "image/Message.h"
 
 // How a load ended; Loaded is the only success. The model has shown the message of each
-// failure that has one (no directory, no files, too large) through its sink.
+// failure that has one of its own (no directory, no files) through its sink; the front ends
+// tell the others.
 enum class LoadResult {
   Loaded,
   NotAnImage,    // no magic where a layout puts bank 0
@@ -26,6 +27,10 @@ enum class LoadResult {
   TooLarge,      // more banks than an 8-bit bank number can name; nothing was changed
   FileError,     // a read failed, or the file ended before it (a file shorter than a bank)
 };
+
+// What a front end says of a load that ended TooLarge.
+inline constexpr const char* kImageTooLargeText =
+    "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).";
 
 struct LoadOutcome {
   LoadResult result = LoadResult::Loaded;
@@ -42,6 +47,16 @@ struct LoadOutcome {
 // directory's entries, each file without data, and Image() is empty. What it answers is what
 // a listing asks: names, sizes, banks, dates, status, the space of every bank.
 enum class FileBytes { Copied, LeftOut };
+
+// The layout type. Types 0, 1 and 2 are recognised from a file: 0 is 64 KB whose banks 7 to 0
+// lie in that order, 1 lays its banks forward from the start of the file, 2 backward from its end.
+// Types 3 and 4 come from a choice of hardware and are laid out as type 1. Their numbers are
+// those the program shows and stores.
+enum class LayoutType { Type0 = 0, Type1 = 1, Type2 = 2, Type3 = 3, Type4 = 4 };
+constexpr int TypeNumber(LayoutType type) { return static_cast<int>(type); }
+
+// The orders of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
+enum class SortKey { Name, Bank, Size };
 
 class CCAR {
  public:
@@ -75,8 +90,8 @@ class CCAR {
   void TakeContents(CCAR& other);
 
   // --- layout (CAR.cpp) ---
-  int GetType() const { return m_type; }
-  int SetType(int type, bool keepLastBank);
+  LayoutType GetType() const { return m_type; }
+  LayoutType SetType(LayoutType type, bool keepLastBank);
   std::uint8_t GetLastBank() const;
   void SetLastBank(std::uint8_t bank) { m_lastBank = bank; }
   // The last bank as set, 0 when the type's default applies: what a snapshot must keep.
@@ -157,13 +172,11 @@ class CCAR {
   std::unique_ptr<CCARFile> TakeFile(int index);
   // Puts a file into the list at `index` (at the end when past it), as TakeFile took it out.
   const CCARFile& InsertFileAt(int index, std::unique_ptr<CCARFile> file);
-  // Keys of Sort: by name ("MENU    COM" first), by bank (unplaced last), by size (largest first).
-  static constexpr int kSortByName = 0, kSortByBank = 1, kSortBySize = 2;
-  void Sort(int key);
-  bool IsSorted(int key) const;                        // Sort(key) would change nothing
+  void Sort(SortKey key);
+  bool IsSorted(SortKey key) const;                    // Sort(key) would change nothing
   // The same list as AppendFile followed by Sort(key), without a sort when the list was in
   // order already: the file goes where the sort would put it.
-  const CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, int key);
+  const CCARFile& AppendFileSorted(std::unique_ptr<CCARFile> file, SortKey key);
   // Gives a listed file every field of `contents`; it stays the same file at the same place.
   void ReplaceFile(const CCARFile& file, CCARFile contents);
   void Rename(const CCARFile& file, std::string name);
@@ -226,7 +239,7 @@ class CCAR {
   std::vector<std::uint8_t> m_image;
   std::vector<std::unique_ptr<CCARFile>> m_files;   // directory order; owned
   CCARFile m_header;
-  int m_type = 2;
+  LayoutType m_type = LayoutType::Type2;
   std::uint8_t m_lastBank = 0;   // 0 = the type's default
   bool m_fileBytesLeftOut = false;   // loaded with FileBytes::LeftOut
   std::uint64_t m_nameGeneration = 0;

@@ -167,22 +167,21 @@ bool IsMenuCom(const FilePtr& file) {
 }
 
 using EntryOrder = bool (*)(const FilePtr&, const FilePtr&);
-EntryOrder OrderOf(int key) {
+EntryOrder OrderOf(SortKey key) {
   switch (key) {
-    case CCAR::kSortByName: return EntryNameBefore;
-    case CCAR::kSortByBank: return EntryBankBefore;
-    case CCAR::kSortBySize: return EntrySizeBefore;
-    default: return nullptr;
+    case SortKey::Name: return EntryNameBefore;
+    case SortKey::Bank: return EntryBankBefore;
+    case SortKey::Size: return EntrySizeBefore;
   }
+  return EntrySizeBefore;   // no other key
 }
 }  // namespace
 
 // The name order puts the first "MENU    COM" in front and sorts the others; a list already in
 // that order is exactly what Sort would make of it, so it is left as it is.
-bool CCAR::IsSorted(int key) const {
+bool CCAR::IsSorted(SortKey key) const {
   const EntryOrder before = OrderOf(key);
-  if (before == nullptr) return true;
-  if (key != kSortByName) return std::is_sorted(m_files.begin(), m_files.end(), before);
+  if (key != SortKey::Name) return std::is_sorted(m_files.begin(), m_files.end(), before);
   for (std::size_t i = 0; i < m_files.size(); ++i) {
     if (!KeepsNameOrderAt(i)) return false;
   }
@@ -198,29 +197,29 @@ bool CCAR::KeepsNameOrderAt(std::size_t index) const {
   return index <= first || !NameBefore(m_files[index]->name, m_files[index - 1]->name);
 }
 
-void CCAR::Sort(int key) {
+void CCAR::Sort(SortKey key) {
   // A list in order needs no sort: a stable sort would leave it unchanged anyway.
   if (IsSorted(key)) return;
   std::stable_sort(m_files.begin(), m_files.end(), OrderOf(key));
-  if (key == kSortByName) {
+  if (key == SortKey::Name) {
     const auto menu = std::find_if(m_files.begin(), m_files.end(), IsMenuCom);
     if (menu != m_files.end()) std::rotate(m_files.begin(), menu, menu + 1);
   }
 }
 
-const CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, int key) {
+const CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, SortKey key) {
   const CCARFile* added = file.get();
   const EntryOrder before = OrderOf(key);
-  if (before == nullptr || !IsSorted(key)) {
+  if (!IsSorted(key)) {
     AppendFile(std::move(file));
     Sort(key);
     return *added;
   }
   // In a sorted list the stable sort puts a file added last behind every file it does not sort
   // before; the name order then brings the first "MENU    COM" to the front.
-  const bool menuInFront = key == kSortByName && !m_files.empty() && IsMenuCom(m_files.front());
+  const bool menuInFront = key == SortKey::Name && !m_files.empty() && IsMenuCom(m_files.front());
   int index = 0;
-  if (menuInFront || key != kSortByName || !IsMenuCom(file)) {
+  if (menuInFront || key != SortKey::Name || !IsMenuCom(file)) {
     const auto from = m_files.begin() + (menuInFront ? 1 : 0);
     index = static_cast<int>(std::upper_bound(from, m_files.end(), file, before) - m_files.begin());
   }

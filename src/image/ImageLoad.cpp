@@ -64,23 +64,19 @@ LoadResult LoadLayout(CCAR& car, const ByteSource& file) {
 
   // Refused before anything changes: such a file cannot be held, so the open image stays as is.
   if (length >= kTooLargeFileSize && (HasMagic(file, 0) || HasMagic(file, length - kBankSize))) {
-    if (MessageSink* sink = car.GetMessageSink()) {
-      sink->Error(MsgId::ImageTooLarge,
-                  "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).");
-    }
     return LoadResult::TooLarge;
   }
 
   car.RemoveAllFiles();
   if (length == kType0ImageSize) {
-    car.SetType(0, false);
+    car.SetType(LayoutType::Type0, false);
   } else {
-    car.SetType(1, false);
+    car.SetType(LayoutType::Type1, false);
     if (!HasMagic(file, 0)) {
       // A file shorter than a bank has no place for the type 2 magic; asking for the bytes at
       // its end is the read error that reports it.
       if (!HasMagic(file, length < kBankSize ? length : length - kBankSize)) return LoadResult::NotAnImage;
-      car.SetType(2, false);
+      car.SetType(LayoutType::Type2, false);
     }
     if (length > car.GetImageSize()) car.SetLastBank(static_cast<std::uint8_t>(length / kBankSize - 1));
   }
@@ -95,7 +91,7 @@ void ReadImageBytes(const CCAR& car, const ByteSource& file, std::size_t at, std
   const std::uint64_t length = file.Length();
   const std::size_t size = car.GetImageSize();
   const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(length, size));
-  const bool fromEnd = car.GetType() == 2;
+  const bool fromEnd = car.GetType() == LayoutType::Type2;
   // The image bytes [held, held + available) are the file's bytes from `fileStart` on.
   const std::size_t held = fromEnd ? size - available : 0;
   const std::uint64_t fileStart = fromEnd ? length - available : 0;

@@ -59,7 +59,8 @@ std::optional<std::string> ReadBackProblem(const CCAR& car, std::span<const std:
   }
   // The file does not record the hardware type: every type but 0 and 2 lays its banks out
   // forward and reads back as type 1.
-  const int expected = car.GetType() == 0 || car.GetType() == 2 ? car.GetType() : 1;
+  const LayoutType type = car.GetType();
+  const int expected = type == LayoutType::Type0 || type == LayoutType::Type2 ? TypeNumber(type) : 1;
   if (layout.type != expected) {
     return Why(Format("its %zu bytes would be read as layout type %d, not %d", bytes.size(), layout.type, expected));
   }

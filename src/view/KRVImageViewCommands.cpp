@@ -208,17 +208,17 @@ void CKRVImageView::OnViewFile() {
 }
 
 void CKRVImageView::OnSortByName() {
-  m_doc.m_car.Sort(CCAR::kSortByName);
+  m_doc.m_car.Sort(SortKey::Name);
   OnUpdate(nullptr);
 }
 
 void CKRVImageView::OnSortBySize() {
-  m_doc.m_car.Sort(CCAR::kSortBySize);
+  m_doc.m_car.Sort(SortKey::Size);
   OnUpdate(nullptr);
 }
 
 void CKRVImageView::OnSortByBank() {
-  m_doc.m_car.Sort(CCAR::kSortByBank);
+  m_doc.m_car.Sort(SortKey::Bank);
   OnUpdate(nullptr);
 }
 

@@ -186,7 +186,7 @@ TEST(ListFileOrder, IsTheOrderOfASortAfterEveryInsertion) {
 
   struct SortCheckingHost : RecordingHost {
     ::Answer Ask(const Message& message) override {
-      if (doc) sortedAtMessage.push_back(doc->m_car.IsSorted(CCAR::kSortByName));
+      if (doc) sortedAtMessage.push_back(doc->m_car.IsSorted(SortKey::Name));
       return RecordingHost::Ask(message);
     }
     const CKRVImageDoc* doc = nullptr;

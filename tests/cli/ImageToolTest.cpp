@@ -191,7 +191,7 @@ TEST_F(ImageToolTest, KernelImportsTheLayoutAndSizeOrFailsUnchanged) {
   const ToolResult imported = Run({"kernel", image, "k31.rom"});
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(Bytes(image).size(), k256K);
-  EXPECT_EQ(Load(image)->GetType(), 1);
+  EXPECT_EQ(Load(image)->GetType(), LayoutType::Type1);
   EXPECT_EQ(Run({"kernel", image, "k31.rom", "--last-bank", "15"}).status, 0);
   EXPECT_EQ(Bytes(image).size(), k128K);
 
@@ -327,7 +327,7 @@ TEST_F(ImageToolTest, NewMakesAnEmptyImageWithTheKernel) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Bytes("new.rom").size(), k128K);
   const auto car = Load("new.rom");
-  EXPECT_EQ(car->GetType(), 1);
+  EXPECT_EQ(car->GetType(), LayoutType::Type1);
   EXPECT_EQ(car->GetFileCount(), 0);
 
   EXPECT_EQ(Run({"new", "--kernel", "k1.rom", "-o", "big.rom", "--size", "256"}).status, 0);

@@ -40,7 +40,7 @@ TEST_F(OpenTest, ImageDateGateRefusesImagesDatedBeforeTheFifthOfSeptember2010) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetTitle(), c.opens ? "dated.rom" : "Untitled");
     // A refused image still leaves its layout behind.
-    EXPECT_EQ(doc.m_car.GetType(), 1);
+    EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type1);
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(OpenTest, AnImageWithTheMagicButNoDirectoryOpensWithItsKernelAndNoFiles) 
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"No directory found! (not an KRV image?)"});
   EXPECT_EQ(doc.GetTitle(), "kernel.rom");
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
-  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type1);
   EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
   EXPECT_EQ(doc.m_car.Image(), kernel.Build());
 }
@@ -301,7 +301,7 @@ TEST_F(DocumentTest, NewDocumentEmptiesTheListButKeepsLayoutAndKernel) {
   const std::vector<std::uint8_t> image = doc.m_car.Image();
   EXPECT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(doc.m_car.GetFileCount(), 0);
-  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type1);
   EXPECT_EQ(doc.m_car.GetLastBank(), 31);
   EXPECT_EQ(doc.m_car.Image(), image);
 }

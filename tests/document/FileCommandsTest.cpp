@@ -29,7 +29,7 @@ TEST(FileRules, OnlyTheExactConfigSysAndFilesOutsideTheUserBanksAreKept) {
   };
   for (const RemoveCase& c : cases) {
     CCAR car;
-    car.SetType(c.type, false);
+    car.SetType(static_cast<LayoutType>(c.type), false);
     CCARFile file;
     file.name = c.name;
     file.bank = c.bank;

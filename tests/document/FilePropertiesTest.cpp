@@ -153,7 +153,7 @@ TEST_F(FilePropertiesTest, OkWritesTheEditableBitsKeepsTheOthersAndClearsBitSix)
 
 TEST_F(FilePropertiesTest, BankAndSizeAreShownAsText) {
   CCAR type2;
-  type2.SetType(2, false);
+  type2.SetType(LayoutType::Type2, false);
   const std::pair<std::uint8_t, const char*> cases[] = {{15, "User"}, {kNoBank, "None"}, {14, "Sys"}};
   for (const auto& [bank, text] : cases) {
     auto added = std::make_unique<CCARFile>();

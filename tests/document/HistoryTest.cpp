@@ -75,7 +75,7 @@ TEST_F(HistoryTest, AStepRestoresKernelLayoutHeaderAndFileBytes) {
   const CarSnapshot before = CarSnapshot::Of(doc.m_car);
   {
     CKRVImageDoc::HistoryStep step(doc);
-    doc.m_car.SetType(1, false);
+    doc.m_car.SetType(LayoutType::Type1, false);
     doc.m_car.SetLastBank(31);
     doc.m_car.SetImage(std::vector<std::uint8_t>(32 * kBankSize, 0x11));
     doc.m_car.kernelFree0 = 7;
@@ -117,12 +117,12 @@ TEST_F(HistoryTest, OnlyAChangeMakesAStepAndNestedStepsMakeOne) {
 TEST_F(HistoryTest, SortsMakeNoStepAndUndoRestoresTheOrderOfItsOwnState) {
   doc.m_bAutoSort = 0;
   OpenImage();
-  doc.m_car.Sort(CCAR::kSortBySize);
+  doc.m_car.Sort(SortKey::Size);
   const std::vector<std::string> bySize = Names();
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_FALSE(doc.IsModified());
   Remove("ALPHA   BAS");
-  doc.m_car.Sort(CCAR::kSortByName);
+  doc.m_car.Sort(SortKey::Name);
   doc.OnEditUndo();
   EXPECT_EQ(Names(), bySize);
   EXPECT_FALSE(doc.IsModified());
@@ -175,10 +175,10 @@ TEST_F(HistoryTest, CopyToANewImageIsOneStepAndItsUndoStaysUnsaved) {
     CKRVImageDoc::HistoryStep step(doc);
     doc.CopyToNewImage();
   }
-  ASSERT_EQ(doc.m_car.GetType(), 3);
+  ASSERT_EQ(doc.m_car.GetType(), LayoutType::Type3);
   EXPECT_EQ(doc.History().UndoCount(), 2u);   // the remove, and the copy as one step
   doc.OnEditUndo();
-  EXPECT_NE(doc.m_car.GetType(), 3);
+  EXPECT_NE(doc.m_car.GetType(), LayoutType::Type3);
   EXPECT_EQ(Names(), saved);
   // The document is the untitled copy now, so the state of the file left behind is no saved one.
   EXPECT_TRUE(doc.GetPathName().empty());

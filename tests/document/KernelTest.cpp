@@ -26,7 +26,7 @@ TEST_F(KernelTest, TheLayoutFollowsTheKernelFilesMagicAndItsKernelBanksAreCopied
     ASSERT_TRUE(kernel.Load(MemorySource(kernelBytes), false).Loaded());
 
     EXPECT_EQ(doc.UpdateKernel(path, 0), 1);
-    EXPECT_EQ(doc.m_car.GetType(), kernelType);
+    EXPECT_EQ(TypeNumber(doc.m_car.GetType()), kernelType);
     EXPECT_EQ(doc.m_car.GetLastBank(), 15);
     EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
     EXPECT_EQ(doc.m_car.kernelFree3, 8171 - 100);
@@ -69,7 +69,7 @@ TEST_F(KernelTest, TheOpenImagesFilesInBanks0And3MustFitBesideTheNewKernel) {
     EXPECT_EQ(result, c.message ? 0 : 1);
     if (c.message) {
       EXPECT_EQ(host.Texts(), std::vector<std::string>{c.message});
-      EXPECT_EQ(doc.m_car.GetType(), 2);
+      EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type2);
       EXPECT_EQ(doc.m_car.Image(), imageBefore);
       EXPECT_EQ(doc.m_car.kernelFree0, free0);
       EXPECT_EQ(doc.m_car.kernelFree3, free3);
@@ -122,7 +122,7 @@ TEST_F(KernelTest, TheCommandKeepsTheImagesSizeAndMarksTheDocumentModified) {
   EXPECT_EQ(request.filters[0].pattern, "*.ROM");
   EXPECT_EQ(request.filters[1].label, "All Files (*.*)");
   EXPECT_EQ(request.filters[1].pattern, "*.*");
-  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type1);
   EXPECT_EQ(doc.m_car.GetLastBank(), 31);
   EXPECT_EQ(Names(), std::vector<std::string>{"BANK31  DAT"});
   EXPECT_TRUE(doc.IsModified());
@@ -141,7 +141,7 @@ TEST_F(KernelTest, TheCommandGivesATypeZeroImageSixteenBanksSoThatItReopens) {
     host.OpenFiles({kernel});
 
     doc.OnUpdateKernel();
-    EXPECT_EQ(doc.m_car.GetType(), kernelType);
+    EXPECT_EQ(TypeNumber(doc.m_car.GetType()), kernelType);
     EXPECT_EQ(doc.m_car.GetLastBank(), 15);
     const std::string saved = dir.File("updated.rom");
     host.SaveFile(saved);
@@ -151,7 +151,7 @@ TEST_F(KernelTest, TheCommandGivesATypeZeroImageSixteenBanksSoThatItReopens) {
     host.ClearRecord();
     ASSERT_EQ(doc.OpenDocumentFile(saved), OpenResult::Opened);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
-    EXPECT_EQ(doc.m_car.GetType(), kernelType);
+    EXPECT_EQ(TypeNumber(doc.m_car.GetType()), kernelType);
     ASSERT_EQ(doc.m_car.GetFileCount(), 2);
     EXPECT_EQ(doc.m_car.FindFile("BANK7   DAT")->bank, 7);
     EXPECT_EQ(doc.m_car.FindFile("BANK4   DAT")->bank, 4);
@@ -174,7 +174,7 @@ TEST_F(CopyTest, ACancelledSaveOrHardwareChoiceOrNoHardwareTypeChangesNothing) {
   doc.CopyToNewImage();
   EXPECT_EQ(host.hardwarePresets, (std::vector<int>{2, 2}));
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"Save changes to " + dir.File("source.rom") + "?"});
-  EXPECT_EQ(doc.m_car.GetType(), 2);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type2);
   EXPECT_EQ(doc.m_car.GetLastBank(), 15);
   EXPECT_EQ(doc.GetTitle(), "source.rom");
   EXPECT_EQ(doc.m_car.GetFileCount(), 1);
@@ -217,7 +217,7 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
             (std::vector<Message>{
                 {MsgId::ChooseKernel, "Choose apropriate kernel file.", Icon::Information, Buttons::Ok, Answer::Ok},
                 {MsgId::SelectNewConfigSys, "Do you want to select a new CONFIG.SYS ?", Icon::Question, Buttons::YesNo, Answer::Yes}}));
-  EXPECT_EQ(doc.m_car.GetType(), 3);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type3);
   EXPECT_EQ(doc.m_car.GetLastBank(), 127);
   EXPECT_EQ(doc.m_car.GetFileCount(), 2);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
@@ -238,7 +238,7 @@ TEST_F(CopyTest, WithoutANewKernelTheCopyStillCarriesTheOldKernelInTheNewLayout)
   ASSERT_EQ(copyBytes.size(), 128 * kBankSize);
   CCAR reread;
   ASSERT_TRUE(reread.Load(MemorySource(copyBytes), true).Loaded());
-  EXPECT_EQ(reread.GetType(), 1);   // a forward layout reads back as type 1
+  EXPECT_EQ(reread.GetType(), LayoutType::Type1);   // a forward layout reads back as type 1
   EXPECT_EQ(reread.kernelFree0, old.kernelFree0);
   EXPECT_EQ(reread.kernelFree3, old.kernelFree3);
   EXPECT_EQ(BankBytes(reread, 0, kBankBody - old.kernelFree0), BankBytes(old, 0, kBankBody - old.kernelFree0));
@@ -270,7 +270,7 @@ TEST_F(CopyTest, ANewKernelAndTwoConfigFilesTheSecondReplacingTheFirst) {
   EXPECT_EQ(config.filters[0].label, "All files");
   EXPECT_EQ(config.filters[0].pattern, "*.*");
   // The kernel file has the magic at its start, and the chosen size holds.
-  EXPECT_EQ(doc.m_car.GetType(), 1);
+  EXPECT_EQ(doc.m_car.GetType(), LayoutType::Type1);
   EXPECT_EQ(doc.m_car.GetLastBank(), 31);
   EXPECT_EQ(doc.m_car.kernelFree0, 8148 - 3000);
   const CCARFile* configSys = doc.m_car.FindFile("CONFIG  SYS");

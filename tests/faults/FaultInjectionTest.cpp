@@ -69,7 +69,7 @@ std::optional<std::string> Content(const std::string& path, TargetKind kind) {
     return "unloadable";
   }
   std::ostringstream text;
-  text << car.GetType() << ' ' << bytes.size() << '\n';
+  text << TypeNumber(car.GetType()) << ' ' << bytes.size() << '\n';
   for (const CCARFile& file : car.Files()) {
     text << file.name << ' ' << file.size << ' ' << int(file.bank) << ' ' << int(file.status) << ' '
          << std::string(file.data.begin(), file.data.end()) << '\n';

@@ -39,7 +39,7 @@ class FileOptionsDialogTest : public testing::Test {
  protected:
   FileOptionsDialogTest() {
     EnsureApplication();
-    car.SetType(2, false);
+    car.SetType(LayoutType::Type2, false);
     other = Add("MENU    COM", 15);
     file = Add("DOS     SYS", 15);
     EditFile(car, *file, [](CCARFile& edited) { edited.status = 0x4D; });   // bits 0, 2, 3, 6

@@ -38,7 +38,7 @@ TEST(BankSpace, OverFullBankHasNegativeFreeCount) {
 
 TEST(BankSpace, UserBanksAndBankKinds) {
   CCAR car;
-  for (int type : {1, 2, 3}) {
+  for (LayoutType type : {LayoutType::Type1, LayoutType::Type2, LayoutType::Type3}) {
     car.SetType(type, false);
     EXPECT_FALSE(car.IsUserBank(14));
     EXPECT_TRUE(car.IsUserBank(15));
@@ -48,7 +48,7 @@ TEST(BankSpace, UserBanksAndBankKinds) {
     EXPECT_EQ(car.BankKind(14), "Sys");
     EXPECT_EQ(car.BankKind(kNoBank), "None");
   }
-  car.SetType(0, false);
+  car.SetType(LayoutType::Type0, false);
   for (int bank = 0; bank <= 255; ++bank) {
     EXPECT_FALSE(car.IsUserBank(static_cast<std::uint8_t>(bank)));
     EXPECT_EQ(car.BankKind(static_cast<std::uint8_t>(bank)), bank == 255 ? "None" : "Sys");
@@ -77,7 +77,7 @@ TEST(BankSpace, UserAreaFreeLeavesOutOverFullBanks) {
   car.SetLastBank(17);
   car.AppendFile(MakeFile("SOME", 176, 16));
   EXPECT_EQ(car.UserAreaFree(), 8000 + 8176);
-  car.SetType(0, false);
+  car.SetType(LayoutType::Type0, false);
   EXPECT_EQ(car.UserAreaFree(), 0);
 }
 
@@ -97,7 +97,7 @@ TEST(Sort, ByNameIgnoresCaseAndPutsMenuFirst) {
   for (const auto& [names, expected] : cases) {
     CCAR car;
     for (const auto& name : names) car.AppendFile(MakeFile(name));
-    car.Sort(0);
+    car.Sort(SortKey::Name);
     EXPECT_EQ(Names(car), expected);
   }
 }
@@ -108,13 +108,9 @@ TEST(Sort, ByBankAndBySizeAreStable) {
   car.AppendFile(MakeFile("B", 30, 16));
   car.AppendFile(MakeFile("C", 10, 15));
   car.AppendFile(MakeFile("D", 30, 15));
-  car.Sort(1);
+  car.Sort(SortKey::Bank);
   EXPECT_EQ(Names(car), (std::vector<std::string>{"C", "D", "B", "A"}));
-  car.Sort(2);
-  EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
-  car.Sort(3);
-  EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
-  car.Sort(-1);
+  car.Sort(SortKey::Size);
   EXPECT_EQ(Names(car), (std::vector<std::string>{"D", "B", "C", "A"}));
 }
 
@@ -144,14 +140,14 @@ TEST(BankSpace, FirstUserBankWithRoomTakesTheLowestThatFits) {
   for (const Row& row : {Row{0, 16}, Row{4000, 16}, Row{4001, 17}, Row{8176, 17}, Row{8177, kNoBank}}) {
     EXPECT_EQ(car.FirstUserBankWithRoom(row.size), row.bank) << row.size;
   }
-  car.SetType(0, false);
+  car.SetType(LayoutType::Type0, false);
   EXPECT_EQ(car.FirstUserBankWithRoom(1), kNoBank);
 }
 
 namespace {
 // What Sort made of a list before it looked at the order first: a stable sort every time, then
 // the first "MENU    COM" in front for the name order.
-void SortAlways(std::vector<std::string>& names, int key, const CCAR& sizesAndBanks) {
+void SortAlways(std::vector<std::string>& names, SortKey key, const CCAR& sizesAndBanks) {
   std::vector<std::unique_ptr<CCARFile>> files;
   for (const auto& name : names) {
     const CCARFile* model = sizesAndBanks.FindFile(name);
@@ -162,11 +158,11 @@ void SortAlways(std::vector<std::string>& names, int key, const CCAR& sizesAndBa
     return s;
   };
   std::stable_sort(files.begin(), files.end(), [&](const auto& a, const auto& b) {
-    if (key == CCAR::kSortByBank) return a->bank < b->bank;
-    if (key == CCAR::kSortBySize) return a->size > b->size;
+    if (key == SortKey::Bank) return a->bank < b->bank;
+    if (key == SortKey::Size) return a->size > b->size;
     return lower(a->name) < lower(b->name);
   });
-  if (key == CCAR::kSortByName) {
+  if (key == SortKey::Name) {
     const auto menu = std::find_if(files.begin(), files.end(), [](const auto& f) { return f->name == kMenuComName; });
     if (menu != files.end()) std::rotate(files.begin(), menu, menu + 1);
   }
@@ -184,7 +180,7 @@ TEST(Sort, AddingInOrderMatchesSortingAfterEachFile) {
   const std::uint8_t banks[] = {15, kNoBank, 16, 15, 16, 17};
   for (std::size_t i = 0; i < pool.size(); ++i) model.AppendFile(MakeFile(pool[i], sizes[i], banks[i]));
 
-  for (int key : {CCAR::kSortByName, CCAR::kSortByBank, CCAR::kSortBySize}) {
+  for (SortKey key : {SortKey::Name, SortKey::Bank, SortKey::Size}) {
     std::vector<std::string> order = pool;
     std::sort(order.begin(), order.end());
     do {
@@ -195,7 +191,7 @@ TEST(Sort, AddingInOrderMatchesSortingAfterEachFile) {
         car.AppendFileSorted(MakeFile(name, file->size, file->bank), key);
         expected.push_back(name);
         SortAlways(expected, key, model);
-        ASSERT_EQ(Names(car), expected) << "key " << key;
+        ASSERT_EQ(Names(car), expected) << "key " << static_cast<int>(key);
       }
       car.Sort(key);   // a sorted list stays as it is
       ASSERT_EQ(Names(car), expected);

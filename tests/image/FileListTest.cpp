@@ -18,7 +18,7 @@ std::unique_ptr<CCAR> WithFiles(const std::vector<std::string>& names) {
 
 TEST(Image, NewImageHasTheDefaults) {
   CCAR car;
-  EXPECT_EQ(car.GetType(), 2);
+  EXPECT_EQ(car.GetType(), LayoutType::Type2);
   EXPECT_EQ(car.GetLastBank(), 15);
   EXPECT_EQ(car.GetImageSize(), 131072u);
   EXPECT_EQ(car.kernelFree0, 3312);
@@ -29,39 +29,39 @@ TEST(Image, NewImageHasTheDefaults) {
 
 TEST(Image, TypeAndLastBankGiveSizeAndBankOffsets) {
   CCAR car;
-  car.SetType(0, false);
+  car.SetType(LayoutType::Type0, false);
   EXPECT_EQ(car.GetLastBank(), 7);
   EXPECT_EQ(car.GetImageSize(), 65536u);
   EXPECT_EQ(car.BankOffset(0), 57344u);
   EXPECT_EQ(car.BankOffset(7), 0u);
   EXPECT_EQ(car.DirectoryOffset(), 40960u);
 
-  car.SetType(2, false);
+  car.SetType(LayoutType::Type2, false);
   car.SetLastBank(31);
-  car.SetType(2, true);
+  car.SetType(LayoutType::Type2, true);
   EXPECT_EQ(car.GetLastBank(), 31);
   EXPECT_EQ(car.BankOffset(0), 253952u);
   EXPECT_EQ(car.BankOffset(31), 0u);
 
-  car.SetType(1, true);
+  car.SetType(LayoutType::Type1, true);
   EXPECT_EQ(car.BankOffset(5), 5 * kBankSize);
-  EXPECT_EQ(car.SetType(4, false), 4);
+  EXPECT_EQ(car.SetType(LayoutType::Type4, false), LayoutType::Type4);
   EXPECT_EQ(car.GetLastBank(), 0);   // no default for the other types
   car.SetLastBank(63);
   EXPECT_EQ(car.BankOffset(63), 63 * kBankSize);
   car.SetLastBank(0);
-  car.SetType(1, true);
+  car.SetType(LayoutType::Type1, true);
   EXPECT_EQ(car.GetLastBank(), 15);   // 0 restores the default
 }
 
 TEST(Image, BanksOutsideTheImageHaveNoPlaceInIt) {
   CCAR car;
-  car.SetType(2, false);
+  car.SetType(LayoutType::Type2, false);
   EXPECT_TRUE(car.HasBank(15));
   EXPECT_FALSE(car.HasBank(16));
   EXPECT_FALSE(car.HasBank(kNoBank));
   EXPECT_GE(car.BankOffset(16), car.GetImageSize());   // never a wrapped offset
-  car.SetType(0, false);
+  car.SetType(LayoutType::Type0, false);
   EXPECT_TRUE(car.HasBank(7));
   EXPECT_FALSE(car.HasBank(8));
   EXPECT_GE(car.BankOffset(8), car.GetImageSize());
@@ -129,14 +129,14 @@ TEST(FileList, TheNameIndexAndTheNameOrderStayTrueAfterEveryOperation) {
          car.AppendFile(MakeFile("GAMMA   COM", 1));
        }},
       {"appended out of order", [](CCAR& car) { car.AppendFile(MakeFile("alpha   COM", 2)); }},
-      {"appended sorted", [](CCAR& car) { car.AppendFileSorted(MakeFile("DELTA   COM", 5), CCAR::kSortByName); }},
+      {"appended sorted", [](CCAR& car) { car.AppendFileSorted(MakeFile("DELTA   COM", 5), SortKey::Name); }},
       {"a menu sorted to the front",
-       [](CCAR& car) { car.AppendFileSorted(MakeFile("MENU    COM", 4), CCAR::kSortByName); }},
+       [](CCAR& car) { car.AppendFileSorted(MakeFile("MENU    COM", 4), SortKey::Name); }},
       {"a second menu at the end", [](CCAR& car) { car.AppendFile(MakeFile("MENU    COM", 6)); }},
       {"the menu in front removed", [](CCAR& car) { car.RemoveFile(car.GetFile(0)); }},
       {"the other menu removed", [](CCAR& car) { car.RemoveFile(car.GetFile(car.GetFileCount() - 1)); }},
-      {"sorted by size", [](CCAR& car) { car.Sort(CCAR::kSortBySize); }},
-      {"sorted by name", [](CCAR& car) { car.Sort(CCAR::kSortByName); }},
+      {"sorted by size", [](CCAR& car) { car.Sort(SortKey::Size); }},
+      {"sorted by name", [](CCAR& car) { car.Sort(SortKey::Name); }},
       {"moved to the top", [](CCAR& car) { car.MoveToTop(2); }},
       {"taken out", [](CCAR& car) { car.TakeFile(0); }},
       {"put back in the middle", [](CCAR& car) { car.InsertFileAt(1, MakeFile("ZULU    COM")); }},
@@ -173,7 +173,7 @@ TEST(FileList, TheNameIndexAndTheNameOrderStayTrueAfterEveryOperation) {
     // The order as a sort of the same entries shows it.
     CCAR sorted;
     for (const CCARFile& file : car.Files()) sorted.AppendFile(std::make_unique<CCARFile>(file));
-    sorted.Sort(CCAR::kSortByName);
-    EXPECT_EQ(car.IsSorted(CCAR::kSortByName), Names(sorted) == Names(car)) << what;
+    sorted.Sort(SortKey::Name);
+    EXPECT_EQ(car.IsSorted(SortKey::Name), Names(sorted) == Names(car)) << what;
   }
 }

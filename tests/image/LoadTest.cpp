@@ -59,7 +59,7 @@ TEST(Load, RecognisesLayoutFromLengthAndMagic) {
     SCOPED_TRACE(c.what);
     auto loaded = LoadBytes(c.bytes);
     ASSERT_TRUE(loaded->ok);
-    EXPECT_EQ(loaded->car->GetType(), c.type);
+    EXPECT_EQ(TypeNumber(loaded->car->GetType()), c.type);
     EXPECT_EQ(loaded->car->GetLastBank(), c.lastBank);
     EXPECT_EQ(loaded->car->Image().size(), (c.lastBank + 1) * kBankSize);
     // Bank 0 is found where the layout puts it: it starts with the magic.
@@ -101,7 +101,7 @@ TEST(Load, ShortFileFillsTheRestOfTheImageWithFF) {
   const std::vector<std::uint8_t> lastFourBanks(full.end() - 4 * kBankSize, full.end());
   auto loaded2 = LoadBytes(lastFourBanks, false);
   ASSERT_TRUE(loaded2->ok);
-  EXPECT_EQ(loaded2->car->GetType(), 2);
+  EXPECT_EQ(loaded2->car->GetType(), LayoutType::Type2);
   EXPECT_EQ(loaded2->car->kernelFree0, 5148);
   EXPECT_TRUE(std::equal(lastFourBanks.begin(), lastFourBanks.end(), loaded2->car->Image().end() - 4 * kBankSize));
 }
@@ -123,7 +123,7 @@ TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
   auto loaded = LoadImage(ImageBuilder(2).File("OLD     COM", 10));
   ASSERT_TRUE(loaded->ok);
   CCAR& car = *loaded->car;
-  car.SetType(2, false);
+  car.SetType(LayoutType::Type2, false);
   const std::vector<std::uint8_t> imageBefore = car.Image();
   const auto headerDate = car.Header().date;
 
@@ -132,7 +132,7 @@ TEST(Load, WithoutMagicFailsSilentlyAndLeavesTypeOneWithNoFiles) {
   EXPECT_FALSE(car.Load(source, true).Loaded());
   EXPECT_TRUE(loaded->sink.messages.empty());
   EXPECT_EQ(car.GetFileCount(), 0);
-  EXPECT_EQ(car.GetType(), 1);
+  EXPECT_EQ(car.GetType(), LayoutType::Type1);
   EXPECT_EQ(car.GetLastBank(), 15);
   EXPECT_EQ(car.Image(), imageBefore);
   EXPECT_EQ(car.Header().date, headerDate);
@@ -154,14 +154,11 @@ TEST(Load, RefusesAFileThatWouldNeedMoreThan255Banks) {
       std::memcpy(bytes.data() + bytes.size() - kBankSize, "KRV", 3);
     }
     MemorySource source(bytes);
-    EXPECT_FALSE(car.Load(source, true).Loaded());
-    ASSERT_EQ(loaded->sink.messages.size(), 1u);
-    EXPECT_EQ(loaded->sink.messages[0],
-              (Message{MsgId::ImageTooLarge, "This image is too large: a cartridge image holds at most 255 banks (2088960 bytes).",
-                       Icon::Error, Buttons::Ok, Answer::Ok}));
+    EXPECT_EQ(car.Load(source, true).result, LoadResult::TooLarge);
+    EXPECT_TRUE(loaded->sink.messages.empty());   // the front ends say why
     // Nothing of the open image changed.
     EXPECT_EQ(car.GetFileCount(), 1);
-    EXPECT_EQ(car.GetType(), 1);
+    EXPECT_EQ(car.GetType(), LayoutType::Type1);
     EXPECT_EQ(car.Image(), imageBefore);
   }
 
@@ -228,7 +225,7 @@ TEST(Load, KernelOnlyReadKeepsTheDirectoryAsItWas) {
   EXPECT_EQ(car.GetFileCount(), 0);
   EXPECT_EQ(car.Header().name, header.name);
   EXPECT_EQ(car.Header().date, header.date);
-  EXPECT_EQ(car.GetType(), 2);
+  EXPECT_EQ(car.GetType(), LayoutType::Type2);
   EXPECT_EQ(car.GetLastBank(), 31);
   EXPECT_EQ(car.Image(), kernel);
   EXPECT_EQ(car.kernelFree0, 7148);
@@ -390,7 +387,7 @@ TEST(Load, NoDirectoryIsReportedAndLeavesTheNewImageWithoutFiles) {
     EXPECT_EQ(loaded->sink.messages[0],
               (Message{MsgId::NoDirectory, "No directory found! (not an KRV image?)", Icon::Error, Buttons::Ok, Answer::Ok}));
     EXPECT_EQ(car.GetFileCount(), 0);
-    EXPECT_EQ(car.GetType(), 2);
+    EXPECT_EQ(car.GetType(), LayoutType::Type2);
     EXPECT_EQ(car.GetLastBank(), 20);
     EXPECT_EQ(car.Image(), bytes);
     EXPECT_EQ(car.kernelFree0, 8048);

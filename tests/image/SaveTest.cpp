@@ -63,7 +63,7 @@ TEST(Save, ReproducesAnImageItLoaded) {
     const std::vector<std::uint8_t> expected = builder.Build();
     auto loaded = LoadBytes(expected);
     ASSERT_TRUE(loaded->ok);
-    SCOPED_TRACE(loaded->car->GetType());
+    SCOPED_TRACE(TypeNumber(loaded->car->GetType()));
     const auto before = Today();
     std::vector<std::uint8_t> saved = Saved(*loaded->car);
     const auto after = Today();
@@ -244,7 +244,7 @@ TEST(Save, FailsWhenThePlacedEntriesWouldRunPastTheDirectoryBank) {
 TEST(Save, OtherTypesAreLaidOutLikeTypeOneOnceTheyHaveALastBank) {
   auto loaded = LoadImage(ImageBuilder(1, 31).File("A       BIN", 10, 31));
   CCAR& car = *loaded->car;
-  car.SetType(3, false);
+  car.SetType(LayoutType::Type3, false);
   EXPECT_EQ(car.GetLastBank(), 0);
   MemorySink nothing;
   EXPECT_FALSE(car.Save(nothing));   // no banks to hold the kernel and the directory

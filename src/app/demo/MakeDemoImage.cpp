@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
           {1, 5, 25}, {8, 0, 0});
   AddFile(car, "JUMP    XEX", Pattern(7020, 0x4A), 17, kPlainFile, {28, 2, 25}, {21, 5, 44});
   AddFile(car, "PICTURE PIC", Pattern(3840, 0x50), 18, kPlainFile | 0x04, {14, 7, 24}, {13, 30, 0});
-  car.Sort(CCAR::kSortByName);
+  car.Sort(SortKey::Name);
 
   MemorySink sink;
   if (!car.Save(sink)) {
