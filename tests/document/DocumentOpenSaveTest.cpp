@@ -190,7 +190,7 @@ TEST_F(SaveTest, FilesBeyondTheLastBankAskFirstAsUnplacedFilesDo) {
   std::vector<std::uint8_t> bytes = ImageBuilder(2, 31).File("MENU    COM", 100, 15).File("LAST    DAT", 10, 31).Build();
   bytes.erase(bytes.begin());
   const std::string cut = dir.Write("cut.rom", bytes);
-  ASSERT_TRUE(doc.OpenDocumentFile(cut));
+  ASSERT_EQ(doc.OpenDocumentFile(cut), OpenResult::Opened);
   ASSERT_EQ(doc.m_car.GetLastBank(), 30);
   ASSERT_NE(doc.m_car.FindFile("LAST    DAT"), nullptr);
   const std::string target = dir.File("out.rom");
@@ -209,7 +209,7 @@ TEST_F(SaveTest, FilesBeyondTheLastBankAskFirstAsUnplacedFilesDo) {
   EXPECT_EQ(host.messages, std::vector<Message>{question});
   CCAR written;
   const std::vector<std::uint8_t> saved = ReadBytes(target);
-  ASSERT_TRUE(written.Load(MemorySource(saved), true));
+  ASSERT_TRUE(written.Load(MemorySource(saved), true).Loaded());
   EXPECT_EQ(::Names(written), std::vector<std::string>{"MENU    COM"});
 }
 

@@ -249,12 +249,12 @@ TEST(RecentFiles, TwoEditorsEndingOneAfterTheOtherKeepTheFilesOfBoth) {
   CKRVImageApp second(host, settings);
   ASSERT_TRUE(first.InitInstance({dir.File("a1.rom")}));
   ASSERT_TRUE(second.InitInstance({dir.File("b1.rom")}));
-  EXPECT_TRUE(first.OpenDocumentFile(dir.File("a2.rom")));
+  EXPECT_EQ(first.OpenDocumentFile(dir.File("a2.rom")), OpenResult::Opened);
   // The second finds a listed file gone, which takes it off the list.
   ASSERT_EQ(second.RecentFiles().Entries().back(), dir.File("gone.rom"));
   second.OnOpenRecentFile(2);
   ASSERT_EQ(second.RecentFiles().Entries().size(), 2u);
-  EXPECT_TRUE(second.OpenDocumentFile(dir.File("b2.rom")));
+  EXPECT_EQ(second.OpenDocumentFile(dir.File("b2.rom")), OpenResult::Opened);
   first.ExitInstance();
   second.ExitInstance();
 

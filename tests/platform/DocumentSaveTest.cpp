@@ -150,7 +150,7 @@ TEST_F(DocumentTest, AnImageOpenedThroughALinkIsSavedWhereTheLinkLedThen) {
   dir.Write("first.rom", "DOCfirst");
   dir.Write("second.rom", "DOCsecond");
   ASSERT_EQ(::symlink("first.rom", dir.File("link.rom").c_str()), 0);
-  ASSERT_TRUE(doc.OpenDocumentFile(dir.File("link.rom")));
+  ASSERT_EQ(doc.OpenDocumentFile(dir.File("link.rom")), OpenResult::Opened);
   ASSERT_EQ(::unlink(dir.File("link.rom").c_str()), 0);
   ASSERT_EQ(::symlink("second.rom", dir.File("link.rom").c_str()), 0);
   doc.contents = BytesOf("new");
