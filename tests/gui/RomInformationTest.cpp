@@ -80,7 +80,7 @@ TEST(RomInformation, CreatedShowsTheDateOfTheLastSave) {
   ASSERT_FALSE(editor.Doc().IsModified());
 
   CKRVImageDoc saved(editor.host);
-  ASSERT_TRUE(saved.OpenDocumentFile(dir.File("a.rom")));
+  ASSERT_EQ(saved.OpenDocumentFile(dir.File("a.rom")), OpenResult::Opened);
   const QString written = FromLatin1(CreatedText(saved.m_car.Header()));
   QString shown;
   editor.View().runModal = [&](QDialog& dialog) {
