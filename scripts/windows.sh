@@ -116,6 +116,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 
+# A path as Wine's drive Z: names it.
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -151,3 +158,86 @@ KRV_WINE=$wine bash tests/windows/compare-krvtool.sh "$native/krvtool" "$core/kr
 if [ "$mode" = ci ]; then
   exit 0
 fi
+
+# --- krvimage.exe ---------------------------------------------------------------------------
+build_qt
+echo "== Windows: krvimage.exe"
+editor=$out/editor
+cmake -S . -B "$editor" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DKRV_BUILD_TESTS=OFF -DCMAKE_PREFIX_PATH="$qt_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${launcher[@]}" \
+  >"$out/editor-configure.log" 2>&1 || { tail -n 40 "$out/editor-configure.log"; exit 1; }
+cmake --build "$editor" -j "$jobs" --target krvimage krvtool make_demo_image >"$out/editor-build.log" 2>&1 ||
+  { grep -A 8 "error" "$out/editor-build.log" | head -n 60; exit 1; }
+# The demo image, by the Windows build's own writer: the bytes of the Linux build's but for the
+# moment it was made, which its header carries.
+rm -f "$out/demo.rom"
+"$wine" "$editor/make_demo_image.exe" "$(windows_path "$out/demo.rom")"
+
+# --- the zip --------------------------------------------------------------------------------
+# What goes in beside the programs is what they load: the DLLs each program and each loaded
+# plugin imports, followed through their own imports, and the plugins Qt loads at the editor's
+# start from its plugin folder, as Wine's loader reports them.
+version=$(sed -n 's/^project(KRVImager VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=krv-imager-$version-win64
+stage=$out/stage
+pack=$out/$name
+rm -rf "$stage" "$pack" "$out/$name.zip"
+mkdir -p "$stage" "$pack"
+cp "$editor/krvimage.exe" "$editor/krvtool.exe" "$out/demo.rom" "$stage/"
+dll_folders=("$qt_prefix/bin" /usr/x86_64-w64-mingw32/lib "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")")
+
+# A DLL of ours or of the compiler's, by its name; nothing for the system's own.
+find_dll() {
+  local folder
+  for folder in "${dll_folders[@]}"; do
+    if [ -f "$folder/$1" ]; then echo "$folder/$1"; return 0; fi
+  done
+  return 0
+}
+declare -A packed=()
+pack_with_imports() {   # file [folder inside the zip]
+  local file=$1 inside=${2:-} dll found
+  if [ -n "${packed[$inside$(basename "$file")]:-}" ]; then return 0; fi
+  packed[$inside$(basename "$file")]=1
+  mkdir -p "$pack/$inside"
+  cp "$file" "$pack/$inside"
+  while read -r dll; do
+    found=$(find_dll "$dll")
+    if [ -n "$found" ]; then pack_with_imports "$found"; fi
+  done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+}
+
+echo "== Windows: krvimage.exe under Wine on Xvfb, with the demo image"
+startup=$out/startup.log
+dll_path=""
+for folder in "${dll_folders[@]}"; do dll_path+="${dll_path:+;}$(windows_path "$folder")"; done
+(cd "$stage" && KRV_EXIT_AFTER_STARTUP=1 WINEDEBUG=+loaddll WINEPATH="$dll_path" timeout 300 xvfb-run -a "$wine" krvimage.exe demo.rom) \
+  >"$startup" 2>&1 || { tail -n 30 "$startup"; echo "krvimage.exe did not start under Wine" >&2; exit 1; }
+grep -E '^(title|status|rows):' "$startup"
+grep -q '^rows: [1-9]' "$startup" || { echo "krvimage.exe showed no rows of the demo image" >&2; exit 1; }
+
+pack_with_imports "$stage/krvimage.exe"
+pack_with_imports "$stage/krvtool.exe"
+# The plugins Qt loaded, from its plugin folder: each goes into the zip's folder of its kind.
+plugins_windows=$(windows_path "$qt_prefix/plugins")
+while read -r loaded; do
+  relative=${loaded#"$plugins_windows"\\}
+  relative=${relative//\\//}
+  case "$relative" in
+    */*.dll) pack_with_imports "$qt_prefix/plugins/$relative" "$(dirname "$relative")/" ;;
+  esac
+done < <(sed -n 's/.*Loaded L"\([^"]*\)".*/\1/p' "$startup" | sed 's/\\\\/\\/g' | grep -iF "$plugins_windows\\" || true)
+grep -q '^platforms/' <(cd "$pack" && find . -type f | sed 's|^\./||') ||
+  { echo "no platform plugin was loaded: the package would not start" >&2; exit 1; }
+
+cp "$out/demo.rom" LICENSE "$pack/"
+sed "s/@VERSION@/$version/g" resources/windows/README.txt | sed 's/$/\r/' >"$pack/README.txt"
+# The packed editor on its own, with nothing but its folder: the demo image's rows again.
+(cd "$pack" && KRV_EXIT_AFTER_STARTUP=1 timeout 300 xvfb-run -a "$wine" krvimage.exe demo.rom) >"$out/packed-startup.log" 2>&1 ||
+  { tail -n 30 "$out/packed-startup.log"; echo "the packed krvimage.exe did not start under Wine" >&2; exit 1; }
+grep -q '^rows: [1-9]' "$out/packed-startup.log" || { echo "the packed krvimage.exe showed no rows" >&2; exit 1; }
+echo "the packed krvimage.exe starts on its own: $(grep '^rows:' "$out/packed-startup.log")"
+(cd "$out" && zip -q -r -9 "$name.zip" "$name")
+echo "Windows package: $out/$name.zip"
+(cd "$pack" && find . -type f | sort | sed 's|^\./|  |')
