@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "batch/CmdLine.h"
 #include "document/KRVImageDoc.h"
+#include "platform/Process.h"
 #include "platform/Signals.h"
 #include "app/Icons.h"
 #include "dialogs/EditorHost.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
   // An interrupted save leaves no temporary behind, nor the folder of copied files.
   files::RemoveTemporariesOnSignals();
+  process::StartEditor();
   // --help and --version are answered before Qt looks for a display.
   if (const auto information = CommandLineInformation({argv + 1, argv + argc})) {
     std::fputs(information->c_str(), stdout);

@@ -210,6 +210,12 @@ class TemporaryFile {
     const auto deadline = std::chrono::steady_clock::now() + kReplaceWait;
     std::chrono::milliseconds pause{5};
     for (;;) {
+      // The file checked must still be the one the name leads to, at each try.
+      if (replaces) {
+        win32::Facts now;
+        const NameStatus status = LookAt(target, m_target, now);
+        if (status.kind != NameStatus::Kind::Regular || status.identity != *replaces) throw ReplacedError(m_target);
+      }
       if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         m_renamed = true;
         return;
