@@ -88,9 +88,9 @@ std::unique_ptr<InputFile> OpenImageInput(CliHost& host, const ImageLocks& locks
 bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSource& file,
                  FileBytes bytes = FileBytes::Copied) {
   car.SetMessageSink(&host);
-  const LoadResult result = car.Load(file, true, bytes).result;
+  const LoadOutcome outcome = car.Load(file, true, bytes);
   car.SetMessageSink(nullptr);
-  switch (result) {
+  switch (outcome.result) {
     case LoadResult::Loaded:
       return true;
     case LoadResult::NoDirectory:
@@ -99,9 +99,16 @@ bool ProbeSource(CCAR& car, CliHost& host, const std::string& path, const ByteSo
       host.Note(path + ": no usable directory; \"krvtool new --kernel " + path +
                 " -o OUT\" makes an empty image with its kernel");
       break;
-    case LoadResult::NotAnImage:
     case LoadResult::FileError:
-      host.Fail(path + ": not a KRV image");   // the core said nothing of why
+      // A file shorter than a bank ends before the magic of either layout: it is no image,
+      // whatever its read did. Any other failed read is what it is, with the system's reason.
+      if (file.Length() >= kBankSize && outcome.readError) {
+        host.Fail(CannotReadText(path, *outcome.readError));
+        break;
+      }
+      [[fallthrough]];
+    case LoadResult::NotAnImage:
+      host.Fail(path + ": not a KRV image");
       break;
     case LoadResult::TooLarge:
       host.Error(MsgId::ImageTooLarge, kImageTooLargeText);

@@ -328,7 +328,8 @@ ImageCheckReport CheckImageFile(const ByteSource& file) {
   car.SetMessageSink(&sink);
   // The message the model showed for a failure, as the problem's text.
   const auto told = [&sink] { return sink.messages.empty() ? std::string() : sink.messages.front().text; };
-  switch (car.Load(file, true).result) {
+  const LoadOutcome outcome = car.Load(file, true);
+  switch (outcome.result) {
     case LoadResult::Loaded:
       report.readable = true;
       report.problems = CheckLoadedImage(car, file.Length());
@@ -338,8 +339,9 @@ ImageCheckReport CheckImageFile(const ByteSource& file) {
       // Every layout reads within a file of a bank or more; a shorter one ends where the backward
       // layout looks for its magic. Anything else is the file failing to read.
       report.problems.push_back({ProblemKind::NotAnImage, Severity::Error,
-                                 file.Length() < kBankSize ? "the file is too short to be a KRV image"
-                                                           : "the file could not be read",
+                                 file.Length() < kBankSize || !outcome.readError
+                                     ? "the file is too short to be a KRV image"
+                                     : std::string("the file could not be read: ") + outcome.readError->what(),
                                  -1, {}});
       return report;
     case LoadResult::NotAnImage:
