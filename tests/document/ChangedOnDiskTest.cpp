@@ -1,12 +1,7 @@
 // Saving over an image that another program changed or is changing: the save asks before it
 // overwrites a change, waits for another program's lock and then gives up, and in both cases
 // leaves the file alone and the document modified.
-#include "support/Platform.h"
-#if KRV_POSIX_FIXTURES
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
+#include "support/OtherProgramsLock.h"
 
 #include <chrono>
 
@@ -99,24 +94,18 @@ TEST(ChangedOnDiskWait, TheWaitShowsTheBusyCursorAndOnlyWhenThereIsOne) {
   EXPECT_TRUE(doc.DoFileSave());
   EXPECT_TRUE(host.busyCalls.empty());
 
-#if KRV_POSIX_FIXTURES
-  const int other = open(path.c_str(), O_RDONLY);
-  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  auto other = std::make_unique<OtherProgramsLock>(path);
+  ASSERT_TRUE(other->Held());
   doc.SetModifiedFlag(true);
   EXPECT_FALSE(doc.DoFileSave());
   EXPECT_EQ(host.busyCalls, (std::vector<bool>{true, false}));
-  close(other);
-#endif
 }
 
 TEST_F(ChangedOnDiskTest, AnotherProgramsLockIsWaitedForThenTheSaveGivesUp) {
-#if !KRV_POSIX_FIXTURES
-  GTEST_SKIP() << kNeedsPosixFixture;
-#else
   const std::string path = OpenWithALooseFile();
   const std::vector<std::uint8_t> before = ReadBytes(path);
-  const int other = open(path.c_str(), O_RDONLY);
-  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  auto other = std::make_unique<OtherProgramsLock>(path);
+  ASSERT_TRUE(other->Held());
   doc.SetLockWait(50ms);
 
   EXPECT_FALSE(doc.DoFileSave());
@@ -127,10 +116,9 @@ TEST_F(ChangedOnDiskTest, AnotherProgramsLockIsWaitedForThenTheSaveGivesUp) {
   EXPECT_TRUE(doc.IsModified());
 
   // Once the other program is done, the save goes through.
-  close(other);
+  other.reset();
   host.ClearRecord();
   host.Answer(MsgId::UnallocatedWillBeLost, Answer::Yes);
   EXPECT_TRUE(doc.DoFileSave());
-#endif
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What a test may count on of the system it runs on. Tests that need a fixture only POSIX has
-// (a FIFO, an flock(2) lock taken by hand, a symbolic link, permission bits, /proc, /dev) are
+// (a FIFO, a symbolic link, permission bits, /proc, /dev) are
 // compiled where it exists and skip themselves elsewhere, naming why:
 //   #if KRV_POSIX_FIXTURES ... #else GTEST_SKIP() << kNeedsPosixFixture; #endif
 #ifdef _WIN32
@@ -10,4 +10,4 @@
 #endif
 
 inline constexpr const char* kNeedsPosixFixture =
-    "needs a POSIX-only fixture (a FIFO, an flock lock, a symbolic link, /dev): skipped on Windows";
+    "needs a POSIX-only fixture (a FIFO, a symbolic link, /dev): skipped on Windows";

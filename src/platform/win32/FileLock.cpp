@@ -20,7 +20,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kFirstPause{2}, kLongestPause{50};
-constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
 
 using FileKey = std::pair<std::uint64_t, std::uint64_t>;   // volume, file index
 
@@ -51,8 +50,8 @@ void Forget(FileLock* lock) {
 
 OVERLAPPED LockPlace() {
   OVERLAPPED place{};
-  place.Offset = static_cast<DWORD>(kLockOffset & 0xFFFFFFFFu);
-  place.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  place.Offset = static_cast<DWORD>(win32::kLockOffset & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(win32::kLockOffset >> 32);
   return place;
 }
 
