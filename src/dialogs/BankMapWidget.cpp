@@ -28,9 +28,11 @@ CBankMapWidget::CBankMapWidget(std::vector<BankUsage> banks, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+// Whole rows of 16 at any size, so that every row starts at a multiple of 16: a smaller window
+// gives smaller cells down to the least that holds a label, then a scroll bar.
 int CBankMapWidget::Columns() const {
   const int count = std::max(1, static_cast<int>(m_banks.size()));
-  return std::clamp(width() / kMinCellWidth, 1, std::min(kMaxColumns, count));
+  return std::min(kMaxColumns, count);
 }
 
 int CBankMapWidget::Rows() const {
@@ -70,7 +72,10 @@ QSize CBankMapWidget::minimumSizeHint() const {
   const int count = std::max(1, static_cast<int>(m_banks.size()));
   const int columns = std::min(kMaxColumns, count);
   const int rows = (count + columns - 1) / columns;
-  return {columns * kMinCellWidth / 2, rows * kMinCellHeight / 2 + LegendHeight()};
+  // A cell holds its label ("FE") whole; the legend stays on one line.
+  const int cellWidth = std::max(kMinCellWidth, fontMetrics().horizontalAdvance(QStringLiteral("FE")) + 2 * kLegendMargin);
+  const int cellHeight = std::max(kMinCellHeight, fontMetrics().height() + 4);
+  return {std::max(columns * cellWidth, LegendWidth()), rows * cellHeight + LegendHeight()};
 }
 
 bool CBankMapWidget::event(QEvent* event) {
@@ -109,20 +114,36 @@ void CBankMapWidget::paintEvent(QPaintEvent*) {
   PaintLegend(painter);
 }
 
-void CBankMapWidget::PaintLegend(QPainter& painter) const {
-  struct Entry {
-    MapColour colour;
-    QString text;
-  };
-  std::vector<Entry> entries;
+namespace {
+struct LegendEntry {
+  MapColour colour;
+  QString text;
+};
+
+std::vector<LegendEntry> LegendEntries() {
+  std::vector<LegendEntry> entries;
   for (const BankRole role : kLegendRoles) entries.push_back({RoleColour(role), QString::fromLatin1(BankRoleName(role))});
   entries.push_back({kFreeColour, QString::fromLatin1(kFreeLegend)});
   entries.push_back({kOverfullColour, QString::fromLatin1(kOverfullLegend)});
+  return entries;
+}
+}  // namespace
+
+int CBankMapWidget::LegendWidth() const {
+  int width = kLegendMargin;
+  for (const LegendEntry& entry : LegendEntries()) {
+    width += kLegendSwatch + kLegendMargin + fontMetrics().horizontalAdvance(entry.text) + kLegendGap;
+  }
+  return width;
+}
+
+void CBankMapWidget::PaintLegend(QPainter& painter) const {
+  const std::vector<LegendEntry> entries = LegendEntries();
 
   const int top = height() - LegendHeight() + kLegendMargin;
   const int textHeight = fontMetrics().height();
   int left = kLegendMargin;
-  for (const Entry& entry : entries) {
+  for (const LegendEntry& entry : entries) {
     const QRect swatch(left, top + (textHeight - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch);
     painter.fillRect(swatch, ToQColor(entry.colour));
     painter.setPen(ToQColor(kCellBorderColour));

@@ -35,6 +35,7 @@ class CBankMapWidget : public QWidget {
  private:
   int Rows() const;
   int LegendHeight() const;
+  int LegendWidth() const;
   void PaintLegend(QPainter& painter) const;
 
   std::vector<BankUsage> m_banks;

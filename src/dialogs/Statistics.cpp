@@ -1,9 +1,13 @@
 #include "dialogs/Statistics.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +21,8 @@ constexpr int kRomFileRow = 0;   // the path keeps the file system's bytes; the 
 constexpr int kValueMinWidth = 280;
 constexpr int kMapStretch = 3;   // the map takes most of a taller dialog, the list the rest
 constexpr int kListStretch = 2;
+constexpr int kListColumnGap = 16;   // pixels between the bank list's columns
+constexpr int kListRowGap = 2;
 
 // One read-only edit per value, behind its label.
 QWidget* MakeFieldsPage(const std::vector<LabelledText>& fields, int pageId, bool firstIsPath, QWidget* parent) {
@@ -72,13 +78,27 @@ QWidget* CStatistics::MakeBankUsagePage() {
   m_bankList->setResizeMode(QListView::Adjust);
   m_bankList->setSelectionMode(QAbstractItemView::NoSelection);
   m_bankList->setSortingEnabled(false);
+  int widest = 0;
   for (const BankUsage& usage : m_info.banks) {
-    // The item's text keeps its line feed; the list shows the line without it.
-    const std::string text = BankUsageText(usage);
-    auto* item = new QListWidgetItem(FromLatin1(text.substr(0, text.find('\n'))), m_bankList);
-    item->setData(Qt::UserRole, FromLatin1(text));
+    // The list says that the first number is free bytes; the item keeps the bank usage text,
+    // line feed included, beside it.
+    auto* item = new QListWidgetItem(FromLatin1(BankFreeText(usage)), m_bankList);
+    item->setData(Qt::UserRole, FromLatin1(BankUsageText(usage)));
+    widest = std::max(widest, m_bankList->fontMetrics().horizontalAdvance(item->text()));
   }
-  layout->addWidget(m_map, kMapStretch);
+  // Columns of one width, as wide as the widest line: the scroll range then ends with the last
+  // column whole.
+  if (getenv("NOGRID")==nullptr) m_bankList->setGridSize(QSize(widest + kListColumnGap, m_bankList->fontMetrics().height() + kListRowGap));
+  // Below the map's least size (cells that hold their labels), the map scrolls.
+  auto* mapArea = new QScrollArea(page);
+  mapArea->setWidget(m_map);
+  mapArea->setWidgetResizable(true);
+  mapArea->setFrameShape(QFrame::NoFrame);
+  // Rows of 16 whole: the map scrolls down, never across.
+  mapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mapArea->setMinimumWidth(m_map->minimumSizeHint().width() +
+                           mapArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapArea));
+  layout->addWidget(mapArea, kMapStretch);
   layout->addWidget(m_bankList, kListStretch);
   connect(m_map, &CBankMapWidget::bankClicked, this, &CStatistics::ShowBankInList);
   connect(m_map, &CBankMapWidget::bankDoubleClicked, this, &CStatistics::OnBankDoubleClicked);

@@ -39,6 +39,11 @@ std::string BankUsageText(const BankUsage& usage) {
   return Format("Bank %X: %d of %d\n", usage.bank, usage.free, usage.capacity);
 }
 
+std::string BankFreeText(const BankUsage& usage) {
+  if (usage.free < 0) return Format("Bank %X: over-full by %d of %d bytes", usage.bank, -usage.free, usage.capacity);
+  return Format("Bank %X: %d of %d bytes free", usage.bank, usage.free, usage.capacity);
+}
+
 RomInfo CollectRomInfo(const CCAR& car, const std::string& pathName) {
   RomInfo info;
   info.summary.romFile = pathName;

@@ -49,6 +49,9 @@ std::string CreatedText(const CCARFile& header);
 int FreeDirectoryEntries(const CCAR& car);
 // "Bank %X: %d of %d\n", the line feed kept.
 std::string BankUsageText(const BankUsage& usage);
+// The line the editor's bank list shows, which says what the first number counts:
+// "Bank %X: %d of %d bytes free", or "Bank %X: over-full by %d of %d bytes".
+std::string BankFreeText(const BankUsage& usage);
 
 // The pages' labels with their value texts, in the order the pages show them.
 std::vector<LabelledText> SummaryFields(const RomSummary& summary);

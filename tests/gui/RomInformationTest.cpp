@@ -121,8 +121,9 @@ TEST(RomInformation, ThreeTabsWithTheTotalsAndOneListItemPerBank) {
 
   QListWidget* list = dialog.BankList();
   ASSERT_EQ(list->count(), 32);
-  EXPECT_EQ(list->item(15)->text(), "Bank F: 7176 of 8176");
-  EXPECT_EQ(list->item(20)->text(), "Bank 14: -824 of 8176");
+  // The list says what the first number counts.
+  EXPECT_EQ(list->item(15)->text(), "Bank F: 7176 of 8176 bytes free");
+  EXPECT_EQ(list->item(20)->text(), "Bank 14: over-full by 824 of 8176 bytes");
   EXPECT_EQ(list->item(20)->data(Qt::UserRole).toString(), "Bank 14: -824 of 8176\n");
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
   EXPECT_TRUE(list->isWrapping());   // multi-column
@@ -181,6 +182,41 @@ TEST(RomInformation, MapHasACellPerBankWithItsDescriptionAndFollowsTheDialogSize
   dialog.resize(900, 700);
   QCoreApplication::processEvents();
   EXPECT_GT(map->CellRect(0).width(), width);
+  dialog.hide();
+}
+
+// Made as small as it goes, the dialog keeps whole rows of 16 banks whose labels fit their
+// cells, and the map scrolls down; the bank list scrolls to its last column whole.
+TEST(RomInformation, AtItsSmallestTheMapKeepsRowsOf16AndTheListItsLastColumn) {
+  TempDir dir;
+  Editor editor;
+  Open(editor, dir, ImageBuilder(1, 254).File("MENU    COM", 1000));
+  CStatistics dialog(&editor.Frame(), editor.Doc());
+  dialog.Tabs()->setCurrentIndex(2);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.resize(dialog.minimumSizeHint());
+  QCoreApplication::processEvents();
+
+  QListWidget* list = dialog.BankList();
+  list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  const QFontMetrics listMetrics(list->font());
+  const QRect last = list->visualItemRect(list->item(254));
+  EXPECT_LE(last.left() + listMetrics.horizontalAdvance(list->item(254)->text()), list->viewport()->width());
+
+  CBankMapWidget* map = dialog.BankMap();
+  ASSERT_EQ(map->Columns(), 16);
+  const QFontMetrics metrics(map->font());
+  for (int bank = 0; bank < 255; ++bank) {
+    const QRect cell = map->CellRect(bank);
+    EXPECT_EQ(cell.left(), map->CellRect(bank % 16).left()) << bank;
+    EXPECT_GE(cell.width(), metrics.horizontalAdvance(QString::number(bank, 16).toUpper())) << bank;
+    EXPECT_GE(cell.height(), metrics.height()) << bank;
+  }
+  // The whole width of the map is in view; the rows below scroll.
+  EXPECT_EQ(map->visibleRegion().boundingRect().width(), map->width());
+
   dialog.hide();
 }
 
