@@ -57,7 +57,7 @@ void DrawCell(RgbPicture& picture, const BankUsage& usage, const PixelRect& fram
   if (usage.Overfull()) {
     picture.Fill(inside, kOverfullColour);
   } else {
-    picture.Fill(inside, kFreeColour);
+    picture.Fill(inside, UnusedColour(usage.kind));
     picture.Fill({inside.left, inside.top, FilledWidth(usage, inside.width), inside.height}, RoleColour(usage.kind));
   }
   const std::string label = Format("%X", static_cast<unsigned>(usage.bank));

@@ -99,7 +99,7 @@ void CBankMapWidget::paintEvent(QPaintEvent*) {
   for (int index = 0; index < static_cast<int>(m_banks.size()); ++index) {
     const BankUsage& usage = m_banks[static_cast<std::size_t>(index)];
     const QRect cell = CellRect(index).adjusted(1, 1, -1, -1);
-    painter.fillRect(cell, ToQColor(kFreeColour));
+    painter.fillRect(cell, ToQColor(UnusedColour(usage.kind)));
     if (usage.Overfull()) {
       painter.fillRect(cell, ToQColor(kOverfullColour));
     } else {

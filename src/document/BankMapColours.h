@@ -30,6 +30,20 @@ inline constexpr MapColour RoleColour(BankRole role) {
   return kSystemColour;
 }
 
+// A quarter of `colour` on white: the pale form of a role's colour.
+inline constexpr MapColour Pale(MapColour colour) {
+  return {static_cast<std::uint8_t>((colour.red + 3 * 0xFF) / 4), static_cast<std::uint8_t>((colour.green + 3 * 0xFF) / 4),
+          static_cast<std::uint8_t>((colour.blue + 3 * 0xFF) / 4)};
+}
+
+// The part of a cell that no file takes. In a user bank, and behind the kernel, it is room for
+// files: the free colour. The unused part of the directory bank and of a system bank takes no
+// file, so it is a pale form of the bank's own colour, and a nearly empty directory is not
+// taken for an empty user bank.
+inline constexpr MapColour UnusedColour(BankRole role) {
+  return role == BankRole::Directory || role == BankRole::System ? Pale(RoleColour(role)) : kFreeColour;
+}
+
 // The legend's entries in the order the map shows them.
 inline constexpr BankRole kLegendRoles[] = {BankRole::Kernel, BankRole::Directory, BankRole::System, BankRole::User};
 inline constexpr const char* kFreeLegend = "Free";

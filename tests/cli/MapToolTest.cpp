@@ -120,7 +120,8 @@ TEST_F(MapToolTest, MapWritesAPngOfTheCellsInTheirColours) {
   EXPECT_EQ(Bytes(image), before);
 
   // Sampled at the left and right ends of a cell's middle row, clear of its label; any use
-  // shows, a directory of a few entries too.
+  // shows, a directory of a few entries too. What the directory and the system banks leave
+  // unused is no room for files, and is drawn pale in their colour, not as free.
   auto left = [&](int bank) {
     const PixelRect cell = MapCellInterior(static_cast<std::size_t>(bank), 41);
     return png.At(cell.left, cell.top + cell.height / 2);
@@ -134,8 +135,8 @@ TEST_F(MapToolTest, MapWritesAPngOfTheCellsInTheirColours) {
     MapColour left, right;
   };
   const Sample samples[] = {
-      {0, kKernelColour, kFreeColour},      {1, kKernelColour, kKernelColour},    {2, kDirectoryColour, kFreeColour},
-      {5, kSystemColour, kSystemColour},    {6, kFreeColour, kFreeColour},        {15, kUserColour, kFreeColour},
+      {0, kKernelColour, kFreeColour},      {1, kKernelColour, kKernelColour},    {2, kDirectoryColour, UnusedColour(BankRole::Directory)},
+      {5, kSystemColour, kSystemColour},    {6, UnusedColour(BankRole::System), UnusedColour(BankRole::System)},        {15, kUserColour, kFreeColour},
       {16, kUserColour, kUserColour},       {17, kOverfullColour, kOverfullColour}, {39, kFreeColour, kFreeColour},
   };
   for (const Sample& s : samples) {

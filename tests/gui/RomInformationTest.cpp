@@ -159,7 +159,10 @@ TEST(RomInformation, MapHasACellPerBankWithItsDescriptionAndFollowsTheDialogSize
     int bank;
     MapColour left, right;
   };
+  // The directory's few entries take a sliver; the rest is no room for files, and does not
+  // look like it.
   const Sample samples[] = {{0, kKernelColour, kFreeColour},   {1, kKernelColour, kKernelColour},
+                            {2, UnusedColour(BankRole::Directory), UnusedColour(BankRole::Directory)},
                             {15, kUserColour, kFreeColour},    {16, kFreeColour, kFreeColour},
                             {20, kOverfullColour, kOverfullColour}};
   for (const Sample& sample : samples) {
