@@ -11,7 +11,7 @@ bool SameEntry(const CCARFile& a, const CCARFile& b) { return EntryFields(a) == 
 
 CarSnapshot CarSnapshot::Of(const CCAR& car) {
   CarSnapshot snapshot;
-  snapshot.image = car.Image();
+  snapshot.image = car.ImageBuffer();
   snapshot.files.reserve(car.Files().size());
   for (const CCARFile& file : car.Files()) snapshot.files.push_back(file);
   snapshot.header = car.Header();
@@ -33,16 +33,16 @@ void CarSnapshot::RestoreInto(CCAR& car) const {
   car.SetLastBank(lastBank);
 }
 
-std::size_t CarSnapshot::Bytes() const {
-  std::size_t bytes = sizeof(CarSnapshot) + image.size();
-  for (const CCARFile& file : files) bytes += sizeof(CCARFile) + file.name.size() + file.data.size();
+std::size_t CarSnapshot::OwnBytes() const {
+  std::size_t bytes = sizeof(CarSnapshot) + files.capacity() * sizeof(CCARFile);
+  for (const CCARFile& file : files) bytes += file.name.capacity();
   return bytes;
 }
 
 bool CarSnapshot::Matches(const CCAR& car) const {
   if (type != car.GetType() || lastBank != car.GetLastBankSetting() || kernelFree0 != car.kernelFree0 ||
       kernelFree3 != car.kernelFree3 || !SameEntry(header, car.Header()) || files.size() != car.Files().size() ||
-      image != car.Image()) {
+      !(image == car.ImageBuffer())) {
     return false;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -55,6 +55,7 @@ void UndoHistory::Clear() {
   m_undo.clear();
   m_redo.clear();
   m_bytes = 0;
+  m_buffers.clear();
   m_before.reset();
   m_depth = 0;
   m_current = m_nextId++;
@@ -102,15 +103,38 @@ bool UndoHistory::Redo(CCAR& car) {
   return true;
 }
 
+void UndoHistory::Hold(const CarSnapshot& state) {
+  m_bytes += state.OwnBytes();
+  state.ForEachBuffer([this](const SharedBytes& bytes) {
+    if (bytes.Buffer() == nullptr) return;
+    Holding& holding = m_buffers[bytes.Buffer()];
+    if (holding.holders++ == 0) {
+      holding.size = bytes.size();
+      m_bytes += holding.size;
+    }
+  });
+}
+
+void UndoHistory::Release(const CarSnapshot& state) {
+  m_bytes -= state.OwnBytes();
+  state.ForEachBuffer([this](const SharedBytes& bytes) {
+    if (bytes.Buffer() == nullptr) return;
+    const auto it = m_buffers.find(bytes.Buffer());
+    if (--it->second.holders > 0) return;
+    m_bytes -= it->second.size;
+    m_buffers.erase(it);
+  });
+}
+
 void UndoHistory::Push(std::deque<Step>& stack, Step step) {
-  m_bytes += step.state.Bytes();
+  Hold(step.state);
   stack.push_back(std::move(step));
 }
 
 UndoHistory::Step UndoHistory::Pop(std::deque<Step>& stack) {
   Step step = std::move(stack.back());
   stack.pop_back();
-  m_bytes -= step.state.Bytes();
+  Release(step.state);
   return step;
 }
 
@@ -118,7 +142,7 @@ void UndoHistory::DropOldest() {
   // The redo side never holds more than the undo side once did, so dropping from the oldest
   // undo steps is enough to keep both within the bounds.
   while (!m_undo.empty() && (m_undo.size() > kMaxSteps || m_bytes > kMaxBytes)) {
-    m_bytes -= m_undo.front().state.Bytes();
+    Release(m_undo.front().state);
     m_undo.pop_front();
   }
 }

@@ -218,9 +218,11 @@ class CCAR {
 
   // Raw bytes laid out as in the file, as last read; empty after a load that left the files'
   // bytes out.
-  const std::vector<std::uint8_t>& Image() const { return m_image; }
+  const std::vector<std::uint8_t>& Image() const { return m_image.Bytes(); }
+  // The same bytes as the buffer they are held in, to share with a copy of the state.
+  const SharedBytes& ImageBuffer() const { return m_image; }
   // New raw bytes: a new kernel, a layout rebuilt for another size.
-  void SetImage(std::vector<std::uint8_t> bytes) { m_image = std::move(bytes); }
+  void SetImage(SharedBytes bytes) { m_image = std::move(bytes); }
   // The directory header as last read; its date is the image date.
   const CCARFile& Header() const { return m_header; }
   void SetHeader(const CCARFile& header) { m_header = header; }
@@ -236,7 +238,7 @@ class CCAR {
   // that order: the step of IsSorted for one entry.
   bool KeepsNameOrderAt(std::size_t index) const;
 
-  std::vector<std::uint8_t> m_image;
+  SharedBytes m_image;
   std::vector<std::unique_ptr<CCARFile>> m_files;   // directory order; owned
   CCARFile m_header;
   LayoutType m_type = LayoutType::Type2;

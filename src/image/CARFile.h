@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/Layout.h"
+#include "image/SharedBytes.h"
 
 struct CCARFile {
   std::uint8_t status = 0;               // attribute bits ("pha dsxo"); 8 for a file inserted from the PC
@@ -15,5 +16,5 @@ struct CCARFile {
   std::uint8_t bank = kNoBank;
   std::array<std::uint8_t, 3> date{};    // day, month, year modulo 100
   std::array<std::uint8_t, 3> time{};    // hour, minute, second
-  std::vector<std::uint8_t> data;        // `size` bytes; fewer after a load where the entry reaches past the image or its bank
+  SharedBytes data;                      // `size` bytes, shared by copies of the entry; fewer after a load where the entry reaches past the image or its bank
 };

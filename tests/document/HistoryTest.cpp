@@ -83,7 +83,11 @@ TEST_F(HistoryTest, AStepRestoresKernelLayoutHeaderAndFileBytes) {
     CCARFile header = doc.m_car.Header();
     header.date = {1, 2, 3};
     doc.m_car.SetHeader(header);
-    EditFile(doc.m_car, doc.m_car.Files().front(), [](CCARFile& file) { file.data[0] ^= 0xFF; });
+    EditFile(doc.m_car, doc.m_car.Files().front(), [](CCARFile& file) {
+      std::vector<std::uint8_t> bytes = file.data;
+      bytes[0] ^= 0xFF;
+      file.data = bytes;
+    });
     doc.m_car.SetStatus(doc.m_car.Files().back(), 0x40);
   }
   const CarSnapshot changed = CarSnapshot::Of(doc.m_car);
@@ -198,6 +202,34 @@ TEST(UndoHistoryBounds, OldestStepsGoFirstPastOneHundredSteps) {
   while (history.Undo(car)) {
   }
   EXPECT_EQ(car.kernelFree3, 5);   // steps 1 to 5 were dropped
+}
+
+// Each step of a full image shares the bytes of the files it did not change: a hundred removals
+// all stay, past them the oldest goes, and every step kept undoes to exactly its state.
+TEST(UndoHistoryBounds, AHundredSingleFileStepsOnAFullImageAllStay) {
+  ImageBuilder full(2, 254);
+  for (int bank = kFirstUserBank; bank <= 254; ++bank) full.File("F" + std::to_string(bank) + "     BIN", 8000, static_cast<std::uint8_t>(bank));
+  CCAR car;
+  ASSERT_TRUE(full.LoadInto(car));
+  ASSERT_EQ(car.GetFileCount(), 240);
+  const CarSnapshot opened = CarSnapshot::Of(car);
+
+  UndoHistory history;
+  history.Clear();
+  std::vector<CarSnapshot> before;   // the state before each removal
+  for (int i = 0; i < 105; ++i) {
+    before.push_back(CarSnapshot::Of(car));
+    history.Begin(car);
+    car.RemoveFile(car.GetFile(i % 7));
+    history.End(car);
+  }
+  EXPECT_EQ(history.UndoCount(), UndoHistory::kMaxSteps);
+  for (int i = 104; history.Undo(car); --i) {
+    ASSERT_GE(i, 5);
+    ASSERT_TRUE(before[static_cast<std::size_t>(i)].Matches(car)) << "step " << i;
+  }
+  EXPECT_TRUE(before[5].Matches(car));   // removals 0 to 4 were dropped
+  EXPECT_FALSE(opened.Matches(car));
 }
 
 TEST(UndoHistoryBounds, SnapshotsOfLargeImagesStayWithinSixtyFourMegabytes) {
