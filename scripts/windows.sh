@@ -44,9 +44,9 @@ install_packages() {
 }
 
 packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          libz-mingw-w64-dev googletest wine wine64 zlib1g-dev)
+          libz-mingw-w64-dev googletest libgtest-dev wine wine64 zlib1g-dev perl)
 if [ "$mode" != ci ]; then
-  packages+=(qt6-base-dev qt6-base-dev-tools dpkg-dev xvfb xauth zip unzip perl python3)
+  packages+=(qt6-base-dev qt6-base-dev-tools dpkg-dev xvfb xauth zip unzip python3)
 fi
 install_packages "${packages[@]}"
 
@@ -147,7 +147,7 @@ done
 
 # The same table of krvtool commands with the Linux build and under Wine: the same bytes.
 native=$out/native
-cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_GUI=OFF -DKRV_BUILD_TESTS=OFF \
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_GUI=OFF \
   "${launcher[@]}" >"$out/native-configure.log" 2>&1 || { cat "$out/native-configure.log"; exit 1; }
 cmake --build "$native" -j "$jobs" --target krvtool write_seed_corpus >"$out/native-build.log" 2>&1 ||
   { tail -n 40 "$out/native-build.log"; exit 1; }

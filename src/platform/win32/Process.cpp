@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "image/Clock.h"
 #include "platform/Paths.h"
@@ -40,8 +41,12 @@ void StartTool() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  // A console shows the UTF-8 of names and messages as it is written.
-  ::SetConsoleOutputCP(CP_UTF8);
+  // A console shows the UTF-8 of names and messages as it is written; the console's own code
+  // page comes back when the program ends, for the programs run after it.
+  static const UINT previous = ::GetConsoleOutputCP();
+  if (previous != 0 && previous != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit([] { ::SetConsoleOutputCP(previous); });
+  }
   SetLocalTimeConversion(SystemLocalTime);
 }
 
