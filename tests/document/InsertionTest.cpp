@@ -322,6 +322,37 @@ TEST_F(InsertionTest, AReplacementWithoutRoomPutsTheOldFileBackExactlyWhereItWas
   EXPECT_EQ(view.updates, 0);
 }
 
+// The same image: the old file's 100 bytes are free for its replacement, so 150 fit its own bank
+// and only 200 are refused.
+TEST_F(InsertionTest, AReplacementMayUseTheBytesOfTheFileItReplaces) {
+  const struct {
+    std::size_t size;
+    bool fits;
+  } cases[] = {{150, true}, {176, true}, {177, false}, {200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Load(ImageBuilder()
+             .File("AAA     DAT", 4000)
+             .File({"MENU    COM", std::vector<std::uint8_t>(100, 0x77), 15, 0x8A, {1, 1, 20}, {12, 0, 0}})
+             .File("ZZZ     DAT", 4000));
+    doc.SetModifiedFlag(false);
+    host.ClearRecord();
+
+    const InsertOutcome outcome = doc.InsertFile(PcFile("menu.com", c.size, 2030, 1, 1), true);
+    EXPECT_EQ(outcome.result, c.fits ? InsertResult::Replaced : InsertResult::Refused);
+    // A replacement goes where auto sort puts it, "MENU    COM" first; a refusal changes nothing.
+    const std::vector<std::string> replaced{"MENU    COM", "AAA     DAT", "ZZZ     DAT"};
+    const std::vector<std::string> kept{"AAA     DAT", "MENU    COM", "ZZZ     DAT"};
+    EXPECT_EQ(Names(), c.fits ? replaced : kept);
+    const CCARFile& menu = *doc.m_car.FindFile("MENU    COM");
+    EXPECT_EQ(menu.size, c.fits ? c.size : 100u);
+    EXPECT_EQ(menu.bank, 15);
+    const std::vector<std::string> noRoom{"No room for file MENU    COM in user bank !"};
+    EXPECT_EQ(host.Texts(), c.fits ? std::vector<std::string>{} : noRoom);
+    EXPECT_EQ(doc.IsModified(), c.fits);
+  }
+}
+
 TEST_F(InsertionTest, InsertCommandStopsAtTheFirstFailureAndAlwaysMarksModified) {
   Load(ImageBuilder());
   const std::string first = PcFile("one.com", 10), second = PcFile("two.com", kBankBody + 1), third = PcFile("three.com", 10);

@@ -414,6 +414,26 @@ TEST(FileCommands, EditTextWithoutRoomStoresNothing) {
   EXPECT_FALSE(s.Doc().IsModified());
 }
 
+// An edit that changes the bytes but not the size is a change like any other: one undo step,
+// which gives the old text back with nothing left to save, and its redo.
+TEST(FileCommands, EditTextOfTheSameLengthIsOneUndoStep) {
+  Session s;
+  CKRVImageView& view = s.Open(ImageBuilder().File(WithData(kConfig, "FILES=4\x9b")));
+  s.Select({kConfig});
+  EditorAnswers answers{{std::optional<QString>(QString("FILES=8"))}, {}};
+  view.runModal = answers.Hook();
+  s.Run(cmd::kEditText);
+  ASSERT_EQ(s.Data(kConfig), "FILES=8\x9b");
+
+  ASSERT_TRUE(s.Enabled(cmd::kUndo));
+  s.Run(cmd::kUndo);
+  EXPECT_EQ(s.Data(kConfig), "FILES=4\x9b");
+  EXPECT_FALSE(s.Doc().IsModified());
+  s.Run(cmd::kRedo);
+  EXPECT_EQ(s.Data(kConfig), "FILES=8\x9b");
+  EXPECT_TRUE(s.Doc().IsModified());
+}
+
 TEST(FileCommands, RightClickShowsTheCustomizePopupOnlyWithARowSelected) {
   Session s;
   CKRVImageView& view = s.Open(ThreeFiles());
