@@ -14,6 +14,7 @@ void CCAR::TakeContents(CCAR& other) {
   m_files = std::exchange(other.m_files, {});
   ++m_nameGeneration;
   ++other.m_nameGeneration;
+  m_inNameOrder = std::exchange(other.m_inNameOrder, true);
   m_header = other.m_header;
   kernelFree0 = other.kernelFree0;
   kernelFree3 = other.kernelFree3;

@@ -245,5 +245,8 @@ class CCAR {
   std::uint8_t m_lastBank = 0;   // 0 = the type's default
   bool m_fileBytesLeftOut = false;   // loaded with FileBytes::LeftOut
   std::uint64_t m_nameGeneration = 0;
+  // Whether the list is in name order (IsSorted(SortKey::Name)), as the named changes leave it
+  // known; unknown, it is worked out when asked. Only the list's own changes set it.
+  mutable std::optional<bool> m_inNameOrder = true;
   MessageSink* m_sink = nullptr;
 };

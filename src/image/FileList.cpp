@@ -66,6 +66,7 @@ void CCAR::MoveToTop(int index) {
   if (index <= 0 || index >= GetFileCount()) return;
   auto at = m_files.begin() + index;
   std::rotate(m_files.begin(), at, at + 1);
+  m_inNameOrder.reset();
 }
 
 int CCAR::RemoveFile(const CCARFile* file) {
@@ -74,7 +75,9 @@ int CCAR::RemoveFile(const CCARFile* file) {
 }
 
 int CCAR::RemoveFilesIf(const std::function<bool(const CCARFile&)>& remove) {
-  return static_cast<int>(std::erase_if(m_files, [&remove](const std::unique_ptr<CCARFile>& file) { return remove(*file); }));
+  const auto removed = std::erase_if(m_files, [&remove](const std::unique_ptr<CCARFile>& file) { return remove(*file); });
+  if (removed != 0) m_inNameOrder.reset();
+  return static_cast<int>(removed);
 }
 
 std::unique_ptr<CCARFile> CCAR::TakeFile(int index) {
@@ -82,12 +85,16 @@ std::unique_ptr<CCARFile> CCAR::TakeFile(int index) {
   const auto at = m_files.begin() + index;
   std::unique_ptr<CCARFile> taken = std::move(*at);
   m_files.erase(at);
+  // The rest of a list in order is in order, unless its first entry went: a second
+  // "MENU    COM" may then stand behind the new first. A list out of order may now be in it.
+  if (m_inNameOrder != true || index == 0) m_inNameOrder.reset();
   return taken;
 }
 
 const CCARFile& CCAR::InsertFileAt(int index, std::unique_ptr<CCARFile> file) {
   const auto at = m_files.begin() + std::clamp(index, 0, GetFileCount());
   ++m_nameGeneration;
+  m_inNameOrder.reset();
   return **m_files.insert(at, std::move(file));
 }
 
@@ -95,22 +102,28 @@ void CCAR::RemoveAllFiles() {
   // Destroyed in directory order, then the list is emptied.
   for (auto& file : m_files) file.reset();
   m_files.clear();
+  m_inNameOrder = true;
 }
 
 const CCARFile& CCAR::AppendFile(std::unique_ptr<CCARFile> file) {
   m_files.push_back(std::move(file));
   ++m_nameGeneration;
+  // Behind a list in order only the new last entry can break the order; a list out of order
+  // stays out of it.
+  if (m_inNameOrder == true) m_inNameOrder = KeepsNameOrderAt(m_files.size() - 1);
   return *m_files.back();
 }
 
 void CCAR::ReplaceFile(const CCARFile& file, CCARFile contents) {
   Listed(file) = std::move(contents);
   ++m_nameGeneration;
+  m_inNameOrder.reset();
 }
 
 void CCAR::Rename(const CCARFile& file, std::string name) {
   Listed(file).name = std::move(name);
   ++m_nameGeneration;
+  m_inNameOrder.reset();
 }
 
 void CCAR::SetBank(const CCARFile& file, std::uint8_t bank) { Listed(file).bank = bank; }
@@ -182,10 +195,14 @@ EntryOrder OrderOf(SortKey key) {
 bool CCAR::IsSorted(SortKey key) const {
   const EntryOrder before = OrderOf(key);
   if (key != SortKey::Name) return std::is_sorted(m_files.begin(), m_files.end(), before);
-  for (std::size_t i = 0; i < m_files.size(); ++i) {
-    if (!KeepsNameOrderAt(i)) return false;
+  // Asked at every insertion: known from the last changes of the list where they tell it,
+  // worked out by a walk only where they do not.
+  if (!m_inNameOrder) {
+    bool inOrder = true;
+    for (std::size_t i = 0; i < m_files.size() && inOrder; ++i) inOrder = KeepsNameOrderAt(i);
+    m_inNameOrder = inOrder;
   }
-  return true;
+  return *m_inNameOrder;
 }
 
 // With the first "MENU    COM" in front the rest must be in order; without it in front, no
@@ -204,6 +221,9 @@ void CCAR::Sort(SortKey key) {
   if (key == SortKey::Name) {
     const auto menu = std::find_if(m_files.begin(), m_files.end(), IsMenuCom);
     if (menu != m_files.end()) std::rotate(m_files.begin(), menu, menu + 1);
+    m_inNameOrder = true;
+  } else {
+    m_inNameOrder.reset();
   }
 }
 
@@ -223,5 +243,7 @@ const CCARFile& CCAR::AppendFileSorted(std::unique_ptr<CCARFile> file, SortKey k
     const auto from = m_files.begin() + (menuInFront ? 1 : 0);
     index = static_cast<int>(std::upper_bound(from, m_files.end(), file, before) - m_files.begin());
   }
-  return InsertFileAt(index, std::move(file));
+  InsertFileAt(index, std::move(file));
+  if (key == SortKey::Name) m_inNameOrder = true;
+  return *added;
 }
