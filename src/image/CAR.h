@@ -3,12 +3,12 @@
 // behind the kernel, and the directory as an ordered list of files that the image owns.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <functional>
-#include <iterator>
 #include <vector>
 
 #include "image/ByteIo.h"

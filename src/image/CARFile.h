@@ -16,5 +16,7 @@ struct CCARFile {
   std::uint8_t bank = kNoBank;
   std::array<std::uint8_t, 3> date{};    // day, month, year modulo 100
   std::array<std::uint8_t, 3> time{};    // hour, minute, second
-  SharedBytes data;                      // `size` bytes, shared by copies of the entry; fewer after a load where the entry reaches past the image or its bank
+  // `size` bytes, shared by copies of the entry; fewer after a load where the entry reaches past
+  // the image or its bank.
+  SharedBytes data;
 };

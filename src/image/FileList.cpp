@@ -75,7 +75,8 @@ int CCAR::RemoveFile(const CCARFile* file) {
 }
 
 int CCAR::RemoveFilesIf(const std::function<bool(const CCARFile&)>& remove) {
-  const auto removed = std::erase_if(m_files, [&remove](const std::unique_ptr<CCARFile>& file) { return remove(*file); });
+  const auto removed =
+      std::erase_if(m_files, [&remove](const std::unique_ptr<CCARFile>& file) { return remove(*file); });
   if (removed != 0) m_inNameOrder.reset();
   return static_cast<int>(removed);
 }

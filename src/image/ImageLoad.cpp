@@ -166,7 +166,8 @@ LoadResult LoadDirectory(CCAR& car, const std::uint8_t* head, FileBytes bytes) {
       if (start < end) {
         end = std::min(end, start + budget);
         budget -= end - start;
-        file->data.assign(image.begin() + static_cast<std::ptrdiff_t>(start), image.begin() + static_cast<std::ptrdiff_t>(end));
+        file->data.assign(image.begin() + static_cast<std::ptrdiff_t>(start),
+                          image.begin() + static_cast<std::ptrdiff_t>(end));
       }
     }
     car.AppendFile(std::move(file));

@@ -208,7 +208,9 @@ TEST(UndoHistoryBounds, OldestStepsGoFirstPastOneHundredSteps) {
 // all stay, past them the oldest goes, and every step kept undoes to exactly its state.
 TEST(UndoHistoryBounds, AHundredSingleFileStepsOnAFullImageAllStay) {
   ImageBuilder full(2, 254);
-  for (int bank = kFirstUserBank; bank <= 254; ++bank) full.File("F" + std::to_string(bank) + "     BIN", 8000, static_cast<std::uint8_t>(bank));
+  for (int bank = kFirstUserBank; bank <= 254; ++bank) {
+    full.File("F" + std::to_string(bank) + "     BIN", 8000, static_cast<std::uint8_t>(bank));
+  }
   CCAR car;
   ASSERT_TRUE(full.LoadInto(car));
   ASSERT_EQ(car.GetFileCount(), 240);
