@@ -3,7 +3,9 @@
 // one or the new one, whole. What a killed save leaves is a temporary named as ours, and once
 // such leftovers are a minute old the next save of the image removes them.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,4 +182,56 @@ TEST(KillTest, ASaveEndedByASignalLeavesNoTemporary) {
               3 * kRunsPerSignal, ended);
   EXPECT_GT(ended, 0);
 }
+#ifdef KRV_EDITOR_PATH
+// The editor's batch build saving its /O is sent each signal the moment its temporary appears
+// in the folder (inotify tells the test), so the signal lands in the middle of the save: the
+// editor ends by it and leaves no temporary, and no OUT or a whole one.
+TEST(KillTest, AnEditorSaveEndedByASignalLeavesNoTemporary) {
+  constexpr int kRunsPerSignal = 3;
+  TempDir dir;
+  const TempDir config;
+  ImageBuilder(1, kLastBank).File("MENU    COM", 3000, 15).File("FAR     BIN", 8000, kLastBank).WriteTo(dir.File("big.rom"));
+  dir.Write("data.bin", Payload(1));
+  dir.Write("a.lst", "data.bin\n");
+  const std::vector<std::string> args{"/I", "a.lst", "/O", "out.rom", "big.rom"};
+  const Environment environment{{"QT_QPA_PLATFORM", "offscreen"}, {"KRV_UNATTENDED", "1"},
+                                {"XDG_CONFIG_HOME", config.Path()}};
+  const std::string err = dir.Path() + ".editor-signal-test.stderr";
+  int ended = 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int run = 1; run <= kRunsPerSignal; ++run) {
+      std::filesystem::remove(dir.File("out.rom"));
+      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE), 0);
+      const pid_t child = StartProgram(KRV_EDITOR_PATH, args, dir.Path(), environment, err);
+      ASSERT_GT(child, 0);
+      bool sent = false;
+      alignas(inotify_event) char events[4096];
+      for (pollfd ready{watch, POLLIN, 0}; !sent && ::poll(&ready, 1, 30000) > 0;) {
+        const ssize_t got = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got && !sent;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+          if (event->len > 0 && files::IsTemporaryName(event->name)) sent = ::kill(child, signal) == 0;
+        }
+      }
+      ::close(watch);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(sent) << "signal " << signal << ", run " << run << ": the editor made no temporary";
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), signal) << "ended by the signal it was sent";
+        ++ended;
+      }
+      ASSERT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << "signal " << signal << ", run " << run;
+      if (std::filesystem::exists(dir.File("out.rom"))) {
+        EXPECT_EQ(GenerationIn(dir.File("out.rom"), 1), 1) << "an OUT that is not the whole image";
+      }
+    }
+  }
+  std::filesystem::remove(err);
+  EXPECT_GT(ended, 0);
+}
+#endif
 }  // namespace
