@@ -118,6 +118,12 @@ TEST_F(MapToolTest, MapWritesAPngOfTheCellsInTheirColours) {
   ASSERT_EQ(png.height, expected.Height());
   EXPECT_EQ(png.rgb, expected.Pixels());
   EXPECT_EQ(Bytes(image), before);
+  // "-o -" is standard output, never a file named "-".
+  const ToolResult piped = Run({"map", image, "-o", "-", "--scale", "1"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  const std::vector<std::uint8_t> file = Bytes("map.png");
+  EXPECT_EQ(piped.out, std::string(file.begin(), file.end()));
+  EXPECT_FALSE(Exists("-"));
 
   // Sampled at the left and right ends of a cell's middle row, clear of its label; any use
   // shows, a directory of a few entries too. What the directory and the system banks leave

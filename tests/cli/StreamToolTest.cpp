@@ -181,6 +181,7 @@ TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
       {{"insert", image, "x.txt", "-o", "-", "-n"}, 0},   // only the description reaches the terminal
       {{"cat", image, "readme.txt", "-o", "-"}, 0},       // a file of the image, as cat prints it anyway
       {{"csv", image, "-o", "-"}, 0},
+      {{"map", image, "-o", "-"}, 2},   // a PNG picture is no text either
   };
   for (const Case& c : cases) {
     const Terminal terminal;
@@ -206,7 +207,8 @@ TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
     if (c.status == 2) {
       const std::vector<std::uint8_t> err = ReadBytes(io.File("stderr"));
       EXPECT_EQ(std::string(err.begin(), err.end())
-                    .rfind("krvtool: standard output is a terminal: the image is not written to it", 0),
+                    .rfind("krvtool: standard output is a terminal: the " + std::string(c.args[0] == "map" ? "picture" : "image") +
+                           " is not written to it", 0),
                 0u);
     }
   }
