@@ -126,6 +126,8 @@ bool ProbeImage(CCAR& car, CliHost& host, const ImageLocks& locks, const std::st
 }
 
 std::string FullPath(const std::string& path) {
+  // "-" is standard input, also when that is a file: it names no file "-" of this folder.
+  if (path == kStandardInputPath) return path;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(files::PathOf(path), error);
   return error ? path : files::TextOf(absolute);

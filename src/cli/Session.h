@@ -37,7 +37,8 @@ Snapshot TakeSnapshot(const CCAR& car);
 // One line per added ("+"), removed ("-") or changed ("~") file, in name order.
 std::vector<std::string> DescribeChanges(const Snapshot& before, const Snapshot& after);
 
-// The path made absolute, as the document shows it; the path as given when that fails.
+// The path made absolute, as the document shows it; the path as given when that fails, and "-"
+// (standard input) as it is.
 std::string FullPath(const std::string& path);
 
 // Reads `path` as an image with a directory, reporting why when it is not one, then opens it

@@ -229,5 +229,18 @@ TEST_F(StreamToolTest, DashIsStandardInputEvenBesideAFileNamedDash) {
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(csv.out.find("MENU"), std::string::npos) << csv.out;
   EXPECT_EQ(csv.out.find("DECOY"), std::string::npos) << csv.out;
+  // Named as "-" too, also when standard input is a file: never as the file "-" of the folder.
+  const std::string other = Image("b.rom", StandardImage());
+  const std::pair<std::vector<std::string>, std::string> named[] = {
+      {{"info", "-"}, "ROM file:                      -\n"},
+      {{"info", "-", "--json"}, "{\"image\":\"-\","},
+      {{"check", "-", "--json"}, "{\"image\":\"-\","},
+      {{"diff", "-", other, "--json"}, "{\"image1\":\"-\","},
+  };
+  for (const auto& [args, text] : named) {
+    const ToolResult result = Run(args, image);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(text), std::string::npos) << args[0] << ": " << result.out;
+  }
 }
 }  // namespace
