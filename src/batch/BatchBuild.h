@@ -7,7 +7,7 @@
 #include "batch/CmdLine.h"
 
 class CKRVImageDoc;
-enum class InsertResult;
+struct InsertOutcome;
 
 // Deepest "#include" nesting that is read; a deeper one reports "List file nesting too deep: %s".
 inline constexpr int kMaxListNesting = 16;
@@ -45,7 +45,7 @@ class ListObserver {
   virtual ~ListObserver() = default;
   virtual void ListUnreadable(const std::string& /*path*/, int /*depth*/, const std::string& /*reason*/) {}
   // An entry with a path that did not go in, and how its insertion ended.
-  virtual void EntryFailed(const std::string& /*list*/, const std::string& /*pcPath*/, InsertResult /*result*/) {}
+  virtual void EntryFailed(const std::string& /*list*/, const std::string& /*pcPath*/, const InsertOutcome& /*outcome*/) {}
   // Whether the named list itself may be a stream ("-" for standard input, a pipe); it is then
   // read whole, up to kMaxStreamedListSize. Included lists are always files.
   virtual bool ListMayBeStream() const { return false; }

@@ -203,7 +203,7 @@ void ProcessList(RunState& state, const std::string& listPath, int depth) {
     // The image already holding the file, as new or newer, is what a rebuild expects: no failure.
     if (!outcome.file && !entry.pcPath.empty() && outcome.result != InsertResult::SkippedNotNewer) {
       ++run.failedEntries;
-      if (observer) observer->EntryFailed(listPath, entry.pcPath, outcome.result);
+      if (observer) observer->EntryFailed(listPath, entry.pcPath, outcome);
     }
   }
 }

@@ -71,7 +71,7 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   std::optional<files::Folder> folder;
   try {
     folder.emplace(folderPath, false);
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
     // "out/" names the link "out" as much as "out" does.
     std::string bare = folderPath;
     while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
@@ -79,7 +79,10 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(files::PathOf(bare), ignored))) {
       host.Fail(folderPath + " is a symbolic link: nothing extracted");
     } else {
-      host.Fail(folderPath + ": no folder" + (folderError ? ": " + folderError.message() : "") + ": nothing extracted");
+      // A folder that could not be made says why it could not; one that is there but would not
+      // open, the open's reason.
+      const std::string why = folderError ? folderError.message() : error.what();
+      host.Fail(folderPath + ": no folder: " + why + ": nothing extracted");
     }
     return kExitFailure;
   }
@@ -206,7 +209,8 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
   if (path == kStandardInputPath && process::StandardInputIsTerminal()) {
     host.Note(std::string("reading the PC file from standard input; end it with ") + process::EndOfInputKey());
   }
-  switch (doc.InsertFile(path, policy == ReplacePolicy::Newer, romName).result) {
+  const InsertOutcome outcome = doc.InsertFile(path, policy == ReplacePolicy::Newer, romName);
+  switch (outcome.result) {
     case InsertResult::Inserted:
     case InsertResult::Replaced:
       doc.SetModifiedFlag(true);
@@ -222,7 +226,11 @@ bool InsertOneFailed(CKRVImageDoc& doc, CliHost& host, const std::string& path, 
     case InsertResult::Unreadable:
       // A file was opened above, so what failed is its read; a pipe that gave no byte at all
       // is what makes a stream unreadable.
-      host.Fail(IsStream(path) ? path + ": nothing to read" : path + ": cannot read");
+      if (IsStream(path)) {
+        host.Fail(path + ": nothing to read");
+      } else {
+        host.Fail(outcome.readError ? CannotReadText(path, *outcome.readError) : path + ": cannot read");
+      }
       return true;
   }
   return true;

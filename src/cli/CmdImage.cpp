@@ -64,6 +64,12 @@ std::string WhyUnreadable(const std::string& shown, const std::string& path) {
   return shown + ": cannot read";
 }
 
+// "SHOWN: cannot read: REASON" from what the insertion's read said.
+std::string Unreadable(const std::string& shown, const InsertOutcome& outcome) {
+  if (outcome.readError) return CannotReadText(shown, *outcome.readError);
+  return shown + ": cannot read";
+}
+
 // --- build ---
 // The batch build reads list files and PC files without a word about those it cannot read;
 // krvtool names them, so that a log shows what did not go in. A list read many times over
@@ -82,9 +88,9 @@ class BuildReport : public ListObserver {
     }
   }
   bool ListMayBeStream() const override { return true; }
-  void EntryFailed(const std::string& list, const std::string& pcPath, InsertResult result) override {
+  void EntryFailed(const std::string& list, const std::string& pcPath, const InsertOutcome& outcome) override {
     // A refusal has shown its message; a file the insertion could not read it passes over silently.
-    if (result == InsertResult::Unreadable) {
+    if (outcome.result == InsertResult::Unreadable) {
       // The reason is looked for once for each entry, however often the run came across it.
       const std::string key = "entry\n" + list + '\n' + pcPath;
       if (const auto known = m_index.find(key); known != m_index.end()) {
@@ -92,7 +98,7 @@ class BuildReport : public ListObserver {
         return;
       }
       Count(key,
-            WhyUnreadable(ShownListPath(pcPath), pcPath) + " (an entry of " + ShownListPath(list) + "): not inserted",
+            Unreadable(ShownListPath(pcPath), outcome) + " (an entry of " + ShownListPath(list) + "): not inserted",
             false);
     }
   }

@@ -23,9 +23,11 @@ Message ReplaceQuestion(MsgId id, std::string text) {
 struct Candidate {
   std::unique_ptr<CCARFile> file;
   InsertResult failure = InsertResult::Refused;   // when there is no file
+  std::optional<FileError> readError;              // why an Unreadable file could not be read
 };
 
-Candidate Failed(InsertResult why) { return {nullptr, why}; }
+Candidate Failed(InsertResult why) { return {nullptr, why, std::nullopt}; }
+Candidate Unreadable(FileError why) { return {nullptr, InsertResult::Unreadable, std::move(why)}; }
 
 bool HasDirectoryRoom(const CCAR& car, Host& host, const CCAR::BankBytes& used) {
   if (car.BankFree(kDirectoryBank, used) >= kEntrySize) return true;
@@ -61,11 +63,13 @@ Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host,
   std::optional<InputFile> input;
   try {
     if (!path.empty()) input.emplace(path, doc.pcFileInput);
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    return Unreadable(error);
   }
+  if (!input) return Failed(InsertResult::Unreadable);
   // What comes from standard input is dated as it arrives, whatever stands behind it.
-  const bool undated = input && (input->IsStream() || path == kStandardInputPath);
-  if (!input || (!undated && !input->LastWrite())) return Failed(InsertResult::Unreadable);
+  const bool undated = input->IsStream() || path == kStandardInputPath;
+  if (!undated && !input->LastWrite()) return Unreadable(FileError(path, "the file has no date"));
   const std::uint64_t length = input->Length();
   const LocalTime written = undated ? doc.streamDate.value_or(CurrentLocalTime()) : *input->LastWrite();
 
@@ -83,8 +87,8 @@ Candidate ReadWithinLimits(const CKRVImageDoc& doc, const CCAR& car, Host& host,
   }
   try {
     file->data = input->ReadAll();
-  } catch (const FileError&) {
-    return Failed(InsertResult::Unreadable);
+  } catch (const FileError& error) {
+    return Unreadable(error);
   }
   if (!WithinSizeLimits(car, host, *file, used)) return Failed(InsertResult::Refused);
   return {std::move(file), InsertResult::Refused};
@@ -140,7 +144,7 @@ bool PlaceInUserBank(CCAR& car, Host& host, CCARFile& file, std::optional<Replac
 InsertOutcome CKRVImageDoc::InsertFile(const std::string& path, bool quiet, const std::optional<std::string>& romName) {
   CCAR::BankBytes used = m_car.BankUsage();
   Candidate candidate = ReadWithinLimits(*this, m_car, GetHost(), path, romName, used);
-  if (!candidate.file) return {candidate.failure, nullptr};
+  if (!candidate.file) return {candidate.failure, nullptr, std::move(candidate.readError)};
   return Admit(std::move(candidate.file), quiet, false, used);
 }
 

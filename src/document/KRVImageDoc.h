@@ -32,6 +32,9 @@ enum class InsertResult {
 struct InsertOutcome {
   InsertResult result = InsertResult::Refused;
   const CCARFile* file = nullptr;   // the file in the image when it went in (Inserted, Replaced)
+  // With Unreadable: what the open or the read said, the file and the system's reason, so that a
+  // front end that names the failure needs no second open to find out why.
+  std::optional<FileError> readError;
 };
 
 class CKRVImageDoc : public DocumentBase {

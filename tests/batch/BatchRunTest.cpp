@@ -126,7 +126,7 @@ TEST_F(BatchRun, AnOutputThatIsAlsoAnInputIsRefusedAndNothingIsWritten) {
 TEST_F(BatchRun, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
   class PlantsALink : public ListObserver {
    public:
-    void EntryFailed(const std::string&, const std::string&, InsertResult) override {
+    void EntryFailed(const std::string&, const std::string&, const InsertOutcome&) override {
       ::symlink("a.com", "out.rom");
     }
   } observer;

@@ -99,6 +99,20 @@ std::string FailedOperation(const std::string& err) {
   return err.substr(from, err.find('\n', from) - from);
 }
 
+// What the system says of an injected error, as the command's message must carry it.
+std::string Reason(const std::string& error) {
+  return error == "EIO" ? "Input/output error" : "No space left on device";
+}
+
+// Whether the program wrote a message of its own, beside the injector's report and Qt's notes.
+bool SaysSomething(const std::string& err) {
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.rfind("fault injection: ", 0) != 0 && line.rfind("QStandardPaths: ", 0) != 0) return true;
+  }
+  return false;
+}
+
 // The operations whose failure may leave a command successful: nothing of the output depends on
 // them. Any other one failing must end in exit status 1.
 bool MayFailUnseen(const std::string& operation) {
@@ -172,6 +186,11 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
       EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << run.err;
       const std::string failed = FailedOperation(run.err);
       EXPECT_FALSE(failed.empty()) << "operation " << n << " was not reached\n" << run.err;
+      // A failure the command reports says why, in the system's words, beside what it was doing.
+      // The editor's batch passes over a PC file it cannot read without a word, as it always has.
+      if (run.status != 0 && (!scenario.editor || SaysSomething(run.err))) {
+        EXPECT_NE(run.err.find(Reason(error)), std::string::npos) << "the reason is lost\n" << run.err;
+      }
       if (scenario.refused) {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_TRUE(allOld) << "a refused command wrote\n" << run.err;
