@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the unit and end-to-end tests, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a few minutes of fuzzing;
-# the Debian package, checked by lintian and run from a scratch root, and a headless install.
+# the Debian package, checked by lintian and run from a scratch root, and a headless install;
+# krvtool and the core built for Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
@@ -70,3 +71,9 @@ for name in "${replayed[@]}"; do
   fi
   echo "fuzzing $name: $(find build-fuzz/corpus/$name -type f | wc -l) inputs replayed under AddressSanitizer"
 done
+
+echo "== Windows"
+# krvtool.exe and the Qt-free tests cross-built with mingw-w64 and run under Wine, and krvtool's
+# outputs compared with the Linux build's. The editor's Windows build needs Qt built for
+# Windows first, which takes longer than CI may: scripts/windows.sh without --ci.
+bash scripts/windows.sh --ci
