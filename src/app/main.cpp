@@ -1,7 +1,9 @@
 // krvimage: the KRV Imager editor. Without a display-less batch (/O) it opens its window and
 // runs until Exit; with /O it builds the image and ends with the batch run's exit status.
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/KRVImageApp.h"
 #include "app/MainFrame.h"
@@ -20,7 +22,12 @@ int main(int argc, char** argv) {
   process::StartEditor();
   // --help and --version are answered before Qt looks for a display.
   if (const auto information = CommandLineInformation({argv + 1, argv + argc})) {
-    std::fputs(information->c_str(), stdout);
+    // Output that does not reach standard output (a full disk, a closed descriptor) fails, as
+    // krvtool's does.
+    if (std::fputs(information->c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "KRV Imager: standard output: cannot write: %s\n", std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
   // Qt takes its own arguments (-platform, -style, ...) out of argv first.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "GuiTestSupport.h"
@@ -116,6 +118,15 @@ TEST_F(Batch, VersionAndHelpNeedNoDisplay) {
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_EQ(process.readAllStandardOutput().left(24).toStdString(), "usage: krvimage [IMAGE]\n");
+  // Text that never reached standard output is a failure.
+  for (const char* option : {"--version", "--help"}) {
+    process.setStandardOutputFile("/dev/full");
+    process.start(KRV_EDITOR_PATH, {option});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1) << option;
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "KRV Imager: standard output: cannot write: " + std::string(std::strerror(ENOSPC)) + "\n");
+  }
 }
 
 TEST_F(Batch, AnImageThatCannotBeOpenedEndsWithAFailureAndWritesNothing) {
