@@ -78,8 +78,10 @@ ListEntry ParseListLine(const std::string& line);
 // place. An "#include" with nothing after it is no list and does nothing. With `outputPath`
 // given, every list and PC file of the run is compared with it before it is read: the output
 // among the inputs is refused with "%s is also an input of this command", and the run stops.
+// With `standardOutputToo`, each is compared with standard output as well, for a run whose
+// output or report is printed there ("standard output is also an input of this command").
 ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer = nullptr,
-                        const std::string& outputPath = {});
+                        const std::string& outputPath = {}, bool standardOutputToo = false);
 
 // A path as the run's messages show it: a path read from a list may be a whole line of
 // megabytes, so a long one is cut, with the count of what is left out.

@@ -7,6 +7,7 @@
 #include "batch/BatchBuild.h"
 #include "document/KRVImageDoc.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 namespace {
 constexpr std::string_view kIncludeDirective = "#include";
@@ -115,6 +116,7 @@ struct RunState {
   ListObserver* observer;
   const std::string& output;
   ListRun& run;
+  bool standardOutput = false;   // what the run prints must land in none of its inputs either
   std::uint64_t lines = 0;
   std::uint64_t bytes = 0;
 
@@ -125,7 +127,13 @@ struct RunState {
   // status cannot be looked at cannot be read either, so it is not taken for the output; nor is
   // standard input, where "-" names it.
   bool IsOutput(const std::string& path, bool standardInput) {
-    if (output.empty() || path.empty() || (standardInput && path == kStandardInputPath)) return false;
+    if (path.empty() || (standardInput && path == kStandardInputPath)) return false;
+    if (standardOutput && process::StandardOutputIsFileOf(path)) {
+      doc.GetHost().Error(MsgId::OutputIsInput, "standard output is also an input of this command");
+      run.refusedOutput = true;
+      return true;
+    }
+    if (output.empty()) return false;
     bool same = false;
     try {
       same = files::SameFile(output, path);
@@ -210,9 +218,9 @@ void ProcessList(RunState& state, const std::string& listPath, int depth) {
 }  // namespace
 
 ListRun ProcessListFile(CKRVImageDoc& doc, const std::string& listPath, ListObserver* observer,
-                        const std::string& outputPath) {
+                        const std::string& outputPath, bool standardOutputToo) {
   ListRun run;
-  RunState state{doc, observer, outputPath, run};
+  RunState state{doc, observer, outputPath, run, standardOutputToo};
   ProcessList(state, listPath, 0);
   return run;
 }

@@ -160,8 +160,9 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   if (dryRun) before = TakeSnapshot(doc.m_car);
   doc.SetLockWait(locks.Wait());
   BuildReport report(host);
-  // The list run compares each list and PC file with OUT before reading it, as the editor's does.
-  const ListRun run = ProcessListFile(doc, list, &report, IsStandardOutput(*output) ? std::string() : *output);
+  // The list run compares each list and PC file with OUT before reading it, as the editor's does,
+  // and with standard output, where the image of -o - or a dry run's changes are printed.
+  const ListRun run = ProcessListFile(doc, list, &report, IsStandardOutput(*output) ? std::string() : *output, true);
   report.Flush();
   // Without its list, or with the output among the inputs, nothing is built.
   if (!run.listRead || run.refusedOutput) {

@@ -73,6 +73,22 @@ TEST_F(StandardOutput, ThatIsAlsoAnInputIsRefusedAndTheInputStays) {
         << result.err;
     EXPECT_EQ(Bytes("a.lst"), (std::vector<std::uint8_t>{'n', 'e', 'w', '.', 'c', 'o', 'm', '\n'})) << c.args[0];
   }
+  // A list that the list includes and a PC file that a list names are inputs as much as the list.
+  PcFile("top.lst", "#include a.lst\n");
+  const std::pair<std::vector<std::string>, std::string> nested[] = {
+      {{"build", image, "top.lst", "-o", "-"}, "a.lst"},
+      {{"build", image, "top.lst", "-o", "out.rom", "-n"}, "a.lst"},
+      {{"build", image, "a.lst", "-o", "-"}, "new.com"},
+      {{"build", image, "top.lst", "-o", "out.rom", "-n"}, "new.com"},
+  };
+  for (const auto& [args, target] : nested) {
+    const std::vector<std::uint8_t> kept = Bytes(target);
+    const ToolResult result = RunInto(args, target);
+    EXPECT_EQ(result.status, 1) << args[2] << " into " << target << "\n" << result.err;
+    EXPECT_NE(result.err.find("krvtool: standard output is also an input of this command\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(Bytes(target), kept) << args[2] << " into " << target;
+  }
   for (const Case& c : cases) {
     const ToolResult result = RunInto(c.args, image, c.input);
     EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.args[1] << "\n" << result.err;
