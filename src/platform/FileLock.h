@@ -52,6 +52,15 @@ class FileLock {
   int ErrorNumber() const { return m_errorNumber; }
 
  private:
+  // Shared by both systems' Acquire and Release.
+  void TakeOver(FileLock& other) noexcept;   // the members of `other`, which is left holding nothing
+  void Forget();   // no longer counted among the exclusive holders (the caller holds the lock mutex)
+  void Fail(std::string text, int number);
+  // Granted at once when this process holds `file` exclusively already.
+  bool JoinHeld(const FileIdentity& file);
+  // Holds `fd`, locked on `file` (the caller holds the lock mutex).
+  void Hold(int fd, const FileIdentity& file, Mode mode);
+
   int m_fd = -1;
   bool m_nested = false;      // granted by an exclusive lock this process already holds
   bool m_registered = false;  // counted among the files this process holds exclusively

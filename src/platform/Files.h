@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "image/ByteIo.h"
+#include "platform/FileFacts.h"
 #include "platform/InputFile.h"
 
 // The local time of a moment given in seconds since 1970 UTC.
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch);
 LocalTime CurrentLocalTime();
 
-// A moment as a file's times hold it: seconds since 1970 UTC and the nanoseconds within that
-// second (0 to 999,999,999).
-struct FileTime {
-  std::int64_t seconds = 0;
-  std::int64_t nanoseconds = 0;
-  bool operator==(const FileTime&) const = default;
-};
 // The moment a local time names in the process's time zone (where a change of the clock makes
 // it ambiguous, the zone's own reading); none for fields out of their range (month 13, hour 24).
 std::optional<FileTime> FileTimeOf(const LocalTime& time);
@@ -36,13 +30,6 @@ class NotDurableError : public FileError {
 class NotCreatedError : public FileError {
  public:
   NotCreatedError(std::string path, const std::string& reason) : FileError(std::move(path), reason) {}
-};
-
-// Which file a name leads to: the device and inode the file system gives it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
 };
 
 // The name a save was to replace no longer names the file the save locked and checked: another

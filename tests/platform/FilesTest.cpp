@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <set>
 
 #include "PlatformFixture.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "support/ImageBuilder.h"
 #include "support/Platform.h"
 
@@ -40,6 +42,20 @@ TEST(InputFile, MissingFilesAndFoldersCannotBeRead) {
   }
   EXPECT_TRUE(files::CanOpenForReading(dir.Write("there", "")));
   EXPECT_TRUE(files::ReadAll(dir.File("there")).empty());
+}
+
+TEST(InputFile, AWholeReadRefusesAFileLongerThanTheLimitRatherThanGivingItsFirstPart) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("big.bin", "x");
+  std::filesystem::resize_file(files::PathOf(path), kDefaultInputLimit + 1);
+  try {
+    files::ReadAll(path);
+    ADD_FAILURE() << "a file over the limit must be refused";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(), "The file is too large.");
+  }
+  std::filesystem::resize_file(files::PathOf(path), kDefaultInputLimit);
+  EXPECT_EQ(files::ReadAll(path).size(), kDefaultInputLimit);
 }
 
 TEST(Files, LastWriteTimeIsTheLocalTimeTheFileWasStampedWith) {

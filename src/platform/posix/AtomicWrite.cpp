@@ -19,23 +19,13 @@
 #include "platform/FileOps.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
+#include "platform/System.h"
 
 namespace {
+using namespace sys;
 constexpr mode_t kNewFileMode = 0666;   // before the umask, as any newly created file
 constexpr mode_t kTemporaryMode = 0600;   // until the permissions are set
 constexpr mode_t kPermissionBits = 07777;
-// Temporaries are ".NAME.XXXXXX.krv-tmp": hidden, named after their target, and marked as ours,
-// so that a later save of the same target can tell its own leftovers from anything else. The
-// name is cut short so that the whole stays within the longest name a folder entry may have.
-constexpr std::size_t kTemporaryNameStem = 200;
-constexpr const char* kTemporaryPrefix = ".";
-constexpr const char* kTemporarySuffix = ".krv-tmp";
-constexpr std::size_t kRandomLength = 6;
-constexpr const char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-// Names tried before a folder full of our names is given up on, as mkstemp does.
-constexpr int kMostNameTries = 100;
-// A temporary this old whose writer holds no lock on it was left by a save that was killed.
-constexpr std::time_t kStaleAfterSeconds = 60;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -44,19 +34,6 @@ mode_t NewFilePermissions() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return kNewFileMode & ~mask;
-}
-
-std::string TemporaryStem(const std::string& targetName) {
-  return kTemporaryPrefix + targetName.substr(0, kTemporaryNameStem);
-}
-
-std::string RandomPart() {
-  thread_local std::mt19937_64 engine{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
-                                      static_cast<std::uint64_t>(std::time(nullptr))};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kRandomCharacters - 2);
-  std::string part(kRandomLength, ' ');
-  for (char& c : part) c = kRandomCharacters[pick(engine)];
-  return part;
 }
 
 FileIdentity IdentityFrom(const struct stat& info) {
@@ -69,9 +46,6 @@ NameStatus::Kind KindOf(mode_t mode) {
   if (S_ISLNK(mode)) return NameStatus::Kind::Link;
   return NameStatus::Kind::Other;
 }
-
-[[noreturn]] void NotRegular(const std::string& path) { throw FileError(path, path + " is not a regular file"); }
-[[noreturn]] void IsAFolder(const std::string& path) { throw FileError(path, "It is a folder, not a file."); }
 
 // The temporary file beside the target, created with a name of its own in the target's folder.
 // Closes the descriptor on every path out, and removes the file unless it was renamed into
@@ -163,14 +137,6 @@ class TemporaryFile {
   int m_ticket = -1;
   bool m_renamed = false;
 };
-
-// Whether `name` is a temporary of the target whose temporaries start with `stem`.
-bool IsTemporaryOf(const std::string& name, const std::string& stem) {
-  const std::string suffix = kTemporarySuffix;
-  const std::size_t length = stem.size() + 1 + kRandomLength + suffix.size();
-  return name.size() == length && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.' &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Removes what killed saves of this target left behind: its temporaries that are older than a
 // minute and that no running save holds locked. Anything that cannot be checked is left.
@@ -266,6 +232,18 @@ int OpenFolder(const std::string& path, bool followLink) {
 }
 }  // namespace
 
+namespace sys {
+std::string RandomPart() {
+  static constexpr char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
+                                      static_cast<std::uint64_t>(std::time(nullptr))};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kRandomCharacters - 2);
+  std::string part(kRandomLength, ' ');
+  for (char& c : part) c = kRandomCharacters[pick(engine)];
+  return part;
+}
+}  // namespace sys
+
 namespace files {
 
 Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
@@ -299,12 +277,6 @@ NameStatus Folder::Look(const std::string& name) const {
   return {KindOf(info.st_mode), IdentityFrom(info)};
 }
 
-std::optional<FileIdentity> IdentityOf(int fd) {
-  struct stat info {};
-  if (fd < 0 || Ops().DescriptorStatus(fd, &info) != 0) return std::nullopt;
-  return IdentityFrom(info);
-}
-
 std::string ResolvedPath(const std::string& path) {
   // A resolution, as canonical's is, not a file operation of a read or write: a failure here
   // leaves the path as it is for the write to look at again.
@@ -312,18 +284,6 @@ std::string ResolvedPath(const std::string& path) {
   if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
   const std::filesystem::path resolved = std::filesystem::canonical(path, error);
   return error ? path : resolved.string();
-}
-
-bool IsTemporaryName(const std::string& name) {
-  const std::string suffix = kTemporarySuffix;
-  return name.size() > 1 + kRandomLength + suffix.size() && name.compare(0, 1, kTemporaryPrefix) == 0 &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::optional<FileTime> modified) {
-  WriteOptions options;
-  options.modified = modified;
-  WriteAtomically(path, bytes, options);
 }
 
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteOptions& options) {
@@ -342,9 +302,7 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
 void WriteAtomically(const Folder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
                      const WriteOptions& options) {
   const std::string shownAs = folder.PathOf(name);
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    throw FileError(shownAs, shownAs + " is not a file name");
-  }
+  sys::CheckFileName(shownAs, name, "/");
   WriteIn(folder.Descriptor(), name, shownAs, bytes, options);
 }
 

@@ -1,46 +1,66 @@
-// File access over the standard library and POSIX: whole reads, atomic writes, file times in
-// local time, folder listings.
+// The POSIX side of file access: local times by localtime_r and mktime, file facts by stat(2).
 #include "platform/Files.h"
 
-#include "platform/FileOps.h"
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+
+#include "platform/FileOps.h"
+#include "platform/System.h"
 
 namespace {
-constexpr int kYearBase = 1900;   // struct tm counts years from 1900
-
 LocalTime ToLocalTime(std::time_t moment) {
   std::tm parts{};
   localtime_r(&moment, &parts);
-  LocalTime time;
-  time.year = parts.tm_year + kYearBase;
-  time.month = parts.tm_mon + 1;
-  time.day = parts.tm_mday;
-  time.hour = parts.tm_hour;
-  time.minute = parts.tm_min;
-  time.second = parts.tm_sec;
-  return time;
+  return sys::LocalTimeOf(parts);
 }
 
+FileFacts::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileFacts::Kind::Regular;
+  if (S_ISDIR(mode)) return FileFacts::Kind::Folder;
+  if (S_ISLNK(mode)) return FileFacts::Kind::Link;
+  if (S_ISFIFO(mode)) return FileFacts::Kind::Pipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileFacts::Kind::Device;
+  return FileFacts::Kind::Other;
+}
 }  // namespace
 
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(static_cast<std::time_t>(secondsSinceEpoch)); }
 
 LocalTime CurrentLocalTime() { return ToLocalTime(std::time(nullptr)); }
 
-std::optional<FileTime> FileTimeOf(const LocalTime& time) {
-  constexpr int kMonths = 12, kDays = 31, kHours = 24, kMinutes = 60, kSeconds = 60;
-  if (time.month < 1 || time.month > kMonths || time.day < 1 || time.day > kDays || time.hour < 0 ||
-      time.hour >= kHours || time.minute < 0 || time.minute >= kMinutes || time.second < 0 || time.second >= kSeconds) {
-    return std::nullopt;
-  }
+namespace sys {
+
+std::string LastErrorText() { return std::strerror(errno); }
+
+bool LastErrorIsNotFound() { return errno == ENOENT || errno == ENOTDIR; }
+
+namespace {
+FileFacts FactsFrom(const struct stat& info) {
+  FileFacts facts;
+  facts.kind = KindOf(info.st_mode);
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  facts.modified = {static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+  facts.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return facts;
+}
+}  // namespace
+
+std::optional<FileFacts> FactsOf(int fd) {
+  struct stat info {};
+  if (Ops().DescriptorStatus(fd, &info) != 0) return std::nullopt;
+  return FactsFrom(info);
+}
+
+std::optional<FileFacts> FactsOf(const std::string& path) {
+  struct stat info {};
+  if (Ops().Status(path.c_str(), &info) != 0) return std::nullopt;
+  return FactsFrom(info);
+}
+
+std::optional<FileTime> MomentOf(const LocalTime& time) {
   std::tm parts{};
   parts.tm_year = time.year - kYearBase;
   parts.tm_mon = time.month - 1;
@@ -55,64 +75,4 @@ std::optional<FileTime> FileTimeOf(const LocalTime& time) {
   return FileTime{static_cast<std::int64_t>(moment), 0};
 }
 
-namespace files {
-
-bool CanOpenForReading(const std::string& path) {
-  if (path.empty()) return false;
-  try {
-    const InputFile file(path);
-    return true;
-  } catch (const FileError&) {
-    return false;
-  }
-}
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  const InputFile file(path);
-  std::vector<std::uint8_t> bytes;
-  if (!file.IsOverLimit()) bytes = file.ReadAll();
-  // Never the first part of a longer file, taken for the whole.
-  if (file.IsOverLimit() || bytes.size() > file.Limit()) throw FileError(path, "The file is too large.");
-  return bytes;
-}
-
-std::optional<LocalTime> LastWriteTime(const std::string& path) {
-  struct stat info {};
-  if (Ops().Status(path.c_str(), &info) != 0) return std::nullopt;
-  return ToLocalTime(info.st_mtime);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  // A path that leads to nothing is no other file. One whose status cannot be read may well be
-  // the other, and a command must not write over its own input on a guess.
-  const auto exists = [](const std::string& path, struct stat& info) {
-    if (Ops().Status(path.c_str(), &info) == 0) return true;
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    throw FileError(path, std::strerror(errno));
-  };
-  struct stat first {}, second {};
-  if (!exists(a, first) || !exists(b, second)) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  if (error) return std::nullopt;
-  std::vector<FolderEntry> entries;
-  // An entry that cannot be read ends the listing, as the end of the folder would.
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    std::error_code typeError;
-    // Links are followed: a link to a folder is a folder.
-    entries.push_back({entry->path().filename().string(), entry->is_directory(typeError)});
-  }
-  return entries;
-}
-
-std::string CurrentDirectory() {
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  return error ? std::string() : current.string();
-}
-
-}  // namespace files
+}  // namespace sys

@@ -23,16 +23,12 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/WinLocks.h"
 
 namespace {
-constexpr std::size_t kTemporaryNameStem = 200;
-constexpr const char* kTemporaryPrefix = ".";
-constexpr const char* kTemporarySuffix = ".krv-tmp";
-constexpr std::size_t kRandomLength = 6;
-constexpr std::time_t kStaleAfterSeconds = 60;
-constexpr int kNameTries = 100;
+using namespace sys;
 // How long a replace waits for another program to close the target.
 constexpr std::chrono::milliseconds kReplaceWait{3000};
 // The rename class with flags (Windows 10 1607 and later), by its documented number: the
@@ -40,18 +36,6 @@ constexpr std::chrono::milliseconds kReplaceWait{3000};
 constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 [[noreturn]] void Fail(const std::string& path, DWORD error) { throw FileError(path, win32::ErrorText(error)); }
-[[noreturn]] void NotRegular(const std::string& path) { throw FileError(path, path + " is not a regular file"); }
-
-std::string TemporaryStem(const std::string& targetName) {
-  return kTemporaryPrefix + targetName.substr(0, kTemporaryNameStem);
-}
-
-bool IsTemporaryOf(const std::string& name, const std::string& stem) {
-  const std::string suffix = kTemporarySuffix;
-  const std::size_t length = stem.size() + 1 + kRandomLength + suffix.size();
-  return name.size() == length && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.' &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -66,22 +50,15 @@ std::string NameOf(const std::string& path) {
   return name;
 }
 
-[[noreturn]] void IsAFolder(const std::string& path) { throw FileError(path, "It is a folder, not a file."); }
-
 FileIdentity IdentityFrom(const win32::Facts& facts) { return {facts.volume, facts.index}; }
 
 // What `path` is, links not followed; `facts` holds its facts unless it is missing.
 NameStatus LookAt(const std::string& path, const std::string& shownAs, win32::Facts& facts) {
-  const HANDLE handle = win32::OpenForFacts(path, true);
-  if (handle == INVALID_HANDLE_VALUE) {
+  if (!win32::FactsOf(path, facts, true)) {
     const DWORD error = ::GetLastError();
     if (win32::IsNotFound(error)) return {};
     Fail(shownAs, error);
   }
-  const bool known = win32::FactsOf(handle, facts);
-  const DWORD error = ::GetLastError();
-  ::CloseHandle(handle);
-  if (!known) Fail(shownAs, error);
   NameStatus status;
   status.identity = IdentityFrom(facts);
   if ((facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -134,14 +111,6 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) 
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   for (const std::string& path : stale) ::DeleteFileW(win32::Wide(path).c_str());
-}
-
-std::string RandomPart() {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::string part;
-  for (std::size_t i = 0; i < kRandomLength; ++i) part += kLetters[random() % (sizeof kLetters - 1)];
-  return part;
 }
 
 // Closes the handle on every path out, and deletes the temporary unless it took the target's name.
@@ -285,7 +254,7 @@ void WriteIn(const std::string& folder, const std::string& name, const std::stri
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::string temporaryPath;
   DWORD error = ERROR_FILE_EXISTS;
-  for (int attempt = 0; attempt < kNameTries && handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS; ++attempt) {
+  for (int attempt = 0; attempt < kMostNameTries && handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS; ++attempt) {
     temporaryPath = folder + "\\" + stem + "." + RandomPart() + kTemporarySuffix;
     handle = ::CreateFileW(win32::Wide(temporaryPath).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -338,6 +307,16 @@ HANDLE OpenFolder(const std::string& path, bool followLink, bool& isLink) {
 }
 }  // namespace
 
+namespace sys {
+std::string RandomPart() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string part;
+  for (std::size_t i = 0; i < kRandomLength; ++i) part += kLetters[random() % (sizeof kLetters - 1)];
+  return part;
+}
+}  // namespace sys
+
 namespace files {
 
 Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
@@ -366,12 +345,6 @@ NameStatus Folder::Look(const std::string& name) const {
   return LookAt(FinalPathOf(win32::ToHandle(m_fd)) + "\\" + name, PathOf(name), facts);
 }
 
-std::optional<FileIdentity> IdentityOf(int fd) {
-  win32::Facts facts;
-  if (fd == -1 || !win32::FactsOf(win32::ToHandle(fd), facts)) return std::nullopt;
-  return IdentityFrom(facts);
-}
-
 std::string ResolvedPath(const std::string& path) {
   win32::Facts facts;
   try {
@@ -381,18 +354,6 @@ std::string ResolvedPath(const std::string& path) {
   }
   const std::string target = LinkTarget(path);
   return target.empty() ? path : target;
-}
-
-bool IsTemporaryName(const std::string& name) {
-  const std::string suffix = kTemporarySuffix;
-  return name.size() > 1 + kRandomLength + suffix.size() && name.compare(0, 1, kTemporaryPrefix) == 0 &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::optional<FileTime> modified) {
-  WriteOptions options;
-  options.modified = modified;
-  WriteAtomically(path, bytes, options);
 }
 
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteOptions& options) {
@@ -413,9 +374,7 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
 void WriteAtomically(const Folder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
                      const WriteOptions& options) {
   const std::string shownAs = folder.PathOf(name);
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
-    throw FileError(shownAs, shownAs + " is not a file name");
-  }
+  CheckFileName(shownAs, name, "/\\:");
   const std::string held = FinalPathOf(win32::ToHandle(folder.Descriptor()));
   WriteIn(held.empty() ? folder.Path() : held, name, shownAs, bytes, options);
 }

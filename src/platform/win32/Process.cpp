@@ -17,19 +17,8 @@ namespace {
 // The local time of a moment by the system's time zone, as a C broken-down time: the C
 // runtime's localtime would read the TZ variable by rules of its own.
 std::tm SystemLocalTime(std::int64_t seconds) {
-  const FILETIME moment = win32::ToFileTime(seconds, 0);
-  SYSTEMTIME utc{}, local{};
   std::tm parts{};
-  if (!::FileTimeToSystemTime(&moment, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
-    return parts;
-  }
-  parts.tm_year = local.wYear - 1900;
-  parts.tm_mon = local.wMonth - 1;
-  parts.tm_mday = local.wDay;
-  parts.tm_hour = local.wHour;
-  parts.tm_min = local.wMinute;
-  parts.tm_sec = local.wSecond;
-  parts.tm_wday = local.wDayOfWeek;
+  win32::LocalSystemTime(seconds, parts);
   return parts;
 }
 }  // namespace
@@ -84,12 +73,8 @@ bool StandardOutputIsFileOf(const std::string& path) {
   }
   if (NamesStandardInput(path)) {
     if (!win32::FactsOf(::GetStdHandle(STD_INPUT_HANDLE), input)) return false;
-  } else {
-    const HANDLE handle = win32::OpenForFacts(path);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool known = win32::FactsOf(handle, input);
-    ::CloseHandle(handle);
-    if (!known) return false;
+  } else if (!win32::FactsOf(path, input)) {
+    return false;
   }
   return input.kind == win32::Facts::Kind::Regular && input.volume == output.volume && input.index == output.index;
 }

@@ -2,6 +2,7 @@
 #include "platform/win32/Win32.h"
 
 #include "platform/InputFile.h"
+#include "platform/System.h"
 
 namespace win32 {
 namespace {
@@ -86,18 +87,24 @@ FILETIME ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
   return time;
 }
 
-LocalTime LocalTimeOfMoment(std::int64_t seconds) {
+bool LocalSystemTime(std::int64_t seconds, std::tm& parts) {
   const FILETIME moment = ToFileTime(seconds, 0);
   SYSTEMTIME utc{}, local{};
-  LocalTime time;
-  if (!::FileTimeToSystemTime(&moment, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return time;
-  time.year = local.wYear;
-  time.month = local.wMonth;
-  time.day = local.wDay;
-  time.hour = local.wHour;
-  time.minute = local.wMinute;
-  time.second = local.wSecond;
-  return time;
+  if (!::FileTimeToSystemTime(&moment, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return false;
+  parts.tm_year = local.wYear - sys::kYearBase;
+  parts.tm_mon = local.wMonth - 1;
+  parts.tm_mday = local.wDay;
+  parts.tm_hour = local.wHour;
+  parts.tm_min = local.wMinute;
+  parts.tm_sec = local.wSecond;
+  parts.tm_wday = local.wDayOfWeek;
+  return true;
+}
+
+LocalTime LocalTimeOfMoment(std::int64_t seconds) {
+  std::tm parts{};
+  if (!LocalSystemTime(seconds, parts)) return {};
+  return sys::LocalTimeOf(parts);
 }
 
 bool FactsOf(HANDLE handle, Facts& facts) {
@@ -135,14 +142,28 @@ HANDLE OpenForFacts(const std::string& path, bool noFollow) {
   return ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
-FileStamp StampOf(const Facts& facts) {
-  FileStamp stamp;
-  stamp.device = facts.volume;
-  stamp.inode = facts.index;
-  stamp.size = facts.size;
-  stamp.modifiedSeconds = facts.modifiedSeconds;
-  stamp.modifiedNanoseconds = facts.modifiedNanoseconds;
-  return stamp;
+bool FactsOf(const std::string& path, Facts& facts, bool noFollow) {
+  const HANDLE handle = OpenForFacts(path, noFollow);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = FactsOf(handle, facts);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  ::SetLastError(known ? NO_ERROR : error);
+  return known;
+}
+
+FileFacts Neutral(const Facts& facts) {
+  FileFacts neutral;
+  switch (facts.kind) {
+    case Facts::Kind::Regular: neutral.kind = FileFacts::Kind::Regular; break;
+    case Facts::Kind::Folder: neutral.kind = FileFacts::Kind::Folder; break;
+    case Facts::Kind::Pipe: neutral.kind = FileFacts::Kind::Pipe; break;
+    case Facts::Kind::Device: neutral.kind = FileFacts::Kind::Device; break;
+  }
+  neutral.size = facts.size;
+  neutral.modified = {facts.modifiedSeconds, facts.modifiedNanoseconds};
+  neutral.identity = {facts.volume, facts.index};
+  return neutral;
 }
 
 }  // namespace win32

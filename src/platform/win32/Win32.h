@@ -10,12 +10,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include "image/ByteIo.h"
+#include "platform/FileFacts.h"
 
-struct FileStamp;
 struct LocalTime;
 
 namespace win32 {
@@ -58,12 +59,20 @@ bool FactsOf(HANDLE handle, Facts& facts);
 // Opens `path` for its facts only (no access to its bytes), following links unless `noFollow`.
 // INVALID_HANDLE_VALUE with GetLastError on failure.
 HANDLE OpenForFacts(const std::string& path, bool noFollow = false);
-FileStamp StampOf(const Facts& facts);
+// The facts of the file `path` names, by a handle of OpenForFacts closed again; false with the
+// error left in GetLastError.
+bool FactsOf(const std::string& path, Facts& facts, bool noFollow = false);
+// The same facts in the terms of every system (a folder, a regular file, a pipe or a device;
+// a link is not told apart here).
+FileFacts Neutral(const Facts& facts);
 
 // A moment of the file system (100 ns steps since 1601) and seconds since 1970 with nanoseconds.
 void FromFileTime(const FILETIME& time, std::int64_t& seconds, std::int64_t& nanoseconds);
 FILETIME ToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
-// The local time of a moment by the system's time zone rules, never by the C runtime's.
+// The local time of a moment by the system's time zone rules, never by the C runtime's; false
+// as a C broken-down time (its day of the week too); false, `parts` untouched, where the moment
+// cannot be converted.
+bool LocalSystemTime(std::int64_t seconds, std::tm& parts);
 LocalTime LocalTimeOfMoment(std::int64_t seconds);
 
 }  // namespace win32

@@ -1,0 +1,31 @@
+#pragma once
+// What the file system tells about a file, in the same terms on every system: its kind, its
+// length, its last write to the nanosecond and its identity. Linux gives them by stat(2),
+// Windows by GetFileInformationByHandle.
+#include <cstdint>
+
+// A moment as a file's times hold it: seconds since 1970 UTC and the nanoseconds within that
+// second (0 to 999,999,999).
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileTime&) const = default;
+};
+
+// Which file a name leads to: the device and inode on Linux, the volume serial number and the
+// 64-bit file index on Windows.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileFacts {
+  // Device: a character or block device (a terminal, CON, NUL); Other: anything else, such as
+  // a socket.
+  enum class Kind { Regular, Folder, Link, Pipe, Device, Other };
+  Kind kind = Kind::Other;
+  std::uint64_t size = 0;
+  FileTime modified;
+  FileIdentity identity;
+};
