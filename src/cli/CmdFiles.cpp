@@ -32,23 +32,17 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// "NAME-2.EXT", "NAME-3.EXT", ...: the first that no file of this run and nothing in `folder` has.
+// "NAME-2.EXT", "NAME-3.EXT", ...: the first that no file of this run has. It depends on the
+// image alone, not on what DIR holds, so the same extract run again writes the same names; a
+// file of that name already in DIR is then overwritten only with --force, as any other is.
 template <typename Written>
-std::string FreeExtractName(const files::Folder& folder, const std::string& name, const Written& written) {
+std::string FreeExtractName(const std::string& name, const Written& written) {
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  // A name that cannot be looked at counts as free: its write then says why it fails.
-  const auto free = [&folder](const std::string& candidate) {
-    try {
-      return folder.Look(candidate).kind == NameStatus::Kind::Missing;
-    } catch (const FileError&) {
-      return true;
-    }
-  };
   for (int n = 2;; ++n) {
     const std::string candidate = stem + "-" + std::to_string(n) + extension;
-    if (!written.count(LowerCase(candidate)) && free(candidate)) return candidate;
+    if (!written.count(LowerCase(candidate))) return candidate;
   }
 }
 
@@ -113,10 +107,9 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       continue;
     }
     if (const auto earlier = written.find(LowerCase(pcName)); earlier != written.end()) {
-      // A name of its own, "-2" before the extension as the clipboard's exports have it, that
-      // neither this run nor anything else in DIR holds.
+      // A name of its own, "-2" before the extension as the clipboard's exports have it.
       const std::string taken = pcName;
-      pcName = FreeExtractName(*folder, taken, written);
+      pcName = FreeExtractName(taken, written);
       host.Note(Printable(folder->PathOf(pcName)) + ": " + Printable(Quoted(file->name)) +
                 " written under this name; " + Printable(folder->PathOf(taken)) + " holds " +
                 Printable(Quoted(earlier->second->name)) + " of this run");
@@ -372,11 +365,11 @@ Command ExtractCommand() {
            "never overwritten without --force, and a name that makes no safe PC file\n"
            "name is refused. A file written earlier in the same run is never\n"
            "overwritten: an entry that gives the same PC name (in any letter case) is\n"
-           "written as MENU-2.COM, the first such name that DIR does not hold, and the\n"
-           "command says so. A missing DIR is created. No link is followed: a DIR that\n"
-           "is a symbolic link is refused, and so is a link at a file's name in DIR,\n"
-           "--force or not. --text turns each 0x9B line end into a line feed, as\n"
-           "cat --text does. The image is not changed.",
+           "written as MENU-2.COM (-3 and on for a third), and the command says so;\n"
+           "a run again writes the same names. A missing DIR is created. No link is\n"
+           "followed: a DIR that is a symbolic link is refused, and so is a link at a\n"
+           "file's name in DIR, --force or not. --text turns each 0x9B line end into\n"
+           "a line feed, as cat --text does. The image is not changed.",
            {{"directory", 'd', true, "DIR", "the folder to write to; created when missing"},
             {"all", 0, false, "", "extract every file of the directory"},
             {"force", 0, false, "", "overwrite existing PC files"},

@@ -295,18 +295,29 @@ TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
   PcFile("out/MENU.COM", "old");
   PcFile("out/MENU-2.COM", "the user's");
 
-  const ToolResult result = Run({"extract", image, "--all", "--force", "-d", "out"});
-
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "out/MENU.COM\nout/MENU-3.COM\nout/menu-2.com\n");
-  EXPECT_EQ(Bytes("out/MENU.COM").size(), 10u);   // the --force asked for this one
+  // Without --force the user's files stay, the run's own third name is written.
+  const ToolResult careful = Run({"extract", image, "--all", "-d", "out"});
+  EXPECT_EQ(careful.status, 1) << careful.err;
+  EXPECT_EQ(careful.out, "out/menu-3.com\n");
+  EXPECT_NE(careful.err.find("krvtool: out/MENU-2.COM exists; not overwritten without --force\n"), std::string::npos)
+      << careful.err;
   EXPECT_EQ(Text(Bytes("out/MENU-2.COM")), "the user's");
-  EXPECT_EQ(Bytes("out/MENU-3.COM").size(), 20u);
-  EXPECT_EQ(Bytes("out/menu-2.com").size(), 30u);   // the folder, not this run, tells MENU-2.COM apart
-  EXPECT_NE(result.err.find("krvtool: out/MENU-3.COM: \" MENU   COM\" written under this name; out/MENU.COM holds "
-                            "\"MENU    COM\" of this run\n"),
-            std::string::npos)
-      << result.err;
+
+  // With --force, and again: the same names each time, never a fourth.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const ToolResult result = Run({"extract", image, "--all", "--force", "-d", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "out/MENU.COM\nout/MENU-2.COM\nout/menu-3.com\n");
+    EXPECT_EQ(Bytes("out/MENU.COM").size(), 10u);
+    EXPECT_EQ(Bytes("out/MENU-2.COM").size(), 20u);
+    EXPECT_EQ(Bytes("out/menu-3.com").size(), 30u);
+    EXPECT_NE(result.err.find("krvtool: out/MENU-2.COM: \" MENU   COM\" written under this name; out/MENU.COM holds "
+                              "\"MENU    COM\" of this run\n"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 3);
 }
 
 TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
