@@ -30,18 +30,19 @@ bool MemoryFiles::IsFolder(const std::string& path) const {
   return it != m_files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-int MemoryFiles::Describe(const File* file, struct stat* info) const {
-  *info = {};
-  info->st_dev = 1;
-  info->st_nlink = 1;
-  info->st_mtim.tv_sec = kWrittenAt;
+int MemoryFiles::Describe(const File* file, FileFacts* facts) const {
+  *facts = {};
+  facts->identity.device = 1;
+  facts->modified.seconds = kWrittenAt;
   if (file == nullptr) {
-    info->st_mode = S_IFDIR | 0755;
+    facts->kind = FileFacts::Kind::Folder;
+    facts->permissions = 0755;
     return 0;
   }
-  info->st_mode = S_IFREG | 0644;
-  info->st_ino = file->inode;
-  info->st_size = static_cast<off_t>(file->bytes.size());
+  facts->kind = FileFacts::Kind::Regular;
+  facts->permissions = 0644;
+  facts->identity.inode = static_cast<std::uint64_t>(file->inode);
+  facts->size = static_cast<std::uint64_t>(file->bytes.size());
   return 0;
 }
 
@@ -94,23 +95,23 @@ int MemoryFiles::Close(int fd) { return m_open.erase(fd) == 1 ? 0 : Failed(EBADF
 
 int MemoryFiles::RenameAt(int, const char*, int, const char*) { return Failed(EROFS); }
 int MemoryFiles::UnlinkAt(int, const char*, int) { return Failed(EROFS); }
-int MemoryFiles::StatusAt(int, const char*, struct stat*, int) { return Failed(EBADF); }
+int MemoryFiles::StatusAt(int, const char*, FileFacts*) { return Failed(EBADF); }
 int MemoryFiles::AccessAt(int, const char*, int, int) { return Failed(EBADF); }
 int MemoryFiles::FolderNames(int, std::vector<std::string>*) { return Failed(EBADF); }
 
-int MemoryFiles::Status(const char* path, struct stat* info) {
+int MemoryFiles::Status(const char* path, FileFacts* facts) {
   const auto it = m_files.find(path);
-  if (it != m_files.end()) return Describe(&it->second, info);
-  if (IsFolder(path)) return Describe(nullptr, info);
+  if (it != m_files.end()) return Describe(&it->second, facts);
+  if (IsFolder(path)) return Describe(nullptr, facts);
   return Failed(ENOENT);
 }
 
-int MemoryFiles::LinkStatus(const char* path, struct stat* info) { return Status(path, info); }
+int MemoryFiles::LinkStatus(const char* path, FileFacts* facts) { return Status(path, facts); }
 
-int MemoryFiles::DescriptorStatus(int fd, struct stat* info) {
+int MemoryFiles::DescriptorStatus(int fd, FileFacts* facts) {
   const auto it = m_open.find(fd);
   if (it == m_open.end()) return Failed(EBADF);
-  return Describe(it->second.file, info);
+  return Describe(it->second.file, facts);
 }
 
 int MemoryFiles::ChangeMode(int, mode_t) { return Failed(EROFS); }

@@ -34,12 +34,12 @@ class MemoryFiles : public FileOps {
   int Close(int fd) override;
   int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
   int UnlinkAt(int folder, const char* name, int flags) override;
-  int StatusAt(int folder, const char* name, struct stat* info, int flags) override;
+  int StatusAt(int folder, const char* name, FileFacts* facts) override;
   int AccessAt(int folder, const char* name, int mode, int flags) override;
   int FolderNames(int folder, std::vector<std::string>* names) override;
-  int Status(const char* path, struct stat* info) override;
-  int LinkStatus(const char* path, struct stat* info) override;
-  int DescriptorStatus(int fd, struct stat* info) override;
+  int Status(const char* path, FileFacts* facts) override;
+  int LinkStatus(const char* path, FileFacts* facts) override;
+  int DescriptorStatus(int fd, FileFacts* facts) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;
@@ -55,7 +55,7 @@ class MemoryFiles : public FileOps {
     std::size_t position = 0;
   };
   bool IsFolder(const std::string& path) const;
-  int Describe(const File* file, struct stat* info) const;
+  int Describe(const File* file, FileFacts* facts) const;
 
   std::map<std::string, File> m_files;
   std::map<int, Descriptor> m_open;

@@ -28,4 +28,8 @@ struct FileFacts {
   std::uint64_t size = 0;
   FileTime modified;
   FileIdentity identity;
+  // Where the system has them (Linux): the permission bits (07777), the owner and the group.
+  // Zero on Windows, whose access lists are not copied.
+  std::uint32_t permissions = 0;
+  std::uint32_t owner = 0, group = 0;
 };

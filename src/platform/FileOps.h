@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileFacts.h"
+
 class FileOps {
  public:
   virtual ~FileOps() = default;
-  // Each returns what its POSIX namesake returns and sets errno the same way.
+  // Each returns what its POSIX namesake returns and sets errno the same way. The status
+  // queries fill in the neutral record of file facts instead of a struct stat.
   virtual int Open(const char* path, int flags, mode_t mode) = 0;
   virtual int OpenAt(int folder, const char* name, int flags, mode_t mode) = 0;   // openat
   virtual ssize_t Read(int fd, void* buffer, std::size_t count) = 0;
@@ -28,13 +31,13 @@ class FileOps {
   virtual int Close(int fd) = 0;
   virtual int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) = 0;   // renameat
   virtual int UnlinkAt(int folder, const char* name, int flags) = 0;                        // unlinkat
-  virtual int Status(const char* path, struct stat* info) = 0;       // stat: follows links
-  virtual int LinkStatus(const char* path, struct stat* info) = 0;   // lstat
-  virtual int StatusAt(int folder, const char* name, struct stat* info, int flags) = 0;   // fstatat
+  virtual int Status(const char* path, FileFacts* facts) = 0;       // stat: follows links
+  virtual int LinkStatus(const char* path, FileFacts* facts) = 0;   // lstat
+  virtual int StatusAt(int folder, const char* name, FileFacts* facts) = 0;   // fstatat, links not followed
   virtual int AccessAt(int folder, const char* name, int mode, int flags) = 0;           // faccessat
   // The names in an open folder, "." and ".." left out (the descriptor stays open and usable).
   virtual int FolderNames(int folder, std::vector<std::string>* names) = 0;
-  virtual int DescriptorStatus(int fd, struct stat* info) = 0;       // fstat
+  virtual int DescriptorStatus(int fd, FileFacts* facts) = 0;       // fstat
   virtual int ChangeMode(int fd, mode_t mode) = 0;
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
   virtual int Lock(int fd, int operation) = 0;                       // flock
@@ -69,12 +72,12 @@ class FaultInjector : public FileOps {
   int Close(int fd) override;
   int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
   int UnlinkAt(int folder, const char* name, int flags) override;
-  int Status(const char* path, struct stat* info) override;
-  int LinkStatus(const char* path, struct stat* info) override;
-  int StatusAt(int folder, const char* name, struct stat* info, int flags) override;
+  int Status(const char* path, FileFacts* facts) override;
+  int LinkStatus(const char* path, FileFacts* facts) override;
+  int StatusAt(int folder, const char* name, FileFacts* facts) override;
   int AccessAt(int folder, const char* name, int mode, int flags) override;
   int FolderNames(int folder, std::vector<std::string>* names) override;
-  int DescriptorStatus(int fd, struct stat* info) override;
+  int DescriptorStatus(int fd, FileFacts* facts) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;

@@ -152,8 +152,8 @@ class FailingFolderSync : public FaultInjector {
  public:
   explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
   int Sync(int fd) override {
-    struct stat info {};
-    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    FileFacts info;
+    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
       errno = m_error;
       return -1;
     }

@@ -97,9 +97,9 @@ TEST(FileLockTest, AFileThatKeepsBeingReplacedIsGivenUpWhenTheWaitEnds) {
   class EverReplaced : public FaultInjector {
    public:
     EverReplaced() : FaultInjector(SystemFileOps(), 0, 0) {}
-    int Status(const char* path, struct stat* info) override {
+    int Status(const char* path, FileFacts* info) override {
       const int result = SystemFileOps().Status(path, info);
-      info->st_ino += ++m_generation;
+      info->identity.inode += ++m_generation;
       return result;
     }
 

@@ -20,9 +20,9 @@ class SignalDuringSave : public FaultInjector {
  public:
   explicit SignalDuringSave(int signal) : FaultInjector(SystemFileOps(), 0, 0), m_signal(signal) {}
   int Sync(int fd) override {
-    struct stat info {};
+    FileFacts info;
     SystemFileOps().DescriptorStatus(fd, &info);
-    if (S_ISREG(info.st_mode)) ::kill(::getpid(), m_signal);
+    if (info.kind == FileFacts::Kind::Regular) ::kill(::getpid(), m_signal);
     return SystemFileOps().Sync(fd);
   }
 

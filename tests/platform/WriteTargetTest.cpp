@@ -33,8 +33,8 @@ class FailingFolderSync : public FaultInjector {
  public:
   explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
   int Sync(int fd) override {
-    struct stat info {};
-    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    FileFacts info;
+    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
       errno = m_error;
       return -1;
     }
@@ -178,9 +178,9 @@ class RecordingOps : public FaultInjector {
  public:
   RecordingOps() : FaultInjector(SystemFileOps(), 0, 0) {}
   int Sync(int fd) override {
-    struct stat info {};
+    FileFacts info;
     SystemFileOps().DescriptorStatus(fd, &info);
-    steps.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync file");
+    steps.push_back(info.kind == FileFacts::Kind::Folder ? "sync folder" : "sync file");
     return SystemFileOps().Sync(fd);
   }
   int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
@@ -197,9 +197,9 @@ class MeddlingOps : public FaultInjector {
   explicit MeddlingOps(std::function<void()> meddle)
       : FaultInjector(SystemFileOps(), 0, 0), m_meddle(std::move(meddle)) {}
   int Sync(int fd) override {
-    struct stat info {};
+    FileFacts info;
     SystemFileOps().DescriptorStatus(fd, &info);
-    if (S_ISREG(info.st_mode) && m_meddle) std::exchange(m_meddle, nullptr)();
+    if (info.kind == FileFacts::Kind::Regular && m_meddle) std::exchange(m_meddle, nullptr)();
     return SystemFileOps().Sync(fd);
   }
 

@@ -36,15 +36,15 @@ mode_t NewFilePermissions() {
   return kNewFileMode & ~mask;
 }
 
-FileIdentity IdentityFrom(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
+bool IsRegular(const FileFacts& facts) { return facts.kind == FileFacts::Kind::Regular; }
 
-NameStatus::Kind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return NameStatus::Kind::Regular;
-  if (S_ISDIR(mode)) return NameStatus::Kind::Folder;
-  if (S_ISLNK(mode)) return NameStatus::Kind::Link;
-  return NameStatus::Kind::Other;
+NameStatus::Kind KindOf(FileFacts::Kind kind) {
+  switch (kind) {
+    case FileFacts::Kind::Regular: return NameStatus::Kind::Regular;
+    case FileFacts::Kind::Folder: return NameStatus::Kind::Folder;
+    case FileFacts::Kind::Link: return NameStatus::Kind::Link;
+    default: return NameStatus::Kind::Other;
+  }
 }
 
 // The temporary file beside the target, created with a name of its own in the target's folder.
@@ -114,12 +114,12 @@ class TemporaryFile {
   // there after the caller's checks is never replaced.
   void RenameOver(const std::string& name, const std::optional<FileIdentity>& replaces) {
     if (replaces) {
-      struct stat now {};
-      if (Ops().StatusAt(m_folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+      FileFacts now;
+      if (Ops().StatusAt(m_folder, name.c_str(), &now) != 0) {
         if (errno != ENOENT) Fail(errno);
         throw ReplacedError(m_shownAs);
       }
-      if (!S_ISREG(now.st_mode) || IdentityFrom(now) != *replaces) throw ReplacedError(m_shownAs);
+      if (!IsRegular(now) || now.identity != *replaces) throw ReplacedError(m_shownAs);
     }
     const files::SignalsHeld held;
     if (Ops().RenameAt(m_folder, m_name.c_str(), m_folder, name.c_str()) != 0) Fail(errno);
@@ -146,9 +146,9 @@ void RemoveStaleTemporaries(int folder, const std::string& stem) {
   const std::time_t now = std::time(nullptr);
   for (const std::string& name : names) {
     if (!IsTemporaryOf(name, stem)) continue;
-    struct stat info {};
-    if (Ops().StatusAt(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (now - info.st_mtime < kStaleAfterSeconds) continue;
+    FileFacts facts;
+    if (Ops().StatusAt(folder, name.c_str(), &facts) != 0 || !IsRegular(facts)) continue;
+    if (now - facts.modified.seconds < kStaleAfterSeconds) continue;
     const int fd = Ops().OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
     if (fd < 0) continue;
     if (Ops().Lock(fd, LOCK_EX | LOCK_NB) == 0) Ops().UnlinkAt(folder, name.c_str(), 0);
@@ -170,14 +170,14 @@ void SyncFolder(int folder, const std::string& shownAs) {
 // is never followed: only a regular file, or nothing yet, may be replaced.
 void WriteIn(int folder, const std::string& name, const std::string& shownAs, std::span<const std::uint8_t> bytes,
              const WriteOptions& options) {
-  struct stat old {};
+  FileFacts old;
   bool replacing = false;
-  if (Ops().StatusAt(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (options.replaces && (!S_ISREG(old.st_mode) || IdentityFrom(old) != *options.replaces)) {
+  if (Ops().StatusAt(folder, name.c_str(), &old) == 0) {
+    if (options.replaces && (!IsRegular(old) || old.identity != *options.replaces)) {
       throw ReplacedError(shownAs);
     }
-    if (S_ISDIR(old.st_mode)) IsAFolder(shownAs);
-    if (!S_ISREG(old.st_mode)) NotRegular(shownAs);
+    if (old.kind == FileFacts::Kind::Folder) IsAFolder(shownAs);
+    if (!IsRegular(old)) NotRegular(shownAs);
     // A file the user may not write stays as it is, although the folder would let us replace it.
     if (Ops().AccessAt(folder, name.c_str(), W_OK, 0) != 0) throw FileError(shownAs, ErrnoText(errno));
     replacing = true;
@@ -186,7 +186,7 @@ void WriteIn(int folder, const std::string& name, const std::string& shownAs, st
   } else if (options.replaces) {
     throw ReplacedError(shownAs);   // the file that was checked is gone from its name
   }
-  const mode_t permissions = replacing ? old.st_mode & kPermissionBits : NewFilePermissions();
+  const mode_t permissions = replacing ? static_cast<mode_t>(old.permissions & kPermissionBits) : NewFilePermissions();
 
   const std::string stem = TemporaryStem(name);
   RemoveStaleTemporaries(folder, stem);
@@ -194,7 +194,7 @@ void WriteIn(int folder, const std::string& name, const std::string& shownAs, st
   temporary.Lock();
   temporary.WriteAll(bytes);
   // The owner first: changing it may clear set-id bits that the permissions then restore.
-  if (replacing) temporary.SetOwner(old.st_uid, old.st_gid);
+  if (replacing) temporary.SetOwner(static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
   temporary.SetPermissions(permissions);
   if (options.modified) temporary.SetModified(*options.modified);
   temporary.Finish();
@@ -206,10 +206,10 @@ void WriteIn(int folder, const std::string& name, const std::string& shownAs, st
 std::pair<std::string, std::string> TargetOf(const std::string& path, const std::string& shownAs,
                                              const WriteOptions& options) {
   std::string target = path;
-  struct stat link {};
+  FileFacts link;
   if (Ops().LinkStatus(path.c_str(), &link) == 0) {
-    if (S_ISDIR(link.st_mode)) IsAFolder(shownAs);
-    if (S_ISLNK(link.st_mode)) {
+    if (link.kind == FileFacts::Kind::Folder) IsAFolder(shownAs);
+    if (link.kind == FileFacts::Kind::Link) {
       if (options.replaces) throw ReplacedError(shownAs);   // the caller checked a file, not a link
       if (!options.followLink) NotRegular(shownAs);
       // A link that leads nowhere is refused rather than replaced by a file of its name.
@@ -253,8 +253,8 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
   m_fd = OpenFolder(opened, followLink);
   if (m_fd >= 0) return;
   const int error = errno;
-  struct stat info {};
-  if (!followLink && Ops().LinkStatus(opened.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+  FileFacts facts;
+  if (!followLink && Ops().LinkStatus(opened.c_str(), &facts) == 0 && facts.kind == FileFacts::Kind::Link) {
     throw FileError(path, path + " is a symbolic link");
   }
   throw FileError(path, ErrnoText(error));
@@ -269,12 +269,12 @@ Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(
 std::string Folder::PathOf(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
 
 NameStatus Folder::Look(const std::string& name) const {
-  struct stat info {};
-  if (Ops().StatusAt(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+  FileFacts facts;
+  if (Ops().StatusAt(m_fd, name.c_str(), &facts) != 0) {
     if (errno == ENOENT) return {};
     throw FileError(PathOf(name), ErrnoText(errno));
   }
-  return {KindOf(info.st_mode), IdentityFrom(info)};
+  return {KindOf(facts.kind), facts.identity};
 }
 
 std::string ResolvedPath(const std::string& path) {

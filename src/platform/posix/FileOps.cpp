@@ -11,6 +11,28 @@
 #include <cstring>
 
 namespace {
+FileFacts::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileFacts::Kind::Regular;
+  if (S_ISDIR(mode)) return FileFacts::Kind::Folder;
+  if (S_ISLNK(mode)) return FileFacts::Kind::Link;
+  if (S_ISFIFO(mode)) return FileFacts::Kind::Pipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileFacts::Kind::Device;
+  return FileFacts::Kind::Other;
+}
+
+// The facts of a stat call that succeeded (`result` 0); the result passed on.
+int Facts(int result, const struct stat& info, FileFacts* facts) {
+  if (result != 0) return result;
+  facts->kind = KindOf(info.st_mode);
+  facts->size = static_cast<std::uint64_t>(info.st_size);
+  facts->modified = {static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+  facts->identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  facts->permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
+  facts->owner = static_cast<std::uint32_t>(info.st_uid);
+  facts->group = static_cast<std::uint32_t>(info.st_gid);
+  return 0;
+}
+
 class PosixFileOps : public FileOps {
  public:
   int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags | O_CLOEXEC, mode); }
@@ -28,10 +50,17 @@ class PosixFileOps : public FileOps {
     return ::renameat(fromFolder, from, toFolder, to);
   }
   int UnlinkAt(int folder, const char* name, int flags) override { return ::unlinkat(folder, name, flags); }
-  int Status(const char* path, struct stat* info) override { return ::stat(path, info); }
-  int LinkStatus(const char* path, struct stat* info) override { return ::lstat(path, info); }
-  int StatusAt(int folder, const char* name, struct stat* info, int flags) override {
-    return ::fstatat(folder, name, info, flags);
+  int Status(const char* path, FileFacts* facts) override {
+    struct stat info {};
+    return Facts(::stat(path, &info), info, facts);
+  }
+  int LinkStatus(const char* path, FileFacts* facts) override {
+    struct stat info {};
+    return Facts(::lstat(path, &info), info, facts);
+  }
+  int StatusAt(int folder, const char* name, FileFacts* facts) override {
+    struct stat info {};
+    return Facts(::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW), info, facts);
   }
   int AccessAt(int folder, const char* name, int mode, int flags) override {
     return ::faccessat(folder, name, mode, flags);
@@ -53,7 +82,10 @@ class PosixFileOps : public FileOps {
     ::closedir(dir);
     return 0;
   }
-  int DescriptorStatus(int fd, struct stat* info) override { return ::fstat(fd, info); }
+  int DescriptorStatus(int fd, FileFacts* facts) override {
+    struct stat info {};
+    return Facts(::fstat(fd, &info), info, facts);
+  }
   int ChangeMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int ChangeOwner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
   int Lock(int fd, int operation) override { return ::flock(fd, operation); }
@@ -135,8 +167,8 @@ int FaultInjector::RenameAt(int fromFolder, const char* from, int toFolder, cons
 int FaultInjector::UnlinkAt(int folder, const char* name, int flags) {
   return Fails("UnlinkAt") ? -1 : m_inner.UnlinkAt(folder, name, flags);
 }
-int FaultInjector::StatusAt(int folder, const char* name, struct stat* info, int flags) {
-  return Fails("StatusAt") ? -1 : m_inner.StatusAt(folder, name, info, flags);
+int FaultInjector::StatusAt(int folder, const char* name, FileFacts* facts) {
+  return Fails("StatusAt") ? -1 : m_inner.StatusAt(folder, name, facts);
 }
 int FaultInjector::AccessAt(int folder, const char* name, int mode, int flags) {
   return Fails("AccessAt") ? -1 : m_inner.AccessAt(folder, name, mode, flags);
@@ -144,12 +176,12 @@ int FaultInjector::AccessAt(int folder, const char* name, int mode, int flags) {
 int FaultInjector::FolderNames(int folder, std::vector<std::string>* names) {
   return Fails("FolderNames") ? -1 : m_inner.FolderNames(folder, names);
 }
-int FaultInjector::Status(const char* path, struct stat* info) { return Fails("Status") ? -1 : m_inner.Status(path, info); }
-int FaultInjector::LinkStatus(const char* path, struct stat* info) {
-  return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, info);
+int FaultInjector::Status(const char* path, FileFacts* facts) { return Fails("Status") ? -1 : m_inner.Status(path, facts); }
+int FaultInjector::LinkStatus(const char* path, FileFacts* facts) {
+  return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, facts);
 }
-int FaultInjector::DescriptorStatus(int fd, struct stat* info) {
-  return Fails("DescriptorStatus") ? -1 : m_inner.DescriptorStatus(fd, info);
+int FaultInjector::DescriptorStatus(int fd, FileFacts* facts) {
+  return Fails("DescriptorStatus") ? -1 : m_inner.DescriptorStatus(fd, facts);
 }
 int FaultInjector::ChangeMode(int fd, mode_t mode) { return Fails("ChangeMode") ? -1 : m_inner.ChangeMode(fd, mode); }
 int FaultInjector::ChangeOwner(int fd, uid_t owner, gid_t group) {

@@ -1,7 +1,6 @@
-// The POSIX side of file access: local times by localtime_r and mktime, file facts by stat(2).
+// The POSIX side of file access: local times by localtime_r and mktime, file facts by stat(2)
+// through the file operations.
 #include "platform/Files.h"
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,14 +16,6 @@ LocalTime ToLocalTime(std::time_t moment) {
   return sys::LocalTimeOf(parts);
 }
 
-FileFacts::Kind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileFacts::Kind::Regular;
-  if (S_ISDIR(mode)) return FileFacts::Kind::Folder;
-  if (S_ISLNK(mode)) return FileFacts::Kind::Link;
-  if (S_ISFIFO(mode)) return FileFacts::Kind::Pipe;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileFacts::Kind::Device;
-  return FileFacts::Kind::Other;
-}
 }  // namespace
 
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(static_cast<std::time_t>(secondsSinceEpoch)); }
@@ -37,27 +28,16 @@ std::string LastErrorText() { return std::strerror(errno); }
 
 bool LastErrorIsNotFound() { return errno == ENOENT || errno == ENOTDIR; }
 
-namespace {
-FileFacts FactsFrom(const struct stat& info) {
-  FileFacts facts;
-  facts.kind = KindOf(info.st_mode);
-  facts.size = static_cast<std::uint64_t>(info.st_size);
-  facts.modified = {static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-  facts.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-  return facts;
-}
-}  // namespace
-
 std::optional<FileFacts> FactsOf(int fd) {
-  struct stat info {};
-  if (Ops().DescriptorStatus(fd, &info) != 0) return std::nullopt;
-  return FactsFrom(info);
+  FileFacts facts;
+  if (Ops().DescriptorStatus(fd, &facts) != 0) return std::nullopt;
+  return facts;
 }
 
 std::optional<FileFacts> FactsOf(const std::string& path) {
-  struct stat info {};
-  if (Ops().Status(path.c_str(), &info) != 0) return std::nullopt;
-  return FactsFrom(info);
+  FileFacts facts;
+  if (Ops().Status(path.c_str(), &facts) != 0) return std::nullopt;
+  return facts;
 }
 
 std::optional<FileTime> MomentOf(const LocalTime& time) {
