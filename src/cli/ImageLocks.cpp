@@ -62,11 +62,11 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
   return false;
 }
 
-int ImageLocks::DescriptorOf(const std::string& path) const {
+FileHandle ImageLocks::HandleOf(const std::string& path) const {
   for (const HeldLock& held : m_locks) {
-    if (held.path == path && held.lock.Descriptor() >= 0) return held.lock.Descriptor();
+    if (held.path == path && held.lock.Handle().IsOpen()) return held.lock.Handle();
   }
-  return -1;
+  return {};
 }
 
 std::optional<FileIdentity> ImageLocks::LockedFile(const std::string& path) const {

@@ -35,7 +35,7 @@ class ImageLocks : public HeldDescriptors {
   std::chrono::milliseconds Wait() const { return m_wait; }
   // The open descriptor of the lock taken on `path` (as the command named it), -1 when none
   // holds one: an image or kernel given InputRules with these locks is read through it.
-  int DescriptorOf(const std::string& path) const override;
+  FileHandle HandleOf(const std::string& path) const override;
   // The device and inode of the file locked on `path`; none when no lock is held on it.
   std::optional<FileIdentity> LockedFile(const std::string& path) const;
 

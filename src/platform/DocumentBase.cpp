@@ -261,7 +261,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   // Whatever another program wrote since the contents were read would be lost without a word.
   if (inPlace) {
     const std::optional<FileStamp> now =
-        lock.Descriptor() >= 0 ? files::StampOf(lock.Descriptor()) : files::StampOf(target);
+        lock.Handle().IsOpen() ? files::StampOf(lock.Handle()) : files::StampOf(target);
     if (now && *now != *m_diskStamp &&
         GetHost().Ask({MsgId::ChangedOnDisk,
                     WithPath("%1 was changed by another program after it was opened.\nOverwrite it?", path),

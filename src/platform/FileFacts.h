@@ -2,6 +2,7 @@
 // What the file system tells about a file, in the same terms on every system: its kind, its
 // length, its last write to the nanosecond and its identity. Linux gives them by stat(2),
 // Windows by GetFileInformationByHandle.
+#include <cstddef>
 #include <cstdint>
 
 // A moment as a file's times hold it: seconds since 1970 UTC and the nanoseconds within that
@@ -18,6 +19,20 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
+};
+
+// An open file of the system: a descriptor on Linux, a HANDLE on Windows. None is -1, which is
+// also Windows' INVALID_HANDLE_VALUE.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(std::intptr_t value) : m_value(value) {}
+  std::intptr_t Value() const { return m_value; }
+  bool IsOpen() const { return m_value != -1; }
+  bool operator==(const FileHandle&) const = default;
+
+ private:
+  std::intptr_t m_value = -1;
 };
 
 struct FileFacts {

@@ -64,7 +64,7 @@ FileLock::~FileLock() { Release(); }
 FileLock::FileLock(FileLock&& other) noexcept { *this = std::move(other); }
 
 void FileLock::TakeOver(FileLock& other) noexcept {
-  m_fd = std::exchange(other.m_fd, -1);
+  m_fd = std::exchange(other.m_fd, FileHandle());
   m_nested = std::exchange(other.m_nested, false);
   m_registered = std::exchange(other.m_registered, false);
   m_device = other.m_device;
@@ -92,7 +92,7 @@ bool FileLock::JoinHeld(const FileIdentity& file) {
   return true;
 }
 
-void FileLock::Hold(int fd, const FileIdentity& file, Mode mode) {
+void FileLock::Hold(FileHandle fd, const FileIdentity& file, Mode mode) {
   m_fd = fd;
   m_device = file.device;
   m_inode = file.inode;

@@ -37,10 +37,10 @@ class FileLock {
   // Gives the lock up at once (the destructor does so too).
   void Release();
 
-  bool Holds() const { return m_fd >= 0 || m_nested; }
+  bool Holds() const { return m_fd.IsOpen() || m_nested; }
   // The locked file's open descriptor, for reading it without opening it again; -1 when this
   // lock holds none (not locked, or granted on a file this process already held).
-  int Descriptor() const { return m_fd; }
+  FileHandle Handle() const { return m_fd; }
   // The device and inode of the locked file (also for a lock granted on a file this process
   // held); none when nothing is locked.
   std::optional<FileIdentity> Locked() const {
@@ -59,9 +59,9 @@ class FileLock {
   // Granted at once when this process holds `file` exclusively already.
   bool JoinHeld(const FileIdentity& file);
   // Holds `fd`, locked on `file` (the caller holds the lock mutex).
-  void Hold(int fd, const FileIdentity& file, Mode mode);
+  void Hold(FileHandle fd, const FileIdentity& file, Mode mode);
 
-  int m_fd = -1;
+  FileHandle m_fd;
   bool m_nested = false;      // granted by an exclusive lock this process already holds
   bool m_registered = false;  // counted among the files this process holds exclusively
   std::uint64_t m_device = 0, m_inode = 0;

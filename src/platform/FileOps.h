@@ -44,6 +44,9 @@ class FileOps {
   virtual int SetTimes(int fd, const struct timespec times[2]) = 0;  // futimens
 };
 
+// The descriptor a handle holds on Linux.
+inline int Descriptor(FileHandle handle) { return static_cast<int>(handle.Value()); }
+
 // The operations in use: the system's, unless a test put others in place. With the
 // environment variable KRV_FAULT_AT=N set, the process uses the fault injector below from its
 // first file operation on (KRV_FAULT_ERRNO names the error: EIO, the default, or ENOSPC), and

@@ -76,7 +76,7 @@ class Folder {
   Folder& operator=(const Folder&) = delete;
 
   const std::string& Path() const { return m_path; }
-  int Descriptor() const { return m_fd; }
+  FileHandle Handle() const { return m_fd; }
   // `name` in this folder as a path, for messages.
   std::string PathOf(const std::string& name) const;
   // What `name` is in it now. Throws FileError when it cannot be looked at.
@@ -84,11 +84,11 @@ class Folder {
 
  private:
   std::string m_path;
-  int m_fd = -1;
+  FileHandle m_fd;
 };
 
 // The identity of the file behind an open descriptor; none when it cannot be told.
-std::optional<FileIdentity> IdentityOf(int fd);
+std::optional<FileIdentity> IdentityOf(FileHandle fd);
 // The file a save of `path` would replace: where a symbolic link at `path` leads, resolved now
 // (a link that leads nowhere stays as it is, for the save to refuse), else `path` itself.
 std::string ResolvedPath(const std::string& path);

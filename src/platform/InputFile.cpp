@@ -42,7 +42,7 @@ InputRefused::InputRefused(std::string path, Reason reason)
     : FileError(std::move(path), ReasonText(reason)), m_reason(reason) {}
 
 InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), m_rules(rules) {
-  if (const int held = rules.held ? rules.held->DescriptorOf(path) : -1; held != -1) {
+  if (const FileHandle held = rules.held ? rules.held->HandleOf(path) : FileHandle(); held.IsOpen()) {
     m_fd = held;
     m_ownsDescriptor = false;
     TakeFacts();
@@ -53,8 +53,8 @@ InputFile::InputFile(const std::string& path, InputRules rules) : m_path(path), 
   try {
     TakeFacts();
   } catch (...) {
-    if (m_fd != -1) sys::Close(m_fd);
-    m_fd = -1;
+    if (m_fd.IsOpen()) sys::Close(m_fd);
+    m_fd = {};
     throw;
   }
 }
@@ -78,10 +78,10 @@ void InputFile::TakeFacts() {
 }
 
 InputFile::~InputFile() {
-  if (m_fd != -1 && m_ownsDescriptor) sys::Close(m_fd);
+  if (m_fd.IsOpen() && m_ownsDescriptor) sys::Close(m_fd);
 }
 
-void InputFile::ReadStream(int fd) {
+void InputFile::ReadStream(FileHandle fd) {
   const std::uint64_t most = m_rules.limit + 1;
   while (m_streamBytes.size() < most) {
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamChunk, most - m_streamBytes.size()));
@@ -101,7 +101,7 @@ void InputFile::ReadStream(int fd) {
   if (m_streamBytes.empty()) throw InputRefused(m_path, InputRefused::Reason::NothingToRead);
   m_length = m_streamBytes.size();
   if (m_ownsDescriptor) sys::Close(m_fd);
-  m_fd = -1;
+  m_fd = {};
 }
 
 void InputFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
@@ -161,15 +161,15 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return sys::StampFrom(*facts);
 }
 
-std::optional<FileStamp> StampOf(int fd) {
-  if (fd == -1) return std::nullopt;
+std::optional<FileStamp> StampOf(FileHandle fd) {
+  if (!fd.IsOpen()) return std::nullopt;
   const std::optional<FileFacts> facts = sys::FactsOf(fd);
   if (!facts) return std::nullopt;
   return sys::StampFrom(*facts);
 }
 
-std::optional<FileIdentity> IdentityOf(int fd) {
-  if (fd == -1) return std::nullopt;
+std::optional<FileIdentity> IdentityOf(FileHandle fd) {
+  if (!fd.IsOpen()) return std::nullopt;
   const std::optional<FileFacts> facts = sys::FactsOf(fd);
   if (!facts) return std::nullopt;
   return facts->identity;

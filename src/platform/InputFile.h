@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/ByteIo.h"
+#include "platform/FileFacts.h"
 
 struct LocalTime {
   int year = 0;     // full year, e.g. 2026
@@ -50,8 +51,8 @@ class InputRefused : public FileError {
 class HeldDescriptors {
  public:
   virtual ~HeldDescriptors() = default;
-  // The descriptor held on `path`; -1 when none is.
-  virtual int DescriptorOf(const std::string& path) const = 0;
+  // The handle held on `path`; none (not open) when none is.
+  virtual FileHandle HandleOf(const std::string& path) const = 0;
 };
 
 // The most bytes an input is read for when its caller names no limit.
@@ -101,11 +102,11 @@ class InputFile : public ByteSource {
  private:
   // Length, time and stamp from the open descriptor; a stream is read whole.
   void TakeFacts();
-  void ReadStream(int fd);
+  void ReadStream(FileHandle fd);
 
   std::string m_path;
   InputRules m_rules;
-  int m_fd = -1;
+  FileHandle m_fd;
   bool m_ownsDescriptor = true;   // closed here, unless the caller's
   bool m_stream = false;
   std::uint64_t m_length = 0;
@@ -130,5 +131,5 @@ InputContents ReadInput(const std::string& path, std::uint64_t limit, bool allow
 // The identity of the file a path names now; none when it names none.
 std::optional<FileStamp> StampOf(const std::string& path);
 // The identity of the file behind an open descriptor; none when it cannot be told.
-std::optional<FileStamp> StampOf(int fd);
+std::optional<FileStamp> StampOf(FileHandle fd);
 }  // namespace files

@@ -25,22 +25,22 @@ bool LastErrorIsNotFound();
 
 // The facts of the file behind an open descriptor (a handle on Windows); none with the last
 // error set.
-std::optional<FileFacts> FactsOf(int fd);
+std::optional<FileFacts> FactsOf(FileHandle fd);
 // The facts of the file a path names now, links followed; none with the last error set.
 std::optional<FileFacts> FactsOf(const std::string& path);
 
 // Opens `path` for InputFile: standard input ("-", where `streams` allows it) as a descriptor of
 // its own, else the file, without blocking on a FIFO and without opening what may not be read
 // (CheckInputKind). Throws FileError.
-int OpenInput(const std::string& path, bool streams);
-void Close(int fd);
+FileHandle OpenInput(const std::string& path, bool streams);
+void Close(FileHandle fd);
 // Whether a descriptor of a device is a terminal (a console) that the user types into.
-bool IsTerminal(int fd);
+bool IsTerminal(FileHandle fd);
 // Reads up to `count` bytes at `offset`; 0 at the end of the file. Interrupted reads are tried
 // again. Throws FileError naming `path`.
-std::size_t ReadAt(const std::string& path, int fd, std::uint8_t* out, std::size_t count, std::uint64_t offset);
+std::size_t ReadAt(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count, std::uint64_t offset);
 // Reads up to `count` bytes of a stream, waiting until there are some; 0 at its end. Throws.
-std::size_t ReadStream(const std::string& path, int fd, std::uint8_t* out, std::size_t count);
+std::size_t ReadStream(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count);
 
 // The random part of a temporary's name: kRandomLength letters and digits.
 std::string RandomPart();

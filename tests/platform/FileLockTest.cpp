@@ -145,20 +145,20 @@ TEST(FileLockTest, TheLockedFileIsReadThroughTheLocksDescriptorAndStaysLocked) {
   const std::string path = folder.Write("a.rom", BytesOf("locked"));
   FileLock lock;
   ASSERT_EQ(lock.Acquire(path, Mode::Exclusive, 0ms), Result::Locked);
-  ASSERT_GE(lock.Descriptor(), 0);
+  ASSERT_TRUE(lock.Handle().IsOpen());
   ASSERT_EQ(std::rename(folder.Write("b.rom", BytesOf("newer file")).c_str(), path.c_str()), 0);
-  const int locked = lock.Descriptor();
+  const FileHandle locked = lock.Handle();
   struct HeldLock : HeldDescriptors {
-    HeldLock(std::string path, int fd) : path(std::move(path)), fd(fd) {}
-    int DescriptorOf(const std::string& named) const override { return named == path ? fd : -1; }
+    HeldLock(std::string path, FileHandle fd) : path(std::move(path)), fd(fd) {}
+    FileHandle HandleOf(const std::string& named) const override { return named == path ? fd : FileHandle(); }
     std::string path;
-    int fd;
+    FileHandle fd;
   } held(path, locked);
   {
     const InputFile file(path, {true, 100, &held});
     EXPECT_FALSE(file.IsStream());
     EXPECT_EQ(file.ReadAll(), BytesOf("locked"));
   }
-  EXPECT_EQ(fcntl(locked, F_GETFD), FD_CLOEXEC) << "the descriptor is still open, and the lock with it";
-  EXPECT_EQ(lock.Descriptor(), locked);
+  EXPECT_EQ(fcntl(Descriptor(locked), F_GETFD), FD_CLOEXEC) << "the descriptor is still open, and the lock with it";
+  EXPECT_EQ(lock.Handle(), locked);
 }

@@ -250,8 +250,11 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
   // A name with a slash at its end is a link's folder however it is opened: the slash goes.
   std::string opened = path;
   while (!followLink && opened.size() > 1 && opened.back() == '/') opened.pop_back();
-  m_fd = OpenFolder(opened, followLink);
-  if (m_fd >= 0) return;
+  const int fd = OpenFolder(opened, followLink);
+  if (fd >= 0) {
+    m_fd = FileHandle(fd);
+    return;
+  }
   const int error = errno;
   FileFacts facts;
   if (!followLink && Ops().LinkStatus(opened.c_str(), &facts) == 0 && facts.kind == FileFacts::Kind::Link) {
@@ -261,16 +264,16 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
 }
 
 Folder::~Folder() {
-  if (m_fd >= 0) Ops().Close(m_fd);
+  if (m_fd.IsOpen()) Ops().Close(Descriptor(m_fd));
 }
 
-Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)) {}
+Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, FileHandle())) {}
 
 std::string Folder::PathOf(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
 
 NameStatus Folder::Look(const std::string& name) const {
   FileFacts facts;
-  if (Ops().StatusAt(m_fd, name.c_str(), &facts) != 0) {
+  if (Ops().StatusAt(Descriptor(m_fd), name.c_str(), &facts) != 0) {
     if (errno == ENOENT) return {};
     throw FileError(PathOf(name), ErrnoText(errno));
   }
@@ -303,7 +306,7 @@ void WriteAtomically(const Folder& folder, const std::string& name, std::span<co
                      const WriteOptions& options) {
   const std::string shownAs = folder.PathOf(name);
   sys::CheckFileName(shownAs, name, "/");
-  WriteIn(folder.Descriptor(), name, shownAs, bytes, options);
+  WriteIn(Descriptor(folder.Handle()), name, shownAs, bytes, options);
 }
 
 }  // namespace files

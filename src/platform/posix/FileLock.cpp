@@ -17,7 +17,7 @@ namespace {
 // with errno set, when either could not be looked at for another reason than that the path
 // names nothing now.
 std::optional<bool> PathNamesFile(const std::string& path, int fd, FileFacts& locked) {
-  const std::optional<FileFacts> facts = sys::FactsOf(fd);
+  const std::optional<FileFacts> facts = sys::FactsOf(FileHandle(fd));
   if (!facts) return std::nullopt;
   locked = *facts;
   const std::optional<FileFacts> now = sys::FactsOf(path);
@@ -38,11 +38,11 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 void FileLock::Release() {
-  if (m_fd < 0 && !m_nested) return;
-  if (m_fd >= 0) {
+  if (!m_fd.IsOpen() && !m_nested) return;
+  if (m_fd.IsOpen()) {
     // Closing the descriptor ends the lock.
-    Ops().Close(m_fd);
-    m_fd = -1;
+    Ops().Close(Descriptor(m_fd));
+    m_fd = {};
   }
   const std::lock_guard guard(sys::LockMutex());
   Forget();
@@ -87,7 +87,7 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
       }
       if (*same) {
         const std::lock_guard guard(sys::LockMutex());
-        Hold(fd, locked.identity, mode);
+        Hold(FileHandle(fd), locked.identity, mode);
         return Result::Locked;
       }
       // The file was replaced while we waited: the lock guards an old file. Try the new one.

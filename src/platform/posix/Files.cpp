@@ -28,9 +28,9 @@ std::string LastErrorText() { return std::strerror(errno); }
 
 bool LastErrorIsNotFound() { return errno == ENOENT || errno == ENOTDIR; }
 
-std::optional<FileFacts> FactsOf(int fd) {
+std::optional<FileFacts> FactsOf(FileHandle fd) {
   FileFacts facts;
-  if (Ops().DescriptorStatus(fd, &facts) != 0) return std::nullopt;
+  if (Ops().DescriptorStatus(Descriptor(fd), &facts) != 0) return std::nullopt;
   return facts;
 }
 

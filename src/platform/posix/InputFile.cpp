@@ -22,13 +22,13 @@ void WaitReadable(int fd) {
 
 namespace sys {
 
-int OpenInput(const std::string& path, bool streams) {
+FileHandle OpenInput(const std::string& path, bool streams) {
   int fd = -1;
   if (streams && path == kStandardInputPath) {
     // Standard input is shared with whoever started us: read it as it is, flags untouched.
     fd = ::dup(STDIN_FILENO);
     if (fd < 0) throw FileError(path, LastErrorText());
-    return fd;
+    return FileHandle(fd);
   }
   const std::optional<FileFacts> before = FactsOf(path);
   if (!before) throw FileError(path, LastErrorText());
@@ -36,28 +36,28 @@ int OpenInput(const std::string& path, bool streams) {
   // Non-blocking, so that a FIFO whose writer is gone, or never came, cannot hang the open.
   fd = Ops().Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) throw FileError(path, LastErrorText());
-  return fd;
+  return FileHandle(fd);
 }
 
-void Close(int fd) { Ops().Close(fd); }
+void Close(FileHandle fd) { Ops().Close(Descriptor(fd)); }
 
-bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+bool IsTerminal(FileHandle fd) { return ::isatty(Descriptor(fd)) == 1; }
 
-std::size_t ReadAt(const std::string& path, int fd, std::uint8_t* out, std::size_t count, std::uint64_t offset) {
+std::size_t ReadAt(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count, std::uint64_t offset) {
   for (;;) {
-    const ssize_t got = Ops().ReadAt(fd, out, count, static_cast<off_t>(offset));
+    const ssize_t got = Ops().ReadAt(Descriptor(fd), out, count, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw FileError(path, LastErrorText());
   }
 }
 
-std::size_t ReadStream(const std::string& path, int fd, std::uint8_t* out, std::size_t count) {
+std::size_t ReadStream(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count) {
   for (;;) {
-    const ssize_t got = Ops().Read(fd, out, count);
+    const ssize_t got = Ops().Read(Descriptor(fd), out, count);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      WaitReadable(fd);
+      WaitReadable(Descriptor(fd));
       continue;
     }
     throw FileError(path, LastErrorText());

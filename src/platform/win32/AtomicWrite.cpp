@@ -325,7 +325,7 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
   bool isLink = false;
   const HANDLE handle = OpenFolder(opened, followLink, isLink);
   if (handle != INVALID_HANDLE_VALUE) {
-    m_fd = win32::ToInt(handle);
+    m_fd = win32::ToFileHandle(handle);
     return;
   }
   if (isLink) throw FileError(path, path + " is a symbolic link");
@@ -333,10 +333,10 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
 }
 
 Folder::~Folder() {
-  if (m_fd != -1) ::CloseHandle(win32::ToHandle(m_fd));
+  if (m_fd.IsOpen()) ::CloseHandle(win32::ToHandle(m_fd));
 }
 
-Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)) {}
+Folder::Folder(Folder&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, FileHandle())) {}
 
 std::string Folder::PathOf(const std::string& name) const { return JoinPath(m_path, name); }
 
@@ -375,7 +375,7 @@ void WriteAtomically(const Folder& folder, const std::string& name, std::span<co
                      const WriteOptions& options) {
   const std::string shownAs = folder.PathOf(name);
   CheckFileName(shownAs, name, "/\\:");
-  const std::string held = FinalPathOf(win32::ToHandle(folder.Descriptor()));
+  const std::string held = FinalPathOf(win32::ToHandle(folder.Handle()));
   WriteIn(held.empty() ? folder.Path() : held, name, shownAs, bytes, options);
 }
 

@@ -66,7 +66,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     Release();
     const std::lock_guard guard(sys::LockMutex());
-    if (other.m_fd != -1) {
+    if (other.m_fd.IsOpen()) {
       ForgetHolder(&other);
       Holders().emplace(FileKey{other.m_device, other.m_inode}, this);
     }
@@ -76,13 +76,13 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 void FileLock::Release() {
-  if (m_fd == -1 && !m_nested) return;
+  if (!m_fd.IsOpen() && !m_nested) return;
   const std::lock_guard guard(sys::LockMutex());
-  if (m_fd != -1) {
+  if (m_fd.IsOpen()) {
     // Closing the handle ends the lock.
     ForgetHolder(this);
     ::CloseHandle(win32::ToHandle(m_fd));
-    m_fd = -1;
+    m_fd = {};
   }
   Forget();
 }
@@ -121,7 +121,7 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
     if (::LockFileEx(handle, flags, 0, 1, 0, &place)) {
       if (win32::Facts locked; PathNamesFile(path, handle, locked)) {
         const std::lock_guard guard(sys::LockMutex());
-        Hold(win32::ToInt(handle), {locked.volume, locked.index}, mode);
+        Hold(win32::ToFileHandle(handle), {locked.volume, locked.index}, mode);
         Holders().emplace(FileKey{m_device, m_inode}, this);
         return Result::Locked;
       }

@@ -17,7 +17,7 @@ std::string LastErrorText() { return win32::LastErrorText(); }
 
 bool LastErrorIsNotFound() { return win32::IsNotFound(::GetLastError()); }
 
-std::optional<FileFacts> FactsOf(int fd) {
+std::optional<FileFacts> FactsOf(FileHandle fd) {
   win32::Facts facts;
   if (!win32::FactsOf(win32::ToHandle(fd), facts)) return std::nullopt;
   return win32::Neutral(facts);

@@ -35,10 +35,9 @@ inline bool IsNotFound(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
-// Handles travel in the int of the portable interfaces: Windows uses only the low 32 bits of
-// a kernel handle, so that a 64-bit process may truncate it and sign-extend it back.
-inline int ToInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
-inline HANDLE ToHandle(int value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
+// A HANDLE in the FileHandle of the portable interfaces, whole, and back.
+inline FileHandle ToFileHandle(HANDLE handle) { return FileHandle(reinterpret_cast<std::intptr_t>(handle)); }
+inline HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle.Value()); }
 
 // Every open of ours shares reading, writing and deleting with everyone, so that no handle of
 // ours stands in the way of another program, nor of our own rename over the file.
