@@ -46,13 +46,13 @@ int MemoryFiles::Describe(const File* file, FileFacts* facts) const {
   return 0;
 }
 
-int MemoryFiles::Open(const char* path, int flags, mode_t) {
+int MemoryFiles::Open(const std::filesystem::path& path, int flags, mode_t) {
   if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) return Failed(EROFS);
   if (m_openBudget == 0) return Failed(EIO);
   if (m_openBudget > 0) --m_openBudget;
-  const auto it = m_files.find(path);
+  const auto it = m_files.find(path.string());
   if (it == m_files.end()) {
-    if (!IsFolder(path)) return Failed(ENOENT);
+    if (!IsFolder(path.string())) return Failed(ENOENT);
     m_open[m_nextDescriptor] = Descriptor{};
     return m_nextDescriptor++;
   }
@@ -99,14 +99,14 @@ int MemoryFiles::StatusAt(int, const char*, FileFacts*) { return Failed(EBADF); 
 int MemoryFiles::AccessAt(int, const char*, int, int) { return Failed(EBADF); }
 int MemoryFiles::FolderNames(int, std::vector<std::string>*) { return Failed(EBADF); }
 
-int MemoryFiles::Status(const char* path, FileFacts* facts) {
-  const auto it = m_files.find(path);
+int MemoryFiles::Status(const std::filesystem::path& path, FileFacts* facts) {
+  const auto it = m_files.find(path.string());
   if (it != m_files.end()) return Describe(&it->second, facts);
-  if (IsFolder(path)) return Describe(nullptr, facts);
+  if (IsFolder(path.string())) return Describe(nullptr, facts);
   return Failed(ENOENT);
 }
 
-int MemoryFiles::LinkStatus(const char* path, FileFacts* facts) { return Status(path, facts); }
+int MemoryFiles::LinkStatus(const std::filesystem::path& path, FileFacts* facts) { return Status(path, facts); }
 
 int MemoryFiles::DescriptorStatus(int fd, FileFacts* facts) {
   const auto it = m_open.find(fd);

@@ -25,7 +25,7 @@ class MemoryFiles : public FileOps {
   // The number of descriptors still open: a reader that forgets one leaks it on a real disk.
   std::size_t OpenCount() const { return m_open.size(); }
 
-  int Open(const char* path, int flags, mode_t mode) override;
+  int Open(const std::filesystem::path& path, int flags, mode_t mode) override;
   int OpenAt(int folder, const char* name, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t count) override;
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override;
@@ -37,8 +37,8 @@ class MemoryFiles : public FileOps {
   int StatusAt(int folder, const char* name, FileFacts* facts) override;
   int AccessAt(int folder, const char* name, int mode, int flags) override;
   int FolderNames(int folder, std::vector<std::string>* names) override;
-  int Status(const char* path, FileFacts* facts) override;
-  int LinkStatus(const char* path, FileFacts* facts) override;
+  int Status(const std::filesystem::path& path, FileFacts* facts) override;
+  int LinkStatus(const std::filesystem::path& path, FileFacts* facts) override;
   int DescriptorStatus(int fd, FileFacts* facts) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;

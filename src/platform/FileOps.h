@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class FileOps {
   virtual ~FileOps() = default;
   // Each returns what its POSIX namesake returns and sets errno the same way. The status
   // queries fill in the neutral record of file facts instead of a struct stat.
-  virtual int Open(const char* path, int flags, mode_t mode) = 0;
+  virtual int Open(const std::filesystem::path& path, int flags, mode_t mode) = 0;
   virtual int OpenAt(int folder, const char* name, int flags, mode_t mode) = 0;   // openat
   virtual ssize_t Read(int fd, void* buffer, std::size_t count) = 0;
   virtual ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) = 0;
@@ -31,8 +32,8 @@ class FileOps {
   virtual int Close(int fd) = 0;
   virtual int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) = 0;   // renameat
   virtual int UnlinkAt(int folder, const char* name, int flags) = 0;                        // unlinkat
-  virtual int Status(const char* path, FileFacts* facts) = 0;       // stat: follows links
-  virtual int LinkStatus(const char* path, FileFacts* facts) = 0;   // lstat
+  virtual int Status(const std::filesystem::path& path, FileFacts* facts) = 0;       // stat: follows links
+  virtual int LinkStatus(const std::filesystem::path& path, FileFacts* facts) = 0;   // lstat
   virtual int StatusAt(int folder, const char* name, FileFacts* facts) = 0;   // fstatat, links not followed
   virtual int AccessAt(int folder, const char* name, int mode, int flags) = 0;           // faccessat
   // The names in an open folder, "." and ".." left out (the descriptor stays open and usable).
@@ -66,7 +67,7 @@ class FaultInjector : public FileOps {
   // The name of the operation that failed ("Write", "Sync", ...), or nullptr.
   const char* FailedOperation() const { return m_injected; }
 
-  int Open(const char* path, int flags, mode_t mode) override;
+  int Open(const std::filesystem::path& path, int flags, mode_t mode) override;
   int OpenAt(int folder, const char* name, int flags, mode_t mode) override;
   ssize_t Read(int fd, void* buffer, std::size_t count) override;
   ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override;
@@ -75,8 +76,8 @@ class FaultInjector : public FileOps {
   int Close(int fd) override;
   int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
   int UnlinkAt(int folder, const char* name, int flags) override;
-  int Status(const char* path, FileFacts* facts) override;
-  int LinkStatus(const char* path, FileFacts* facts) override;
+  int Status(const std::filesystem::path& path, FileFacts* facts) override;
+  int LinkStatus(const std::filesystem::path& path, FileFacts* facts) override;
   int StatusAt(int folder, const char* name, FileFacts* facts) override;
   int AccessAt(int folder, const char* name, int mode, int flags) override;
   int FolderNames(int folder, std::vector<std::string>* names) override;

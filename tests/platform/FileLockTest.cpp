@@ -97,7 +97,7 @@ TEST(FileLockTest, AFileThatKeepsBeingReplacedIsGivenUpWhenTheWaitEnds) {
   class EverReplaced : public FaultInjector {
    public:
     EverReplaced() : FaultInjector(SystemFileOps(), 0, 0) {}
-    int Status(const char* path, FileFacts* info) override {
+    int Status(const std::filesystem::path& path, FileFacts* info) override {
       const int result = SystemFileOps().Status(path, info);
       info->identity.inode += ++m_generation;
       return result;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
@@ -207,7 +208,7 @@ std::pair<std::string, std::string> TargetOf(const std::string& path, const std:
                                              const WriteOptions& options) {
   std::string target = path;
   FileFacts link;
-  if (Ops().LinkStatus(path.c_str(), &link) == 0) {
+  if (Ops().LinkStatus(files::PathOf(path), &link) == 0) {
     if (link.kind == FileFacts::Kind::Folder) IsAFolder(shownAs);
     if (link.kind == FileFacts::Kind::Link) {
       if (options.replaces) throw ReplacedError(shownAs);   // the caller checked a file, not a link
@@ -228,7 +229,7 @@ std::pair<std::string, std::string> TargetOf(const std::string& path, const std:
 }
 
 int OpenFolder(const std::string& path, bool followLink) {
-  return Ops().Open(path.c_str(), O_RDONLY | O_DIRECTORY | (followLink ? 0 : O_NOFOLLOW), 0);
+  return Ops().Open(files::PathOf(path), O_RDONLY | O_DIRECTORY | (followLink ? 0 : O_NOFOLLOW), 0);
 }
 }  // namespace
 
@@ -257,7 +258,7 @@ Folder::Folder(const std::string& path, bool followLink) : m_path(path) {
   }
   const int error = errno;
   FileFacts facts;
-  if (!followLink && Ops().LinkStatus(opened.c_str(), &facts) == 0 && facts.kind == FileFacts::Kind::Link) {
+  if (!followLink && Ops().LinkStatus(files::PathOf(opened), &facts) == 0 && facts.kind == FileFacts::Kind::Link) {
     throw FileError(path, path + " is a symbolic link");
   }
   throw FileError(path, ErrnoText(error));

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace {
@@ -66,7 +67,7 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
     if (facts->kind != FileFacts::Kind::Regular) return Result::NotRegular;
     if (JoinHeld(facts->identity)) return Result::Locked;
 
-    const int fd = Ops().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    const int fd = Ops().Open(files::PathOf(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
       if (errno != ENOENT) return failed(errno, Result::CannotOpen);
       // Replaced between the two looks: look again.

@@ -35,7 +35,7 @@ int Facts(int result, const struct stat& info, FileFacts* facts) {
 
 class PosixFileOps : public FileOps {
  public:
-  int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags | O_CLOEXEC, mode); }
+  int Open(const std::filesystem::path& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }
   int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
     return ::openat(folder, name, flags | O_CLOEXEC, mode);
   }
@@ -50,13 +50,13 @@ class PosixFileOps : public FileOps {
     return ::renameat(fromFolder, from, toFolder, to);
   }
   int UnlinkAt(int folder, const char* name, int flags) override { return ::unlinkat(folder, name, flags); }
-  int Status(const char* path, FileFacts* facts) override {
+  int Status(const std::filesystem::path& path, FileFacts* facts) override {
     struct stat info {};
-    return Facts(::stat(path, &info), info, facts);
+    return Facts(::stat(path.c_str(), &info), info, facts);
   }
-  int LinkStatus(const char* path, FileFacts* facts) override {
+  int LinkStatus(const std::filesystem::path& path, FileFacts* facts) override {
     struct stat info {};
-    return Facts(::lstat(path, &info), info, facts);
+    return Facts(::lstat(path.c_str(), &info), info, facts);
   }
   int StatusAt(int folder, const char* name, FileFacts* facts) override {
     struct stat info {};
@@ -137,7 +137,7 @@ bool FaultInjector::Fails(const char* operation) {
   return true;
 }
 
-int FaultInjector::Open(const char* path, int flags, mode_t mode) {
+int FaultInjector::Open(const std::filesystem::path& path, int flags, mode_t mode) {
   return Fails("Open") ? -1 : m_inner.Open(path, flags, mode);
 }
 int FaultInjector::OpenAt(int folder, const char* name, int flags, mode_t mode) {
@@ -176,8 +176,8 @@ int FaultInjector::AccessAt(int folder, const char* name, int mode, int flags) {
 int FaultInjector::FolderNames(int folder, std::vector<std::string>* names) {
   return Fails("FolderNames") ? -1 : m_inner.FolderNames(folder, names);
 }
-int FaultInjector::Status(const char* path, FileFacts* facts) { return Fails("Status") ? -1 : m_inner.Status(path, facts); }
-int FaultInjector::LinkStatus(const char* path, FileFacts* facts) {
+int FaultInjector::Status(const std::filesystem::path& path, FileFacts* facts) { return Fails("Status") ? -1 : m_inner.Status(path, facts); }
+int FaultInjector::LinkStatus(const std::filesystem::path& path, FileFacts* facts) {
   return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, facts);
 }
 int FaultInjector::DescriptorStatus(int fd, FileFacts* facts) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::optional<FileFacts> FactsOf(FileHandle fd) {
 
 std::optional<FileFacts> FactsOf(const std::string& path) {
   FileFacts facts;
-  if (Ops().Status(path.c_str(), &facts) != 0) return std::nullopt;
+  if (Ops().Status(files::PathOf(path), &facts) != 0) return std::nullopt;
   return facts;
 }
 

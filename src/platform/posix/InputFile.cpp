@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/FileOps.h"
+#include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace {
@@ -34,7 +35,7 @@ FileHandle OpenInput(const std::string& path, bool streams) {
   if (!before) throw FileError(path, LastErrorText());
   CheckInputKind(path, *before, streams);
   // Non-blocking, so that a FIFO whose writer is gone, or never came, cannot hang the open.
-  fd = Ops().Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  fd = Ops().Open(files::PathOf(path), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) throw FileError(path, LastErrorText());
   return FileHandle(fd);
 }
