@@ -23,7 +23,7 @@ Message ReplaceQuestion(MsgId id, std::string text) {
 struct Candidate {
   std::unique_ptr<CCARFile> file;
   InsertResult failure = InsertResult::Refused;   // when there is no file
-  std::optional<FileError> readError;              // why an Unreadable file could not be read
+  std::optional<FileError> readError = std::nullopt;   // why an Unreadable file could not be read
 };
 
 Candidate Failed(InsertResult why) { return {nullptr, why, std::nullopt}; }

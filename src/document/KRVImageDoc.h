@@ -34,7 +34,7 @@ struct InsertOutcome {
   const CCARFile* file = nullptr;   // the file in the image when it went in (Inserted, Replaced)
   // With Unreadable: what the open or the read said, the file and the system's reason, so that a
   // front end that names the failure needs no second open to find out why.
-  std::optional<FileError> readError;
+  std::optional<FileError> readError = std::nullopt;
 };
 
 class CKRVImageDoc : public DocumentBase {
