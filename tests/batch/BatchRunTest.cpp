@@ -10,6 +10,7 @@
 #include "support/Platform.h"
 #if KRV_POSIX_FIXTURES
 #include "platform/FileOps.h"
+#include "support/FailingFolderSync.h"
 #endif
 
 namespace {
@@ -146,23 +147,6 @@ TEST_F(BatchRun, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
             (Message{MsgId::ReplacedWhileSaving, "out.rom was replaced by another program while it was being saved.",
                      Icon::Error, Buttons::Ok, Answer::Ok}));
 }
-
-// Fails the sync of any folder with the given error, and nothing else.
-class FailingFolderSync : public FaultInjector {
- public:
-  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
-      errno = m_error;
-      return -1;
-    }
-    return SystemFileOps().Sync(fd);
-  }
-
- private:
-  int m_error;
-};
 
 // The image is written either way; a folder the disk could not sync may lose it in a power
 // failure, which the script that ran the build must learn. A file system that cannot sync a

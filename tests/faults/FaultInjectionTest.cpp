@@ -122,17 +122,7 @@ bool MayFailUnseen(const std::string& operation) {
 }
 
 ProgramRun RunScenario(const Scenario& scenario, const TempDir& dir, const Environment& faults) {
-  Environment environment = faults;
-  if (!scenario.editor) return RunProgram(KRV_TOOL_PATH, scenario.args, dir.Path(), environment);
-#ifdef KRV_EDITOR_PATH
-  environment["QT_QPA_PLATFORM"] = "offscreen";
-  environment["KRV_UNATTENDED"] = "1";
-  environment["KRV_EXIT_AFTER_STARTUP"] = "1";
-  environment["XDG_CONFIG_HOME"] = dir.File("config");
-  return RunProgram(KRV_EDITOR_PATH, scenario.args, dir.Path(), environment);
-#else
-  return {};
-#endif
+  return RunToolOrEditor(scenario.editor, scenario.args, dir.Path(), faults);
 }
 
 // Names the scenario in the test's output rather than its bytes.

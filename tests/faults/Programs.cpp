@@ -30,6 +30,21 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
+ProgramRun RunToolOrEditor(bool editor, const std::vector<std::string>& args, const std::string& folder,
+                           const Environment& environment) {
+  if (!editor) return RunProgram(KRV_TOOL_PATH, args, folder, environment);
+#ifdef KRV_EDITOR_PATH
+  Environment editorEnvironment = environment;
+  editorEnvironment["QT_QPA_PLATFORM"] = "offscreen";
+  editorEnvironment["KRV_UNATTENDED"] = "1";
+  editorEnvironment["KRV_EXIT_AFTER_STARTUP"] = "1";
+  editorEnvironment["XDG_CONFIG_HOME"] = folder + "/config";
+  return RunProgram(KRV_EDITOR_PATH, args, folder, editorEnvironment);
+#else
+  return {};
+#endif
+}
+
 std::vector<std::string> TemporariesIn(const std::string& folder) {
   std::vector<std::string> found;
   std::error_code error;

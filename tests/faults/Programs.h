@@ -21,5 +21,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const Environment& environment = {});
 
+// Runs krvtool, or with `editor` the editor (offscreen, unattended, ending after its start-up,
+// with a settings folder inside `folder`), with `args` in `folder`.
+ProgramRun RunToolOrEditor(bool editor, const std::vector<std::string>& args, const std::string& folder,
+                           const Environment& environment);
+
 // The temporaries of the atomic write left in `folder`.
 std::vector<std::string> TemporariesIn(const std::string& folder);

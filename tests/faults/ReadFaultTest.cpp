@@ -17,17 +17,7 @@ struct ReadCase {
 };
 
 ProgramRun RunCase(const ReadCase& c, const TempDir& dir, const Environment& faults) {
-  Environment environment = faults;
-  if (!c.editor) return RunProgram(KRV_TOOL_PATH, c.args, dir.Path(), environment);
-#ifdef KRV_EDITOR_PATH
-  environment["QT_QPA_PLATFORM"] = "offscreen";
-  environment["KRV_UNATTENDED"] = "1";
-  environment["KRV_EXIT_AFTER_STARTUP"] = "1";
-  environment["XDG_CONFIG_HOME"] = dir.File("config");
-  return RunProgram(KRV_EDITOR_PATH, c.args, dir.Path(), environment);
-#else
-  return {};
-#endif
+  return RunToolOrEditor(c.editor, c.args, dir.Path(), faults);
 }
 
 long Counted(const std::string& err) {

@@ -17,6 +17,7 @@
 #include "PlatformFixture.h"
 #include "platform/FileOps.h"
 #include "platform/Files.h"
+#include "support/FailingFolderSync.h"
 
 namespace {
 // Puts a set of file operations in place for one scope.
@@ -26,23 +27,6 @@ class UsingOps {
   ~UsingOps() { SetFileOps(nullptr); }
   UsingOps(const UsingOps&) = delete;
   UsingOps& operator=(const UsingOps&) = delete;
-};
-
-// Fails the sync of any folder with the given error, and nothing else.
-class FailingFolderSync : public FaultInjector {
- public:
-  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
-      errno = m_error;
-      return -1;
-    }
-    return SystemFileOps().Sync(fd);
-  }
-
- private:
-  int m_error;
 };
 
 void MakeOld(const std::string& path) {

@@ -1,0 +1,23 @@
+#pragma once
+// A file-operation seam that fails the sync of any folder with the given error, and nothing
+// else: what a disk that lost a folder's update (EIO), or a file system that cannot sync a
+// folder at all (EINVAL), looks like to the atomic write.
+#include <cerrno>
+
+#include "platform/FileOps.h"
+
+class FailingFolderSync : public FaultInjector {
+ public:
+  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
+  int Sync(int fd) override {
+    FileFacts info;
+    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
+      errno = m_error;
+      return -1;
+    }
+    return SystemFileOps().Sync(fd);
+  }
+
+ private:
+  int m_error;
+};
