@@ -104,8 +104,9 @@ std::string CliHost::OneLine(const Message& message) {
     // "Cannot save the file PATH.\nREASON" in krvtool's order: the file first, then what failed.
     const bool saving = text.rfind(kCannotSave, 0) == 0;
     if (saving || text.rfind(kCannotRead, 0) == 0) {
+      const std::size_t pathStart = (saving ? kCannotSave : kCannotRead).size();
       const std::size_t pathEnd = lastBreak == std::string::npos ? text.size() : lastBreak;
-      std::string path = text.substr(kCannotSave.size(), pathEnd - kCannotSave.size());
+      std::string path = text.substr(pathStart, pathEnd - pathStart);
       if (!path.empty() && path.back() == '.') path.pop_back();
       std::string line = path + (saving ? ": cannot save" : ": cannot read");
       if (lastBreak != std::string::npos) {
