@@ -17,6 +17,7 @@
 #include "image/DirectoryName.h"
 #include "image/Format.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace {
 constexpr std::size_t kBytesPerKb = 1024;
@@ -192,14 +193,14 @@ int RunSync(const ParsedArgs& args, CliHost& host) {
     std::vector<std::string> inputs;
     for (const files::FolderEntry& entry : *entries) {
       if (!entry.isFolder && doc.m_car.FindFile(MakeRomName(entry.name))) {
-        inputs.push_back((std::filesystem::path(folder) / entry.name).string());
+        inputs.push_back(files::JoinPath(folder, entry.name));
       }
     }
     if (OutputIsInput(host, args.Value("output"), inputs)) return kExitFailure;
   }
   if (doc.SyncFromFolder(folder) < 0) {
     std::error_code error;
-    std::filesystem::directory_iterator(folder, error);
+    std::filesystem::directory_iterator(files::PathOf(folder), error);
     host.Fail(folder + ": cannot list the folder" + (error ? ": " + error.message() : ""));
   }
   return session.Finish(false);
