@@ -215,27 +215,31 @@ constexpr const char* kKernelSource = "a kernel is taken from a KorvanDOS X imag
 // would take as an image of type 0 by its length alone), or it holds the magic "KRV" neither at
 // its start nor where the last bank of a type 2 image starts. A stream is not looked at: it
 // can be read once only, by the import itself.
-std::optional<std::string> NoKernelReason(const std::string& path, const InputRules& rules) {
+struct NoKernel {
+  std::string reason;
+  bool blank = false;   // every byte the same: refused before the import
+};
+std::optional<NoKernel> NoKernelReason(const std::string& path, const InputRules& rules) {
   if (IsStream(path)) return std::nullopt;
   try {
     const InputFile file(path, rules);
     const std::uint64_t length = file.Length();
-    if (length == 0) return "the file is empty";
+    if (length == 0) return NoKernel{"the file is empty"};
     if (length > rules.limit) return std::nullopt;   // the import says why
     const std::vector<std::uint8_t> bytes = file.ReadAll();
     if (std::all_of(bytes.begin(), bytes.end(), [&bytes](std::uint8_t byte) { return byte == bytes.front(); })) {
-      return Format("every byte is 0x%02X, as in an erased or blank file", bytes.front());
+      return NoKernel{Format("every byte is 0x%02X, as in an erased or blank file", bytes.front()), true};
     }
     const auto magicAt = [&bytes](std::size_t at) {
       return at + kImageMagicSize <= bytes.size() && std::equal(kImageMagic, kImageMagic + kImageMagicSize, bytes.begin() + static_cast<std::ptrdiff_t>(at));
     };
     if (bytes.size() != kType0ImageSize && !magicAt(0) && (bytes.size() < kBankSize || !magicAt(bytes.size() - kBankSize))) {
-      return "it holds \"KRV\" neither at its start nor 8192 bytes before its end, where an image has it";
+      return NoKernel{"it holds \"KRV\" neither at its start nor 8192 bytes before its end, where an image has it"};
     }
   } catch (const InputRefused& refused) {
-    return refused.GetReason() == InputRefused::Reason::NotRegular ? "it is not a regular file" : "it holds nothing to read";
+    return NoKernel{refused.GetReason() == InputRefused::Reason::NotRegular ? "it is not a regular file" : "it holds nothing to read"};
   } catch (const FileError& error) {
-    return "it cannot be read: " + std::string(error.what());
+    return NoKernel{"it cannot be read: " + std::string(error.what())};
   }
   return std::nullopt;
 }
@@ -243,10 +247,10 @@ std::optional<std::string> NoKernelReason(const std::string& path, const InputRu
 // Imports the kernel of `path` into the document, as the editor's Update KRV kernel does; a file
 // that is no kernel is refused naming it and saying why.
 bool ImportKernel(CKRVImageDoc& doc, CliHost& host, const std::string& path, std::uint8_t lastBank) {
-  const std::optional<std::string> why = NoKernelReason(path, doc.kernelFileInput);
-  const std::string text = Printable(path) + ": no kernel: " + why.value_or("") + "; " + kKernelSource;
+  const std::optional<NoKernel> why = NoKernelReason(path, doc.kernelFileInput);
+  const std::string text = Printable(path) + ": no kernel: " + (why ? why->reason : "") + "; " + kKernelSource;
   // A blank file of 64 KB would pass for an image of type 0: refused before the import.
-  if (why && why->rfind("every byte", 0) == 0) {
+  if (why && why->blank) {
     host.Fail(text);
     return false;
   }
