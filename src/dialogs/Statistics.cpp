@@ -88,7 +88,7 @@ QWidget* CStatistics::MakeBankUsagePage() {
   }
   // Columns of one width, as wide as the widest line: the scroll range then ends with the last
   // column whole.
-  if (getenv("NOGRID")==nullptr) m_bankList->setGridSize(QSize(widest + kListColumnGap, m_bankList->fontMetrics().height() + kListRowGap));
+  m_bankList->setGridSize(QSize(widest + kListColumnGap, m_bankList->fontMetrics().height() + kListRowGap));
   // Below the map's least size (cells that hold their labels), the map scrolls.
   auto* mapArea = new QScrollArea(page);
   mapArea->setWidget(m_map);
