@@ -5,11 +5,9 @@
 #include "app/MenuResource.h"
 #include "document/KRVImageDoc.h"
 #include "platform/Host.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "view/KRVImageView.h"
-
-#include <filesystem>
-#include <system_error>
 
 CKRVImageApp::CKRVImageApp(Host& host, SettingsStore& settings)
     : m_host(host), m_settings(settings), m_recentFiles(settings, kRecentFileCount) {}
@@ -20,14 +18,6 @@ CKRVImageApp::~CKRVImageApp() {
   m_frame.reset();
   m_doc.reset();
 }
-
-namespace {
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
-}  // namespace
 
 bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
   // The settings store ("Tarnwick" / "KRV Imager") was handed in; read the recent files.
@@ -50,7 +40,7 @@ bool CKRVImageApp::InitInstance(const std::vector<std::string>& args) {
   m_cmdLine.ParseArguments(args);
   // The document's name is the image's full path, as every dialog and the recent files give
   // it: "ROM file:" and "Save changes to %1?" name it whole, wherever the editor was started.
-  if (!m_cmdLine.m_strFileName.empty()) m_cmdLine.m_strFileName = FullPath(m_cmdLine.m_strFileName);
+  if (!m_cmdLine.m_strFileName.empty()) m_cmdLine.m_strFileName = files::AbsolutePath(m_cmdLine.m_strFileName);
   if (m_cmdLine.m_strFileName.empty()) {
     const auto& entries = m_recentFiles.Entries();
     ApplyMostRecentFile(m_cmdLine, entries.empty() ? std::nullopt : std::optional<std::string>(entries.front()));

@@ -1,9 +1,7 @@
 #include "app/RecentFileList.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -52,15 +50,6 @@ void RecentFileList::WriteList() {
   }
 }
 
-namespace {
-// The path from the root; as given when the current folder cannot be read.
-std::string AbsolutePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(files::PathOf(path), error);
-  return error ? path : files::TextOf(absolute.lexically_normal());
-}
-}  // namespace
-
 void RecentFileList::Remove(const std::string& path) {
   m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
   m_added.erase(std::remove(m_added.begin(), m_added.end(), path), m_added.end());
@@ -69,7 +58,7 @@ void RecentFileList::Remove(const std::string& path) {
 
 void RecentFileList::Add(const std::string& given) {
   if (given.empty()) return;
-  const std::string path = AbsolutePath(given);
+  const std::string path = files::AbsolutePath(given);
   m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), path), m_entries.end());
   m_entries.insert(m_entries.begin(), path);
   if (static_cast<int>(m_entries.size()) > m_size) m_entries.resize(static_cast<std::size_t>(m_size));

@@ -4,6 +4,7 @@
 // its narrow strings would go through the code page, they are converted as UTF-8.
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace files {
 
@@ -27,6 +28,14 @@ inline std::string TextOf(const std::filesystem::path& path) {
 // `name` inside `folder`.
 inline std::string JoinPath(const std::string& folder, const std::string& name) {
   return TextOf(PathOf(folder) / PathOf(name));
+}
+
+// `path` from the root, without its "." and ".." steps; as given when the current folder cannot
+// be read.
+inline std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathOf(path), error);
+  return error ? path : TextOf(absolute.lexically_normal());
 }
 
 // Whether this process may write the file or folder `path` names, by its effective user (Linux)
