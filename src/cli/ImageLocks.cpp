@@ -78,8 +78,9 @@ std::optional<FileIdentity> ImageLocks::LockedFile(const std::string& path) cons
 
 bool ImageLocks::ForChange(const std::string& image, const std::optional<std::string>& output, bool dryRun) {
   // A stream is read once and cannot be written back.
-  const auto sameFile = [](const std::string& a, const std::string& b) {
-    return a != kStandardInputPath && files::SameFile(a, b);
+  // OUT as it was resolved when the command began: the file the write goes to.
+  const auto sameFile = [](const std::string& a, const std::string& out) {
+    return a != kStandardInputPath && files::SameFile(a, ResolvedOutput(out));
   };
   if (IsStream(image) && !dryRun && (!output || (!IsStandardOutput(*output) && sameFile(image, *output)))) {
     throw UsageError("an image read from " + std::string(IsStandardInput(image) ? "standard input" : "a pipe") +

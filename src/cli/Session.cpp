@@ -330,8 +330,9 @@ bool OutputIsInput(CliHost& host, const std::optional<std::string>& output, cons
   if (StandardOutputIsInput(host, inputs)) return true;
   if (!output || IsStandardOutput(*output)) return false;
   for (const std::string& input : inputs) {
-    // "-" is standard input, never a file of that name.
-    if (!input.empty() && input != kStandardInputPath && files::SameFile(*output, input)) {
+    // "-" is standard input, never a file of that name. OUT is compared as it was resolved,
+    // since that is the file the write goes to, whatever a link there leads to now.
+    if (!input.empty() && input != kStandardInputPath && files::SameFile(ResolvedOutput(*output), input)) {
       host.Fail(*output + " is also an input of this command");
       return true;
     }

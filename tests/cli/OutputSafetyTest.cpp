@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "ToolFixture.h"
+#include "cli/CliHost.h"
+#include "cli/ImageLocks.h"
+#include "cli/Session.h"
 
 namespace {
 using OutputSafety = ToolTest;
@@ -149,5 +153,34 @@ TEST_F(OutputSafety, AnEmptyNameIsRefused) {
 
   EXPECT_NE(result.status, 0);
   EXPECT_EQ(Bytes(image), before);
+}
+
+// -o OUT is resolved when the command begins and written there; a link at OUT moved to another
+// file afterwards must not let the comparison with the inputs look at that other file instead.
+TEST_F(OutputSafety, TheOutputIsComparedWithTheInputsAsItWasResolved) {
+  const std::string input = dir.File(Image("a.rom", StandardImage()));
+  const std::string other = dir.File(Image("b.rom", StandardImage()));
+  const std::string link = dir.File("moved.rom");
+  std::filesystem::create_symlink(input, link);
+  ResolveOutputOnce(link);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(other, link);
+  ASSERT_EQ(ResolvedOutput(link), input);
+
+  std::ostringstream err;
+  std::istringstream in;
+  CliHost host(err, in);
+  EXPECT_TRUE(OutputIsInput(host, link, {input}));
+  EXPECT_FALSE(OutputIsInput(host, link, {other}));
+  // A pipe cannot be written back: an OUT that led to it when resolved is refused as the pipe.
+  const std::string pipe = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string pipeLink = dir.File("to-pipe");
+  std::filesystem::create_symlink(pipe, pipeLink);
+  ResolveOutputOnce(pipeLink);
+  std::filesystem::remove(pipeLink);
+  std::filesystem::create_symlink(other, pipeLink);
+  ImageLocks locks(host, ParsedArgs{});
+  EXPECT_THROW(locks.ForChange(pipe, pipeLink, false), UsageError);
 }
 }  // namespace
