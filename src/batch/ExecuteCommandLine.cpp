@@ -32,11 +32,12 @@ BatchOutcome ExecuteCommandLine(CKRVImageDoc& doc, const CKRVCmdLine& cmdLine, L
   // Every list and PC file is compared with the output before it is read: a save over one of
   // them would destroy what the build reads.
   // /O is resolved once, before anything is compared with it: the save writes the file a link
-  // there led to then, and follows no link put there later.
+  // there led to then, and follows no link put there later, so that file is what each input is
+  // compared with.
   const std::string& output = cmdLine.m_strOutputFile;
   const std::string resolvedOutput = output.empty() ? output : files::ResolvedPath(output);
   if (!cmdLine.m_strListFile.empty()) {
-    outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer, output);
+    outcome.list = ProcessListFile(doc, cmdLine.m_strListFile, observer, resolvedOutput);
   }
   outcome.exitStatus = outcome.list.Succeeded() ? kExitSuccess : kExitFailure;
   if (cmdLine.m_strOutputFile.empty()) return outcome;   // the user goes on with the unsaved result

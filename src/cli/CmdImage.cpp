@@ -163,7 +163,9 @@ int RunBuild(const ParsedArgs& args, CliHost& host) {
   BuildReport report(host);
   // The list run compares each list and PC file with OUT before reading it, as the editor's does,
   // and with standard output, where the image of -o - or a dry run's changes are printed.
-  const ListRun run = ProcessListFile(doc, list, &report, IsStandardOutput(*output) ? std::string() : *output, true);
+  // OUT as it was resolved when the command began: the file the image is written to.
+  const ListRun run =
+      ProcessListFile(doc, list, &report, IsStandardOutput(*output) ? std::string() : ResolvedOutput(*output), true);
   report.Flush();
   // Without its list, or with the output among the inputs, nothing is built.
   if (!run.listRead || run.refusedOutput) {

@@ -148,6 +148,33 @@ TEST_F(BatchRun, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
                      Icon::Error, Buttons::Ok, Answer::Ok}));
 }
 
+// /O a link to a PC file read late in the list, moved elsewhere before that file is read: the
+// save writes where the link led at the start, so that file is refused as the output.
+TEST_F(BatchRun, TheOutputIsComparedWithTheInputsAsItWasResolved) {
+  class MovesTheLink : public ListObserver {
+   public:
+    void EntryFailed(const std::string&, const std::string&, const InsertOutcome&) override {
+      ::unlink("out.rom");
+      ::symlink("other.rom", "out.rom");
+    }
+  } observer;
+  ImageBuilder().File("BASE    COM", 20).WriteTo(dir.File("base.rom"));
+  WritePc("a.com", 10, 0x61);
+  WritePc("b.com", 10, 0x62);
+  WriteText("a.lst", "a.com\nmissing.com\nb.com\n");
+  ASSERT_EQ(::symlink("b.com", "out.rom"), 0);
+  CKRVCmdLine cmdLine;
+  cmdLine.ParseArguments({"base.rom", "/I", "a.lst", "/O", "out.rom", "/X"});
+
+  const BatchOutcome outcome = ExecuteCommandLine(doc, cmdLine, &observer);
+
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(ReadBytes(dir.File("b.com")), std::vector<std::uint8_t>(10, 0x62));
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().id, MsgId::OutputIsInput);
+}
+
 // The image is written either way; a folder the disk could not sync may lose it in a power
 // failure, which the script that ran the build must learn. A file system that cannot sync a
 // folder at all (EINVAL) is no failure of the disk.
