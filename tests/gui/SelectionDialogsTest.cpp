@@ -107,6 +107,9 @@ TEST(FolderDialog, OpensWithTheInitialFolderSelectedAndScrolledIntoView) {
   // Once the folder holding it has been read and sorted, the initial folder is still in view.
   const QModelIndex parent = dialog.m_folders->index(FromPath(dir.Path()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.m_folders->rowCount(parent) == 80; }, 5000));
+  // On a busy machine the sort and the scroll that follow the rows may take a while; once the
+  // folder is in view, no later step of the reading may push it out again.
+  ASSERT_TRUE(QTest::qWaitFor(inView, 5000));
   QTest::qWait(300);
   EXPECT_TRUE(inView());
   EXPECT_TRUE(dialog.m_tree->selectionModel()->isSelected(index()));
