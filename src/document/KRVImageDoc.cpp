@@ -118,9 +118,9 @@ bool SaveDrops(const CCAR& car, const CCARFile& file) { return file.bank == kNoB
 
 bool SaveAsksBeforeDropping(const CCAR& car) {
   const auto files = car.Files();
-  return car.UnallocatedBytes() > 0 || std::any_of(files.begin(), files.end(), [&car](const CCARFile& file) {
-           return file.bank != kNoBank && file.bank > car.GetLastBank();
-         });
+  return std::any_of(files.begin(), files.end(), [&car](const CCARFile& file) {
+    return SaveDrops(car, file) && (file.bank != kNoBank || file.size > 0);
+  });
 }
 
 bool CKRVImageDoc::ConfirmSave() {
