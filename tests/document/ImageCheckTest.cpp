@@ -156,7 +156,7 @@ TEST(ImageCheckTest, DatesAndLengthsAreNamedWithWhatIsWrong) {
   };
   for (const Case& c : cases) {
     const ImageCheckReport report = CheckImageFile(c.bytes);
-    ASSERT_EQ(report.problems.size(), 1u) << c.what << ": " << report.problems.back().text;
+    ASSERT_EQ(report.problems.size(), 1u) << c.what << ": " << (report.problems.empty() ? "" : report.problems.back().text);
     EXPECT_EQ(report.problems[0].text, c.text) << c.what;
   }
   // A leap day, the last second of a day and the first day of the century are sound.
