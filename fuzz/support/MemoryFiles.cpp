@@ -6,11 +6,16 @@
 
 namespace {
 // Every file was last written at the same moment: 1 March 2024, 12:00 UTC.
-constexpr time_t kWrittenAt = 1709294400;
+constexpr std::int64_t kWrittenAt = 1709294400;
 
-int Failed(int error) {
+bool Failed(int error) {
   errno = error;
-  return -1;
+  return false;
+}
+
+FileHandle NotOpened(int error) {
+  errno = error;
+  return {};
 }
 }  // namespace
 
@@ -20,7 +25,7 @@ MemoryFiles::~MemoryFiles() { SetFileOps(nullptr); }
 void MemoryFiles::Put(const std::string& path, std::vector<std::uint8_t> bytes) {
   File& file = m_files[path];
   file.bytes = std::move(bytes);
-  file.inode = static_cast<ino_t>(m_files.size());
+  file.inode = m_files.size();
 }
 
 bool MemoryFiles::IsFolder(const std::string& path) const {
@@ -30,91 +35,104 @@ bool MemoryFiles::IsFolder(const std::string& path) const {
   return it != m_files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-int MemoryFiles::Describe(const File* file, FileFacts* facts) const {
+bool MemoryFiles::Describe(const File* file, FileFacts* facts) const {
   *facts = {};
   facts->identity.device = 1;
   facts->modified.seconds = kWrittenAt;
   if (file == nullptr) {
     facts->kind = FileFacts::Kind::Folder;
     facts->permissions = 0755;
-    return 0;
+    return true;
   }
   facts->kind = FileFacts::Kind::Regular;
   facts->permissions = 0644;
-  facts->identity.inode = static_cast<std::uint64_t>(file->inode);
+  facts->identity.inode = file->inode;
   facts->size = static_cast<std::uint64_t>(file->bytes.size());
-  return 0;
+  return true;
 }
 
-int MemoryFiles::Open(const std::filesystem::path& path, int flags, mode_t) {
-  if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) return Failed(EROFS);
-  if (m_openBudget == 0) return Failed(EIO);
-  if (m_openBudget > 0) --m_openBudget;
-  const auto it = m_files.find(path.string());
-  if (it == m_files.end()) {
-    if (!IsFolder(path.string())) return Failed(ENOENT);
-    m_open[m_nextDescriptor] = Descriptor{};
-    return m_nextDescriptor++;
+MemoryFiles::Descriptor* MemoryFiles::Find(FileHandle file) {
+  const auto it = m_open.find(file.Value());
+  if (it == m_open.end()) {
+    errno = EBADF;
+    return nullptr;
   }
-  if ((flags & O_DIRECTORY) != 0) return Failed(ENOTDIR);
-  m_open[m_nextDescriptor] = Descriptor{&it->second, 0};
-  return m_nextDescriptor++;
+  return &it->second;
+}
+
+FileHandle MemoryFiles::Opened(const File* file) {
+  if (m_openBudget == 0) return NotOpened(EIO);
+  if (m_openBudget > 0) --m_openBudget;
+  m_open[m_nextDescriptor] = Descriptor{file, 0};
+  return FileHandle(m_nextDescriptor++);
+}
+
+FileHandle MemoryFiles::OpenFolder(const std::filesystem::path& path, bool) {
+  if (m_files.count(path.string()) != 0) return NotOpened(ENOTDIR);
+  if (!IsFolder(path.string())) return NotOpened(ENOENT);
+  return Opened(nullptr);
+}
+
+FileHandle MemoryFiles::OpenForReading(const std::filesystem::path& path) {
+  const auto it = m_files.find(path.string());
+  if (it != m_files.end()) return Opened(&it->second);
+  if (!IsFolder(path.string())) return NotOpened(ENOENT);
+  return Opened(nullptr);
 }
 
 // The folders of the fuzzers' inputs are not opened, so nothing is found relative to one.
-int MemoryFiles::OpenAt(int, const char*, int, mode_t) { return Failed(EROFS); }
+FileHandle MemoryFiles::OpenInForReading(FileHandle, const std::string&) { return NotOpened(EBADF); }
+FileHandle MemoryFiles::OpenStandardInput() { return NotOpened(EBADF); }
+FileHandle MemoryFiles::CreateIn(FileHandle, const std::string&) { return NotOpened(EROFS); }
 
-ssize_t MemoryFiles::Read(int fd, void* buffer, std::size_t count) {
-  const auto it = m_open.find(fd);
-  if (it == m_open.end()) return Failed(EBADF);
-  Descriptor& descriptor = it->second;
-  if (descriptor.file == nullptr) return Failed(EISDIR);
-  const std::vector<std::uint8_t>& bytes = descriptor.file->bytes;
-  const std::size_t got = std::min(count, bytes.size() - std::min(descriptor.position, bytes.size()));
-  if (got > 0) std::memcpy(buffer, bytes.data() + descriptor.position, got);
-  descriptor.position += got;
-  return static_cast<ssize_t>(got);
+bool MemoryFiles::Close(FileHandle file) { return m_open.erase(file.Value()) == 1 || Failed(EBADF); }
+
+bool MemoryFiles::Read(FileHandle file, void* buffer, std::size_t count, std::size_t* got) {
+  Descriptor* descriptor = Find(file);
+  if (descriptor == nullptr) return false;
+  if (descriptor->file == nullptr) return Failed(EISDIR);
+  const std::vector<std::uint8_t>& bytes = descriptor->file->bytes;
+  *got = std::min(count, bytes.size() - std::min(descriptor->position, bytes.size()));
+  if (*got > 0) std::memcpy(buffer, bytes.data() + descriptor->position, *got);
+  descriptor->position += *got;
+  return true;
 }
 
-ssize_t MemoryFiles::ReadAt(int fd, void* buffer, std::size_t count, off_t offset) {
-  const auto it = m_open.find(fd);
-  if (it == m_open.end() || offset < 0) return Failed(EBADF);
-  if (it->second.file == nullptr) return Failed(EISDIR);
-  const std::vector<std::uint8_t>& bytes = it->second.file->bytes;
-  const auto start = static_cast<std::size_t>(offset);
-  if (start >= bytes.size()) return 0;
-  const std::size_t got = std::min(count, bytes.size() - start);
-  std::memcpy(buffer, bytes.data() + start, got);
-  return static_cast<ssize_t>(got);
+bool MemoryFiles::ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) {
+  const Descriptor* descriptor = Find(file);
+  if (descriptor == nullptr) return false;
+  if (descriptor->file == nullptr) return Failed(EISDIR);
+  const std::vector<std::uint8_t>& bytes = descriptor->file->bytes;
+  *got = 0;
+  if (offset >= bytes.size()) return true;
+  *got = std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, bytes.data() + offset, *got);
+  return true;
 }
 
-ssize_t MemoryFiles::Write(int, const void*, std::size_t) { return Failed(EBADF); }   // nothing is open for writing
-int MemoryFiles::Sync(int fd) { return Failed(m_open.count(fd) ? EINVAL : EBADF); }
+// Nothing is open for writing, and nothing changes.
+bool MemoryFiles::Write(FileHandle, const void*, std::size_t, std::size_t*) { return Failed(EBADF); }
+bool MemoryFiles::Sync(FileHandle file) { return Failed(Find(file) ? EINVAL : EBADF); }
+bool MemoryFiles::FactsIn(FileHandle, const std::string&, FileFacts*) { return Failed(EBADF); }
+bool MemoryFiles::MayWrite(FileHandle, const std::string&) { return Failed(EROFS); }
+bool MemoryFiles::FolderNames(FileHandle, std::vector<std::string>*) { return Failed(EBADF); }
+bool MemoryFiles::Replace(FileHandle, const std::string&, const std::string&) { return Failed(EROFS); }
+bool MemoryFiles::Remove(FileHandle, const std::string&) { return Failed(EROFS); }
+bool MemoryFiles::SyncFolder(FileHandle) { return Failed(EROFS); }
 
-int MemoryFiles::Close(int fd) { return m_open.erase(fd) == 1 ? 0 : Failed(EBADF); }
+bool MemoryFiles::FactsOf(FileHandle file, FileFacts* facts) {
+  const Descriptor* descriptor = Find(file);
+  return descriptor != nullptr && Describe(descriptor->file, facts);
+}
 
-int MemoryFiles::RenameAt(int, const char*, int, const char*) { return Failed(EROFS); }
-int MemoryFiles::UnlinkAt(int, const char*, int) { return Failed(EROFS); }
-int MemoryFiles::StatusAt(int, const char*, FileFacts*) { return Failed(EBADF); }
-int MemoryFiles::AccessAt(int, const char*, int, int) { return Failed(EBADF); }
-int MemoryFiles::FolderNames(int, std::vector<std::string>*) { return Failed(EBADF); }
-
-int MemoryFiles::Status(const std::filesystem::path& path, FileFacts* facts) {
+bool MemoryFiles::FactsOf(const std::filesystem::path& path, bool, FileFacts* facts) {
   const auto it = m_files.find(path.string());
   if (it != m_files.end()) return Describe(&it->second, facts);
   if (IsFolder(path.string())) return Describe(nullptr, facts);
   return Failed(ENOENT);
 }
 
-int MemoryFiles::LinkStatus(const std::filesystem::path& path, FileFacts* facts) { return Status(path, facts); }
-
-int MemoryFiles::DescriptorStatus(int fd, FileFacts* facts) {
-  const auto it = m_open.find(fd);
-  if (it == m_open.end()) return Failed(EBADF);
-  return Describe(it->second.file, facts);
-}
-
-int MemoryFiles::ChangeMode(int, mode_t) { return Failed(EROFS); }
-int MemoryFiles::ChangeOwner(int, uid_t, gid_t) { return Failed(EROFS); }
-int MemoryFiles::Lock(int fd, int) { return m_open.count(fd) ? 0 : Failed(EBADF); }
-int MemoryFiles::SetTimes(int, const struct timespec*) { return Failed(EROFS); }
+bool MemoryFiles::CopyAccess(FileHandle, FileHandle, const std::string&, const FileFacts&) { return Failed(EROFS); }
+bool MemoryFiles::SetNewFileAccess(FileHandle) { return Failed(EROFS); }
+bool MemoryFiles::SetModified(FileHandle, const FileTime&) { return Failed(EROFS); }
+bool MemoryFiles::TryLock(FileHandle file, LockMode) { return Find(file) != nullptr; }

@@ -25,40 +25,46 @@ class MemoryFiles : public FileOps {
   // The number of descriptors still open: a reader that forgets one leaks it on a real disk.
   std::size_t OpenCount() const { return m_open.size(); }
 
-  int Open(const std::filesystem::path& path, int flags, mode_t mode) override;
-  int OpenAt(int folder, const char* name, int flags, mode_t mode) override;
-  ssize_t Read(int fd, void* buffer, std::size_t count) override;
-  ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override;
-  ssize_t Write(int fd, const void* buffer, std::size_t count) override;
-  int Sync(int fd) override;
-  int Close(int fd) override;
-  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override;
-  int UnlinkAt(int folder, const char* name, int flags) override;
-  int StatusAt(int folder, const char* name, FileFacts* facts) override;
-  int AccessAt(int folder, const char* name, int mode, int flags) override;
-  int FolderNames(int folder, std::vector<std::string>* names) override;
-  int Status(const std::filesystem::path& path, FileFacts* facts) override;
-  int LinkStatus(const std::filesystem::path& path, FileFacts* facts) override;
-  int DescriptorStatus(int fd, FileFacts* facts) override;
-  int ChangeMode(int fd, mode_t mode) override;
-  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
-  int Lock(int fd, int operation) override;
-  int SetTimes(int fd, const struct timespec times[2]) override;
+  FileHandle OpenFolder(const std::filesystem::path& path, bool followLink) override;
+  FileHandle OpenForReading(const std::filesystem::path& path) override;
+  FileHandle OpenInForReading(FileHandle folder, const std::string& name) override;
+  FileHandle OpenStandardInput() override;
+  FileHandle CreateIn(FileHandle folder, const std::string& name) override;
+  bool Close(FileHandle file) override;
+  bool Read(FileHandle file, void* buffer, std::size_t count, std::size_t* got) override;
+  bool ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override;
+  bool Write(FileHandle file, const void* buffer, std::size_t count, std::size_t* written) override;
+  bool Sync(FileHandle file) override;
+  bool FactsIn(FileHandle folder, const std::string& name, FileFacts* facts) override;
+  bool MayWrite(FileHandle folder, const std::string& name) override;
+  bool FolderNames(FileHandle folder, std::vector<std::string>* names) override;
+  bool Replace(FileHandle folder, const std::string& from, const std::string& to) override;
+  bool Remove(FileHandle folder, const std::string& name) override;
+  bool SyncFolder(FileHandle folder) override;
+  bool FactsOf(FileHandle file, FileFacts* facts) override;
+  bool FactsOf(const std::filesystem::path& path, bool followLinks, FileFacts* facts) override;
+  bool CopyAccess(FileHandle file, FileHandle folder, const std::string& oldName, const FileFacts& old) override;
+  bool SetNewFileAccess(FileHandle file) override;
+  bool SetModified(FileHandle file, const FileTime& modified) override;
+  bool TryLock(FileHandle file, LockMode mode) override;
 
  private:
   struct File {
     std::vector<std::uint8_t> bytes;
-    ino_t inode = 0;
+    std::uint64_t inode = 0;
   };
   struct Descriptor {
     const File* file = nullptr;   // none for a folder
     std::size_t position = 0;
   };
   bool IsFolder(const std::string& path) const;
-  int Describe(const File* file, FileFacts* facts) const;
+  bool Describe(const File* file, FileFacts* facts) const;
+  // The open file or folder behind `file`; null with EBADF when none is.
+  Descriptor* Find(FileHandle file);
+  FileHandle Opened(const File* file);
 
   std::map<std::string, File> m_files;
-  std::map<int, Descriptor> m_open;
-  int m_nextDescriptor = 1000;
+  std::map<std::intptr_t, Descriptor> m_open;
+  std::intptr_t m_nextDescriptor = 1000;
   long m_openBudget = -1;   // no limit
 };

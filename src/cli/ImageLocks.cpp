@@ -1,7 +1,6 @@
 // krvtool's locks on images: the wait option and the turns commands take.
 #include "cli/ImageLocks.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,8 +11,6 @@
 namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kLongestWaitSeconds = 7 * 24 * 3600.0;   // a week: longer is surely a typing error
-
-bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
 }  // namespace
 
 OptionDef WaitOption() {
@@ -49,7 +46,7 @@ bool ImageLocks::Lock(const std::string& path, FileLock::Mode mode) {
     case FileLock::Result::CannotOpen:
       // A file this user may not read is said so by the read that follows (an output may be
       // written all the same); any other failure is the disk's, and the command ends on it.
-      if (IsPermissionError(lock.ErrorNumber())) return true;
+      if (lock.Fault() == FileFault::AccessDenied) return true;
       m_host.Fail(CannotReadText(path, FileError(path, lock.ErrorText())));
       return false;
     case FileLock::Result::Busy:

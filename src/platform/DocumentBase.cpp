@@ -3,7 +3,6 @@
 #include "platform/DocumentBase.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -251,8 +250,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path) {
   }
   // A file that cannot be opened to be locked for another reason than its permissions is on a
   // failing disk: nothing is written over it.
-  const bool unopened = locked == FileLock::Result::CannotOpen && lock.ErrorNumber() != EACCES &&
-                        lock.ErrorNumber() != EPERM;
+  const bool unopened = locked == FileLock::Result::CannotOpen && lock.Fault() != FileFault::AccessDenied;
   if (locked == FileLock::Result::Failed || unopened) {
     ReportFileError(FileError(path, lock.ErrorText()), true);
     return false;

@@ -4,6 +4,7 @@
 // Windows by GetFileInformationByHandle.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // A moment as a file's times hold it: seconds since 1970 UTC and the nanoseconds within that
 // second (0 to 999,999,999).
@@ -47,4 +48,10 @@ struct FileFacts {
   // Zero on Windows, whose access lists are not copied.
   std::uint32_t permissions = 0;
   std::uint32_t owner = 0, group = 0;
+  // When the file was made, where the system keeps it (Windows); none on Linux, whose change
+  // time is no creation time. The age of a leftover temporary is told by it where there is one:
+  // a save may give its new file an old modification time.
+  std::optional<FileTime> created;
+  // Windows' file attributes (FILE_ATTRIBUTE_READONLY, _HIDDEN, _REPARSE_POINT, ...); 0 on Linux.
+  std::uint32_t attributes = 0;
 };

@@ -70,7 +70,7 @@ void FileLock::TakeOver(FileLock& other) noexcept {
   m_device = other.m_device;
   m_inode = other.m_inode;
   m_error = std::move(other.m_error);
-  m_errorNumber = other.m_errorNumber;
+  m_fault = other.m_fault;
 }
 
 void FileLock::Forget() {
@@ -78,9 +78,9 @@ void FileLock::Forget() {
   m_nested = m_registered = false;
 }
 
-void FileLock::Fail(std::string text, int number) {
+void FileLock::Fail(std::string text, FileFault fault) {
   m_error = std::move(text);
-  m_errorNumber = number;
+  m_fault = fault;
 }
 
 bool FileLock::JoinHeld(const FileIdentity& file) {

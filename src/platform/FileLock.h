@@ -1,5 +1,5 @@
 #pragma once
-// One writer at a time: an advisory flock(2) lock on the file a path names, exclusive while a
+// One writer at a time: an advisory lock (FileOps::TryLock) on the file a path names, exclusive while a
 // program changes the file, shared while it only reads it. The lock lives on the file itself,
 // so nothing is left behind; a program that saves by renaming a new file over the old one
 // leaves waiters holding the old file, so a lock counts only once the path still names the
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileOps.h"
 #include "platform/Files.h"
 
 class FileLock {
@@ -48,14 +49,19 @@ class FileLock {
     return FileIdentity{m_device, m_inode};
   }
   const std::string& ErrorText() const { return m_error; }
-  // The system's error number behind ErrorText (0 when none).
-  int ErrorNumber() const { return m_errorNumber; }
+  // What kind of failure ErrorText tells (None when none).
+  FileFault Fault() const { return m_fault; }
 
  private:
   // Shared by both systems' Acquire and Release.
   void TakeOver(FileLock& other) noexcept;   // the members of `other`, which is left holding nothing
   void Forget();   // no longer counted among the exclusive holders (the caller holds the lock mutex)
-  void Fail(std::string text, int number);
+  void Fail(std::string text, FileFault fault);
+#ifdef _WIN32
+  // For src/platform/win32/FileLock.cpp, which has no kind of failure to give: Other. (To go
+  // once Windows locks through FileOps.)
+  void Fail(std::string text, int) { Fail(std::move(text), FileFault::Other); }
+#endif
   // Granted at once when this process holds `file` exclusively already.
   bool JoinHeld(const FileIdentity& file);
   // Holds `fd`, locked on `file` (the caller holds the lock mutex).
@@ -66,7 +72,7 @@ class FileLock {
   bool m_registered = false;  // counted among the files this process holds exclusively
   std::uint64_t m_device = 0, m_inode = 0;
   std::string m_error;
-  int m_errorNumber = 0;
+  FileFault m_fault = FileFault::None;
 };
 
 // The wait the editor and krvtool allow another program before they give up.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/FileFacts.h"
+
 namespace files {
 // Installs the handlers; a signal the process was started with ignored (nohup) stays ignored.
 // Called once at the start of each program.
@@ -18,7 +20,12 @@ void RemoveOnSignal(const std::string& path);
 // For the atomic write: the temporary `name` in the open folder `folder` is removed on those
 // signals until it is forgotten. Returns a ticket for Forget (-1: no room left, then it is
 // only removed by the save itself). `name` must stay shorter than a folder entry's limit.
+int RemoveOnSignal(FileHandle folder, const char* name);
+#ifdef _WIN32
+// What src/platform/win32/Signals.cpp defines today (to go once Windows writes through the
+// shared atomic write).
 int RemoveOnSignal(int folder, const char* name);
+#endif
 void Forget(int ticket);
 
 // Holds the three signals back on this thread for its scope, so that a temporary is created

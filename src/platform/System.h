@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 #include "platform/InputFile.h"
 
 namespace sys {
@@ -20,8 +21,36 @@ namespace sys {
 
 // The text of the system's last error (errno, GetLastError), as the system says it.
 std::string LastErrorText();
-// Whether the system's last error says that the path names nothing.
+// Whether the system's last error says that the path names nothing (on Linux also a path
+// through something that is not a folder).
 bool LastErrorIsNotFound();
+// What kind of failure the system's last error is.
+FileFault LastFault();
+// Sets the system's last error to `fault` as the system would report it (EIO or ENOSPC on
+// Linux), for the fault injector.
+void SetInjectedFault(InjectedFault fault);
+
+// Whether a descriptor of a device is a terminal (a console) that the user types into.
+bool IsTerminal(FileHandle fd);
+
+// The folder and the name that a file's path ends in, by the system's rules for joining them
+// ("a/b.rom": "a" and "b.rom"; a bare name is in "."). The name may come out empty, "." or "..".
+std::pair<std::string, std::string> FolderAndName(const std::string& path);
+// The characters a name within a folder may not hold, since they would lead out of it.
+const char* NameSeparators();
+// `path` without the separators at its end (a single one, the root, stays).
+std::string WithoutTrailingSeparators(const std::string& path);
+// Where the link at `path` leads now, as a full path; none when it leads nowhere.
+std::optional<std::string> LinkTarget(const std::string& path);
+
+// The random part of a temporary's name: kRandomLength letters and digits.
+std::string RandomPart();
+
+// The moment a local time names by the system's time zone, its fields already in range.
+std::optional<FileTime> MomentOf(const LocalTime& time);
+
+// --- Written once over Ops() (FactsOf.cpp, InputOpen.cpp); Windows keeps its own in
+// src/platform/win32 until it has a FileOps of its own ----------------------------------------
 
 // The facts of the file behind an open descriptor (a handle on Windows); none with the last
 // error set.
@@ -34,19 +63,10 @@ std::optional<FileFacts> FactsOf(const std::string& path);
 // (CheckInputKind). Throws FileError.
 FileHandle OpenInput(const std::string& path, bool streams);
 void Close(FileHandle fd);
-// Whether a descriptor of a device is a terminal (a console) that the user types into.
-bool IsTerminal(FileHandle fd);
-// Reads up to `count` bytes at `offset`; 0 at the end of the file. Interrupted reads are tried
-// again. Throws FileError naming `path`.
+// Reads up to `count` bytes at `offset`; 0 at the end of the file. Throws FileError naming `path`.
 std::size_t ReadAt(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count, std::uint64_t offset);
 // Reads up to `count` bytes of a stream, waiting until there are some; 0 at its end. Throws.
 std::size_t ReadStream(const std::string& path, FileHandle fd, std::uint8_t* out, std::size_t count);
-
-// The random part of a temporary's name: kRandomLength letters and digits.
-std::string RandomPart();
-
-// The moment a local time names by the system's time zone, its fields already in range.
-std::optional<FileTime> MomentOf(const LocalTime& time);
 
 // --- What both share ---------------------------------------------------------------------------
 

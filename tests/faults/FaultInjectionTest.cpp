@@ -1,11 +1,12 @@
 // Every file operation of a command failed in turn: for each N, the N-th open, read, write, sync,
-// close, rename, unlink or status query of the command fails with EIO, then with ENOSPC (through
-// the file-operation seam, KRV_FAULT_AT=N). After each run every target is byte for byte the
+// close, replace, removal, lock or look at a file's facts of the command fails with EIO, then
+// with ENOSPC (through the file-operation seam, KRV_FAULT_AT=N). After each run every target is byte for byte the
 // old file or a complete new one, no temporary is left, and the exit status is 1 exactly when
 // the output is not what the command promised. A failure on the path of the data (an open,
-// read, write, sync or rename, the temporary's lock or permissions, a status the target check
+// read, write, sync or replace, the temporary's lock or access, the facts the target check
 // needs) is never answered by success, even where the output came out right; only a close of a
-// descriptor whose work is done, the owner of the new file and a file's stamp may fail unseen.
+// handle whose work is done, a look at a path that only compares files or reads a stamp, and the
+// look for a killed save's leftovers may fail unseen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -117,7 +118,8 @@ bool SaysSomething(const std::string& err) {
 // them. Any other one failing must end in exit status 1.
 bool MayFailUnseen(const std::string& operation) {
   // FolderNames: the look for temporaries that killed saves left, which a later save repeats.
-  static const std::set<std::string> harmless{"Close", "ChangeOwner", "Status", "FolderNames"};
+  // FactsOfPath: a look at a path, links followed, that only compares files or reads a time.
+  static const std::set<std::string> harmless{"Close", "FactsOfPath", "FolderNames"};
   return harmless.contains(operation);
 }
 
@@ -198,7 +200,7 @@ TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
     }
   }
   std::printf("fault injection: %s: %ld injection points tried (%ld operations, EIO and ENOSPC), %ld of them "
-              "harmless (a close after the work, the owner, a stamp)\n",
+              "harmless (a close after the work, a stamp, the look for leftovers)\n",
               scenario.what, tried, operations, unseen);
 }
 

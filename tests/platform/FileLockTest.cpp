@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "PlatformFixture.h"
 #include "platform/FileOps.h"
@@ -72,11 +73,12 @@ TEST(FileLockTest, EachOfItsFileOperationsCanFailAndIsReported) {
   const std::string path = folder.Write("a.rom", BytesOf("image"));
   long points = 0;
   for (long failAt = 1;; ++failAt) {
-    FaultInjector injector(SystemFileOps(), failAt, EIO);
+    FaultInjector injector(SystemFileOps(), failAt, InjectedFault::InputOutput);
     SetFileOps(&injector);
     FileLock lock;
     const Result result = lock.Acquire(path, Mode::Exclusive, 0ms);
-    const int error = lock.ErrorNumber();
+    const std::string error = lock.ErrorText();
+    const FileFault fault = lock.Fault();
     SetFileOps(nullptr);
     lock.Release();
     if (!injector.Injected()) {
@@ -86,7 +88,8 @@ TEST(FileLockTest, EachOfItsFileOperationsCanFailAndIsReported) {
     ++points;
     EXPECT_TRUE(result == Result::CannotOpen || result == Result::Failed)
         << injector.FailedOperation() << ": " << static_cast<int>(result);
-    EXPECT_EQ(error, EIO) << injector.FailedOperation();
+    EXPECT_EQ(error, std::strerror(EIO)) << injector.FailedOperation();
+    EXPECT_EQ(fault, FileFault::Other) << injector.FailedOperation();
   }
   EXPECT_GE(points, 4) << "the stat, open, flock and the check of the path";
 }
@@ -96,15 +99,16 @@ TEST(FileLockTest, EachOfItsFileOperationsCanFailAndIsReported) {
 TEST(FileLockTest, AFileThatKeepsBeingReplacedIsGivenUpWhenTheWaitEnds) {
   class EverReplaced : public FaultInjector {
    public:
-    EverReplaced() : FaultInjector(SystemFileOps(), 0, 0) {}
-    int Status(const std::filesystem::path& path, FileFacts* info) override {
-      const int result = SystemFileOps().Status(path, info);
+    EverReplaced() : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput) {}
+    bool FactsOf(const std::filesystem::path& path, bool followLinks, FileFacts* info) override {
+      const bool result = SystemFileOps().FactsOf(path, followLinks, info);
       info->identity.inode += ++m_generation;
       return result;
     }
+    using FaultInjector::FactsOf;
 
    private:
-    ino_t m_generation = 0;
+    std::uint64_t m_generation = 0;
   };
   const ScratchFolder folder;
   const std::string path = folder.Write("a.rom", BytesOf("image"));
@@ -159,6 +163,6 @@ TEST(FileLockTest, TheLockedFileIsReadThroughTheLocksDescriptorAndStaysLocked) {
     EXPECT_FALSE(file.IsStream());
     EXPECT_EQ(file.ReadAll(), BytesOf("locked"));
   }
-  EXPECT_EQ(fcntl(Descriptor(locked), F_GETFD), FD_CLOEXEC) << "the descriptor is still open, and the lock with it";
+  EXPECT_EQ(fcntl(static_cast<int>(locked.Value()), F_GETFD), FD_CLOEXEC) << "the descriptor is still open, and the lock with it";
   EXPECT_EQ(lock.Handle(), locked);
 }

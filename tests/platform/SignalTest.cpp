@@ -18,12 +18,11 @@ namespace {
 // and the rename not yet done.
 class SignalDuringSave : public FaultInjector {
  public:
-  explicit SignalDuringSave(int signal) : FaultInjector(SystemFileOps(), 0, 0), m_signal(signal) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    SystemFileOps().DescriptorStatus(fd, &info);
-    if (info.kind == FileFacts::Kind::Regular) ::kill(::getpid(), m_signal);
-    return SystemFileOps().Sync(fd);
+  explicit SignalDuringSave(int signal)
+      : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput), m_signal(signal) {}
+  bool Sync(FileHandle file) override {
+    ::kill(::getpid(), m_signal);
+    return SystemFileOps().Sync(file);
   }
 
  private:

@@ -40,11 +40,11 @@ TEST(AtomicWrite, EveryFailingOperationLeavesTheOldFileOrTheNewOneAndNoTemporary
   const Bytes old(20000, 0x5A), fresh(30000, 0xA5);
   long points = 0;
   for (const bool stamped : {false, true}) {
-    for (const int error : {EIO, ENOSPC}) {
+    for (const InjectedFault fault : {InjectedFault::InputOutput, InjectedFault::DiskFull}) {
       for (long failAt = 1;; ++failAt) {
         ScratchFolder dir;
         const std::string path = dir.Write("image.rom", old);
-        FaultInjector injector(SystemFileOps(), failAt, error);
+        FaultInjector injector(SystemFileOps(), failAt, fault);
         bool threw = false, durable = true;
         {
           UsingOps using_(injector);
@@ -160,16 +160,18 @@ namespace {
 // rename, in their order.
 class RecordingOps : public FaultInjector {
  public:
-  RecordingOps() : FaultInjector(SystemFileOps(), 0, 0) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    SystemFileOps().DescriptorStatus(fd, &info);
-    steps.push_back(info.kind == FileFacts::Kind::Folder ? "sync folder" : "sync file");
-    return SystemFileOps().Sync(fd);
+  RecordingOps() : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput) {}
+  bool Sync(FileHandle file) override {
+    steps.push_back("sync file");
+    return SystemFileOps().Sync(file);
   }
-  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
+  bool SyncFolder(FileHandle folder) override {
+    steps.push_back("sync folder");
+    return SystemFileOps().SyncFolder(folder);
+  }
+  bool Replace(FileHandle folder, const std::string& from, const std::string& to) override {
     steps.push_back("rename");
-    return SystemFileOps().RenameAt(fromFolder, from, toFolder, to);
+    return SystemFileOps().Replace(folder, from, to);
   }
   std::vector<std::string> steps;
 };
@@ -179,12 +181,10 @@ class RecordingOps : public FaultInjector {
 class MeddlingOps : public FaultInjector {
  public:
   explicit MeddlingOps(std::function<void()> meddle)
-      : FaultInjector(SystemFileOps(), 0, 0), m_meddle(std::move(meddle)) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    SystemFileOps().DescriptorStatus(fd, &info);
-    if (info.kind == FileFacts::Kind::Regular && m_meddle) std::exchange(m_meddle, nullptr)();
-    return SystemFileOps().Sync(fd);
+      : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput), m_meddle(std::move(meddle)) {}
+  bool Sync(FileHandle file) override {
+    if (m_meddle) std::exchange(m_meddle, nullptr)();
+    return SystemFileOps().Sync(file);
   }
 
  private:

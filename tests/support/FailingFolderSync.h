@@ -8,14 +8,10 @@
 
 class FailingFolderSync : public FaultInjector {
  public:
-  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, error), m_error(error) {}
-  int Sync(int fd) override {
-    FileFacts info;
-    if (SystemFileOps().DescriptorStatus(fd, &info) == 0 && info.kind == FileFacts::Kind::Folder) {
-      errno = m_error;
-      return -1;
-    }
-    return SystemFileOps().Sync(fd);
+  explicit FailingFolderSync(int error) : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput), m_error(error) {}
+  bool SyncFolder(FileHandle) override {
+    errno = m_error;
+    return false;
   }
 
  private:

@@ -1,16 +1,27 @@
-// The system's file operations, the fault injector, and the switch between them.
+// The file operations of Linux: each one the system call of its name, links never followed where
+// a name in a folder is meant, interrupted calls tried again.
 #include "platform/FileOps.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/Posix.h"
+
 namespace {
+using posix::Descriptor;
+using posix::HandleOf;
+
+constexpr mode_t kNewFileMode = 0666;     // before the umask, as any newly created file
+constexpr mode_t kTemporaryMode = 0600;   // until CopyAccess or SetNewFileAccess
+constexpr mode_t kPermissionBits = 07777;
+
 FileFacts::Kind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return FileFacts::Kind::Regular;
   if (S_ISDIR(mode)) return FileFacts::Kind::Folder;
@@ -20,59 +31,98 @@ FileFacts::Kind KindOf(mode_t mode) {
   return FileFacts::Kind::Other;
 }
 
-// The facts of a stat call that succeeded (`result` 0); the result passed on.
-int Facts(int result, const struct stat& info, FileFacts* facts) {
-  if (result != 0) return result;
+// The facts of a stat call that succeeded (`result` 0).
+bool Facts(int result, const struct stat& info, FileFacts* facts) {
+  if (result != 0) return false;
+  *facts = {};
   facts->kind = KindOf(info.st_mode);
   facts->size = static_cast<std::uint64_t>(info.st_size);
   facts->modified = {static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
   facts->identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-  facts->permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
+  facts->permissions = static_cast<std::uint32_t>(info.st_mode & kPermissionBits);
   facts->owner = static_cast<std::uint32_t>(info.st_uid);
   facts->group = static_cast<std::uint32_t>(info.st_gid);
-  return 0;
+  return true;
+}
+
+// Waits until a non-blocking descriptor has something to read or its writer has gone.
+void WaitReadable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 class PosixFileOps : public FileOps {
  public:
-  int Open(const std::filesystem::path& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }
-  int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
-    return ::openat(folder, name, flags | O_CLOEXEC, mode);
+  FileHandle OpenFolder(const std::filesystem::path& path, bool followLink) override {
+    return HandleOf(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
   }
-  ssize_t Read(int fd, void* buffer, std::size_t count) override { return ::read(fd, buffer, count); }
-  ssize_t ReadAt(int fd, void* buffer, std::size_t count, off_t offset) override {
-    return ::pread(fd, buffer, count, offset);
+  FileHandle OpenForReading(const std::filesystem::path& path) override {
+    return HandleOf(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   }
-  ssize_t Write(int fd, const void* buffer, std::size_t count) override { return ::write(fd, buffer, count); }
-  int Sync(int fd) override { return ::fsync(fd); }
-  int Close(int fd) override { return ::close(fd); }
-  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) override {
-    return ::renameat(fromFolder, from, toFolder, to);
+  FileHandle OpenInForReading(FileHandle folder, const std::string& name) override {
+    return HandleOf(::openat(Descriptor(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   }
-  int UnlinkAt(int folder, const char* name, int flags) override { return ::unlinkat(folder, name, flags); }
-  int Status(const std::filesystem::path& path, FileFacts* facts) override {
+  FileHandle OpenStandardInput() override {
+    // Shared with whoever started us: a descriptor of our own, its flags untouched.
+    return HandleOf(::dup(STDIN_FILENO));
+  }
+  FileHandle CreateIn(FileHandle folder, const std::string& name) override {
+    return HandleOf(::openat(Descriptor(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             kTemporaryMode));
+  }
+  bool Close(FileHandle file) override { return ::close(Descriptor(file)) == 0; }
+
+  bool Read(FileHandle file, void* buffer, std::size_t count, std::size_t* got) override {
+    for (;;) {
+      const ssize_t result = ::read(Descriptor(file), buffer, count);
+      if (result >= 0) {
+        *got = static_cast<std::size_t>(result);
+        return true;
+      }
+      if (errno == EINTR) continue;
+      // A stream opened without blocking: wait for its writer.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      WaitReadable(Descriptor(file));
+    }
+  }
+  bool ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
+    for (;;) {
+      const ssize_t result = ::pread(Descriptor(file), buffer, count, static_cast<off_t>(offset));
+      if (result >= 0) {
+        *got = static_cast<std::size_t>(result);
+        return true;
+      }
+      if (errno != EINTR) return false;
+    }
+  }
+  bool Write(FileHandle file, const void* buffer, std::size_t count, std::size_t* written) override {
+    for (;;) {
+      const ssize_t result = ::write(Descriptor(file), buffer, count);
+      if (result >= 0) {
+        *written = static_cast<std::size_t>(result);
+        return true;
+      }
+      if (errno != EINTR) return false;
+    }
+  }
+  bool Sync(FileHandle file) override { return ::fsync(Descriptor(file)) == 0; }
+
+  bool FactsIn(FileHandle folder, const std::string& name, FileFacts* facts) override {
     struct stat info {};
-    return Facts(::stat(path.c_str(), &info), info, facts);
+    return Facts(::fstatat(Descriptor(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW), info, facts);
   }
-  int LinkStatus(const std::filesystem::path& path, FileFacts* facts) override {
-    struct stat info {};
-    return Facts(::lstat(path.c_str(), &info), info, facts);
+  bool MayWrite(FileHandle folder, const std::string& name) override {
+    return ::faccessat(Descriptor(folder), name.c_str(), W_OK, 0) == 0;
   }
-  int StatusAt(int folder, const char* name, FileFacts* facts) override {
-    struct stat info {};
-    return Facts(::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW), info, facts);
-  }
-  int AccessAt(int folder, const char* name, int mode, int flags) override {
-    return ::faccessat(folder, name, mode, flags);
-  }
-  int FolderNames(int folder, std::vector<std::string>* names) override {
+  bool FolderNames(FileHandle folder, std::vector<std::string>* names) override {
     // A listing of its own: the descriptor's read position is shared with every copy.
-    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0) return -1;
+    const int copy = ::openat(Descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return false;
     DIR* dir = ::fdopendir(copy);
     if (dir == nullptr) {
       ::close(copy);
-      return -1;
+      return false;
     }
     while (const dirent* entry = ::readdir(dir)) {
       if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
@@ -80,114 +130,53 @@ class PosixFileOps : public FileOps {
       }
     }
     ::closedir(dir);
-    return 0;
+    return true;
   }
-  int DescriptorStatus(int fd, FileFacts* facts) override {
+  bool Replace(FileHandle folder, const std::string& from, const std::string& to) override {
+    return ::renameat(Descriptor(folder), from.c_str(), Descriptor(folder), to.c_str()) == 0;
+  }
+  bool Remove(FileHandle folder, const std::string& name) override {
+    return ::unlinkat(Descriptor(folder), name.c_str(), 0) == 0;
+  }
+  bool SyncFolder(FileHandle folder) override { return ::fsync(Descriptor(folder)) == 0; }
+
+  bool FactsOf(FileHandle file, FileFacts* facts) override {
     struct stat info {};
-    return Facts(::fstat(fd, &info), info, facts);
+    return Facts(::fstat(Descriptor(file), &info), info, facts);
   }
-  int ChangeMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  int ChangeOwner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
-  int Lock(int fd, int operation) override { return ::flock(fd, operation); }
-  int SetTimes(int fd, const struct timespec times[2]) override { return ::futimens(fd, times); }
+  bool FactsOf(const std::filesystem::path& path, bool followLinks, FileFacts* facts) override {
+    struct stat info {};
+    return Facts(followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info), info, facts);
+  }
+  bool CopyAccess(FileHandle file, FileHandle, const std::string&, const FileFacts& old) override {
+    // The owner first: changing it may clear set-id bits that the permissions then restore. An
+    // ordinary user replacing a file of their own needs no change of owner, so a refusal is not
+    // an error.
+    (void)::fchown(Descriptor(file), static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+    return ::fchmod(Descriptor(file), static_cast<mode_t>(old.permissions & kPermissionBits)) == 0;
+  }
+  bool SetNewFileAccess(FileHandle file) override {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(Descriptor(file), kNewFileMode & ~mask) == 0;
+  }
+  bool SetModified(FileHandle file, const FileTime& modified) override {
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
+    return ::futimens(Descriptor(file), times) == 0;
+  }
+
+  bool TryLock(FileHandle file, LockMode mode) override {
+    const int operation = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    for (;;) {
+      if (::flock(Descriptor(file), operation) == 0) return true;
+      if (errno != EINTR) return false;
+    }
+  }
 };
-
-FileOps* g_ops = nullptr;
-FaultInjector* g_injector = nullptr;
-
-void ReportInjection() {
-  if (g_injector->Injected()) {
-    std::fprintf(stderr, "fault injection: %ld file operations, one failed: %s\n", g_injector->Count(),
-                 g_injector->FailedOperation());
-  } else {
-    std::fprintf(stderr, "fault injection: %ld file operations\n", g_injector->Count());
-  }
-}
-
-// The injector asked for by the environment, or none.
-FileOps* FromEnvironment() {
-  const char* at = std::getenv("KRV_FAULT_AT");
-  if (at == nullptr || *at == '\0') return nullptr;
-  const char* name = std::getenv("KRV_FAULT_ERRNO");
-  const int error = name != nullptr && std::strcmp(name, "ENOSPC") == 0 ? ENOSPC : EIO;
-  static FaultInjector injector(SystemFileOps(), std::strtol(at, nullptr, 10), error);
-  g_injector = &injector;
-  std::atexit(ReportInjection);
-  return &injector;
-}
 }  // namespace
 
 FileOps& SystemFileOps() {
   static PosixFileOps ops;
   return ops;
-}
-
-FileOps& Ops() {
-  static FileOps* const fromEnvironment = FromEnvironment();
-  if (g_ops != nullptr) return *g_ops;
-  return fromEnvironment != nullptr ? *fromEnvironment : SystemFileOps();
-}
-
-void SetFileOps(FileOps* ops) { g_ops = ops; }
-
-bool FaultInjector::Fails(const char* operation) {
-  if (++m_count != m_failAt) return false;
-  m_injected = operation;
-  errno = m_error;
-  return true;
-}
-
-int FaultInjector::Open(const std::filesystem::path& path, int flags, mode_t mode) {
-  return Fails("Open") ? -1 : m_inner.Open(path, flags, mode);
-}
-int FaultInjector::OpenAt(int folder, const char* name, int flags, mode_t mode) {
-  return Fails("OpenAt") ? -1 : m_inner.OpenAt(folder, name, flags, mode);
-}
-ssize_t FaultInjector::Read(int fd, void* buffer, std::size_t count) {
-  return Fails("Read") ? -1 : m_inner.Read(fd, buffer, count);
-}
-ssize_t FaultInjector::ReadAt(int fd, void* buffer, std::size_t count, off_t offset) {
-  return Fails("ReadAt") ? -1 : m_inner.ReadAt(fd, buffer, count, offset);
-}
-ssize_t FaultInjector::Write(int fd, const void* buffer, std::size_t count) {
-  return Fails("Write") ? -1 : m_inner.Write(fd, buffer, count);
-}
-int FaultInjector::Sync(int fd) { return Fails("Sync") ? -1 : m_inner.Sync(fd); }
-int FaultInjector::Close(int fd) {
-  if (!Fails("Close")) return m_inner.Close(fd);
-  // A failing close still releases the descriptor, as the system's does.
-  const int error = errno;
-  m_inner.Close(fd);
-  errno = error;
-  return -1;
-}
-int FaultInjector::RenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
-  return Fails("RenameAt") ? -1 : m_inner.RenameAt(fromFolder, from, toFolder, to);
-}
-int FaultInjector::UnlinkAt(int folder, const char* name, int flags) {
-  return Fails("UnlinkAt") ? -1 : m_inner.UnlinkAt(folder, name, flags);
-}
-int FaultInjector::StatusAt(int folder, const char* name, FileFacts* facts) {
-  return Fails("StatusAt") ? -1 : m_inner.StatusAt(folder, name, facts);
-}
-int FaultInjector::AccessAt(int folder, const char* name, int mode, int flags) {
-  return Fails("AccessAt") ? -1 : m_inner.AccessAt(folder, name, mode, flags);
-}
-int FaultInjector::FolderNames(int folder, std::vector<std::string>* names) {
-  return Fails("FolderNames") ? -1 : m_inner.FolderNames(folder, names);
-}
-int FaultInjector::Status(const std::filesystem::path& path, FileFacts* facts) { return Fails("Status") ? -1 : m_inner.Status(path, facts); }
-int FaultInjector::LinkStatus(const std::filesystem::path& path, FileFacts* facts) {
-  return Fails("LinkStatus") ? -1 : m_inner.LinkStatus(path, facts);
-}
-int FaultInjector::DescriptorStatus(int fd, FileFacts* facts) {
-  return Fails("DescriptorStatus") ? -1 : m_inner.DescriptorStatus(fd, facts);
-}
-int FaultInjector::ChangeMode(int fd, mode_t mode) { return Fails("ChangeMode") ? -1 : m_inner.ChangeMode(fd, mode); }
-int FaultInjector::ChangeOwner(int fd, uid_t owner, gid_t group) {
-  return Fails("ChangeOwner") ? -1 : m_inner.ChangeOwner(fd, owner, group);
-}
-int FaultInjector::Lock(int fd, int operation) { return Fails("Lock") ? -1 : m_inner.Lock(fd, operation); }
-int FaultInjector::SetTimes(int fd, const struct timespec times[2]) {
-  return Fails("SetTimes") ? -1 : m_inner.SetTimes(fd, times);
 }

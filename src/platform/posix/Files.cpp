@@ -1,13 +1,8 @@
-// The POSIX side of file access: local times by localtime_r and mktime, file facts by stat(2)
-// through the file operations.
+// The POSIX side of local times: localtime_r and mktime.
 #include "platform/Files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 
-#include "platform/FileOps.h"
-#include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace {
@@ -16,7 +11,6 @@ LocalTime ToLocalTime(std::time_t moment) {
   localtime_r(&moment, &parts);
   return sys::LocalTimeOf(parts);
 }
-
 }  // namespace
 
 LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(static_cast<std::time_t>(secondsSinceEpoch)); }
@@ -24,22 +18,6 @@ LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) { return ToLocalTime(stati
 LocalTime CurrentLocalTime() { return ToLocalTime(std::time(nullptr)); }
 
 namespace sys {
-
-std::string LastErrorText() { return std::strerror(errno); }
-
-bool LastErrorIsNotFound() { return errno == ENOENT || errno == ENOTDIR; }
-
-std::optional<FileFacts> FactsOf(FileHandle fd) {
-  FileFacts facts;
-  if (Ops().DescriptorStatus(Descriptor(fd), &facts) != 0) return std::nullopt;
-  return facts;
-}
-
-std::optional<FileFacts> FactsOf(const std::string& path) {
-  FileFacts facts;
-  if (Ops().Status(files::PathOf(path), &facts) != 0) return std::nullopt;
-  return facts;
-}
 
 std::optional<FileTime> MomentOf(const LocalTime& time) {
   std::tm parts{};

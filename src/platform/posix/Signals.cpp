@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/Posix.h"
+
 namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -143,12 +145,12 @@ void RemoveOnSignal(const std::string& path) {
   slot->state.store(kArmed, std::memory_order_release);
 }
 
-int RemoveOnSignal(int folder, const char* name) {
+int RemoveOnSignal(FileHandle folder, const char* name) {
   const std::size_t length = std::strlen(name);
   if (length >= kNameSize) return -1;
   TemporarySlot* slot = Claim(g_temporaries, kTemporarySlots);
   if (slot == nullptr) return -1;
-  slot->folder = folder;
+  slot->folder = posix::Descriptor(folder);
   std::memcpy(slot->name, name, length + 1);
   slot->state.store(kArmed, std::memory_order_release);
   return static_cast<int>(slot - g_temporaries);

@@ -1,29 +1,24 @@
-// flock(2) locks with a bounded wait, checked against the path after they are taken.
-#include "platform/FileLock.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-
-#include <cerrno>
-#include <cstring>
+// Taking and giving up a FileLock over the file operations of any system: a lock without a wait,
+// tried again until the wait is over, and checked against the path once it is taken.
 #include <optional>
 #include <utility>
 
+#include "platform/FileLock.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace {
 // Whether the path still names the file behind `fd`, whose facts are left in `locked`; none,
-// with errno set, when either could not be looked at for another reason than that the path
-// names nothing now.
-std::optional<bool> PathNamesFile(const std::string& path, int fd, FileFacts& locked) {
-  const std::optional<FileFacts> facts = sys::FactsOf(FileHandle(fd));
+// with the system's error set, when either could not be looked at for another reason than that
+// the path names nothing now.
+std::optional<bool> PathNamesFile(const std::string& path, FileHandle fd, FileFacts& locked) {
+  const std::optional<FileFacts> facts = sys::FactsOf(fd);
   if (!facts) return std::nullopt;
   locked = *facts;
   const std::optional<FileFacts> now = sys::FactsOf(path);
   if (!now) {
-    if (errno == ENOENT) return false;
+    if (sys::LastFault() == FileFault::NotFound) return false;
     return std::nullopt;
   }
   return now->identity == locked.identity;
@@ -41,9 +36,8 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 void FileLock::Release() {
   if (!m_fd.IsOpen() && !m_nested) return;
   if (m_fd.IsOpen()) {
-    // Closing the descriptor ends the lock.
-    Ops().Close(Descriptor(m_fd));
-    m_fd = {};
+    // Closing the handle ends the lock.
+    Ops().Close(std::exchange(m_fd, FileHandle()));
   }
   const std::lock_guard guard(sys::LockMutex());
   Forget();
@@ -51,44 +45,41 @@ void FileLock::Release() {
 
 FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chrono::milliseconds wait) {
   Release();
-  Fail({}, 0);
-  const auto failed = [this](int error, Result result) {
-    Fail(std::strerror(error), error);
+  Fail({}, FileFault::None);
+  // The system's error of the step that just failed, kept before anything else can change it.
+  const auto failed = [this](Result result) {
+    Fail(sys::LastErrorText(), sys::LastFault());
     return result;
   };
   sys::LockWait waiting(wait);
   for (;;) {
     const std::optional<FileFacts> facts = sys::FactsOf(path);
     if (!facts) {
-      if (errno == ENOENT) return Result::NoFile;
-      return failed(errno, Result::CannotOpen);
+      if (sys::LastFault() == FileFault::NotFound) return Result::NoFile;
+      return failed(Result::CannotOpen);
     }
     // Opening a device may already do something, and a pipe cannot be replaced behind a reader.
     if (facts->kind != FileFacts::Kind::Regular) return Result::NotRegular;
     if (JoinHeld(facts->identity)) return Result::Locked;
 
-    const int fd = Ops().Open(files::PathOf(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
-    if (fd < 0) {
-      if (errno != ENOENT) return failed(errno, Result::CannotOpen);
+    const FileHandle fd = Ops().OpenForReading(files::PathOf(path));
+    if (!fd.IsOpen()) {
+      if (sys::LastFault() != FileFault::NotFound) return failed(Result::CannotOpen);
       // Replaced between the two looks: look again.
       if (!waiting.TryAgainAfterReplacement()) return Result::Busy;
       continue;
     }
-    int status;
-    do {
-      status = Ops().Lock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (status != 0 && errno == EINTR);
-    if (status == 0) {
+    if (Ops().TryLock(fd, mode == Mode::Exclusive ? LockMode::Exclusive : LockMode::Shared)) {
       FileFacts locked;
       const std::optional<bool> same = PathNamesFile(path, fd, locked);
       if (!same) {
-        const int error = errno;
+        failed(Result::Failed);
         Ops().Close(fd);
-        return failed(error, Result::Failed);
+        return Result::Failed;
       }
       if (*same) {
         const std::lock_guard guard(sys::LockMutex());
-        Hold(FileHandle(fd), locked.identity, mode);
+        Hold(fd, locked.identity, mode);
         return Result::Locked;
       }
       // The file was replaced while we waited: the lock guards an old file. Try the new one.
@@ -96,9 +87,10 @@ FileLock::Result FileLock::Acquire(const std::string& path, Mode mode, std::chro
       if (!waiting.TryAgainAfterReplacement()) return Result::Busy;
       continue;
     }
-    const int error = errno;
+    const FileFault fault = sys::LastFault();
+    if (fault != FileFault::Busy) failed(Result::Failed);
     Ops().Close(fd);
-    if (error != EWOULDBLOCK) return failed(error, Result::Failed);
+    if (fault != FileFault::Busy) return Result::Failed;
     if (!waiting.PauseOrGiveUp()) return Result::Busy;
   }
 }
