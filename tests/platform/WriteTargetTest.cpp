@@ -143,6 +143,41 @@ TEST(AtomicWrite, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {
   EXPECT_FALSE(files::IsTemporaryName(".image.rom.Qr90St"));
 }
 
+// Where the system keeps the time a file was made (Windows), a temporary's age is that time:
+// a save under way may already have given its file an old modification time.
+TEST(AtomicWrite, ATemporarysAgeIsTheTimeItWasMadeWhereTheSystemKeepsIt) {
+  class WithCreationTime : public FaultInjector {
+   public:
+    explicit WithCreationTime(std::int64_t created)
+        : FaultInjector(SystemFileOps(), 0, InjectedFault::InputOutput), m_created(created) {}
+    bool FactsIn(FileHandle folder, const std::string& name, FileFacts* facts) override {
+      if (!SystemFileOps().FactsIn(folder, name, facts)) return false;
+      facts->created = FileTime{m_created, 0};
+      return true;
+    }
+
+   private:
+    std::int64_t m_created;
+  };
+  struct Case {
+    bool modifiedLongAgo, madeLongAgo, removed;
+  };
+  for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("image.rom", "old");
+    const std::string temporary = dir.Write(".image.rom.Ab12Cd.krv-tmp", "a save's");
+    if (c.modifiedLongAgo) MakeOld(temporary);
+    WithCreationTime ops(std::time(nullptr) - (c.madeLongAgo ? 3600 : 0));
+    {
+      UsingOps using_(ops);
+      files::WriteAtomically(path, BytesOf("new"));
+    }
+    const std::vector<std::string> left =
+        c.removed ? std::vector<std::string>{"image.rom"} : std::vector<std::string>{".image.rom.Ab12Cd.krv-tmp", "image.rom"};
+    EXPECT_EQ(dir.Names(), left) << "modified long ago: " << c.modifiedLongAgo;
+  }
+}
+
 TEST(Files, SameFileFollowsLinksAndComparesTheFileItself) {
   ScratchFolder dir;
   const std::string a = dir.Write("a.rom", "x");
