@@ -41,7 +41,7 @@ const char* NameSeparators();
 // `path` without the separators at its end (a single one, the root, stays).
 std::string WithoutTrailingSeparators(const std::string& path);
 // Where the link at `path` leads now, as a full path; none when it leads nowhere.
-std::optional<std::string> LinkTarget(const std::string& path);
+std::optional<std::string> ResolveLink(const std::string& path);
 
 // The random part of a temporary's name: kRandomLength letters and digits.
 std::string RandomPart();

@@ -71,7 +71,7 @@ std::pair<std::string, std::string> TargetOf(const std::string& path, const std:
       if (options.replaces) throw ReplacedError(shownAs);   // the caller checked a file, not a link
       if (!options.followLink) NotRegular(shownAs);
       // A link that leads nowhere is refused rather than replaced by a file of its name.
-      const std::optional<std::string> resolved = LinkTarget(path);
+      const std::optional<std::string> resolved = ResolveLink(path);
       if (!resolved) NotRegular(shownAs);
       target = *resolved;
     }

@@ -24,7 +24,7 @@ std::string WithoutTrailingSeparators(const std::string& path) {
   return trimmed;
 }
 
-std::optional<std::string> LinkTarget(const std::string& path) {
+std::optional<std::string> ResolveLink(const std::string& path) {
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::canonical(path, error);
   if (error) return std::nullopt;
@@ -50,7 +50,7 @@ std::string ResolvedPath(const std::string& path) {
   // leaves the path as it is for the write to look at again.
   std::error_code error;
   if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
-  return sys::LinkTarget(path).value_or(path);
+  return sys::ResolveLink(path).value_or(path);
 }
 
 }  // namespace files
