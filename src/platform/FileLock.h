@@ -1,6 +1,6 @@
 #pragma once
-// One writer at a time: an advisory lock (FileOps::TryLock) on the file a path names, exclusive while a
-// program changes the file, shared while it only reads it. The lock lives on the file itself,
+// One writer at a time: an advisory lock (FileOps::TryLock) on the file a path names, exclusive
+// while a program changes the file, shared while it only reads it. The lock lives on the file itself,
 // so nothing is left behind; a program that saves by renaming a new file over the old one
 // leaves waiters holding the old file, so a lock counts only once the path still names the
 // file that was locked. Within one process, a lock on a file the process already holds
