@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/System.h"
 
@@ -21,6 +22,22 @@ std::map<FileKey, int>& HeldExclusively() {
 }
 
 FileKey KeyOf(const FileIdentity& file) { return {file.device, file.inode}; }
+
+// The locks that hold a handle of their own, by the file they hold, for ReleaseLocksOn.
+std::multimap<FileKey, FileLock*>& Holders() {
+  static std::multimap<FileKey, FileLock*> holders;
+  return holders;
+}
+
+void DropHolder(const FileLock* lock) {
+  auto& holders = Holders();
+  for (auto it = holders.begin(); it != holders.end(); ++it) {
+    if (it->second == lock) {
+      holders.erase(it);
+      return;
+    }
+  }
+}
 }  // namespace
 
 namespace sys {
@@ -51,6 +68,16 @@ bool JoinExclusive(const FileIdentity& file) {
 
 void AddExclusive(const FileIdentity& file) { ++HeldExclusively()[KeyOf(file)]; }
 
+void ReleaseLocksOn(const FileIdentity& file) {
+  std::vector<FileLock*> locks;
+  {
+    const std::lock_guard guard(LockMutex());
+    const auto [first, last] = Holders().equal_range(KeyOf(file));
+    for (auto it = first; it != last; ++it) locks.push_back(it->second);
+  }
+  for (FileLock* lock : locks) lock->Release();
+}
+
 void DropExclusive(const FileIdentity& file) {
   auto& held = HeldExclusively();
   const auto it = held.find(KeyOf(file));
@@ -71,9 +98,15 @@ void FileLock::TakeOver(FileLock& other) noexcept {
   m_inode = other.m_inode;
   m_error = std::move(other.m_error);
   m_fault = other.m_fault;
+  if (m_fd.IsOpen()) {
+    const std::lock_guard guard(sys::LockMutex());
+    DropHolder(&other);
+    Holders().emplace(FileKey{m_device, m_inode}, this);
+  }
 }
 
 void FileLock::Forget() {
+  DropHolder(this);
   if (m_registered) sys::DropExclusive({m_device, m_inode});
   m_nested = m_registered = false;
 }
@@ -93,6 +126,7 @@ bool FileLock::JoinHeld(const FileIdentity& file) {
 }
 
 void FileLock::Hold(FileHandle fd, const FileIdentity& file, Mode mode) {
+  Holders().emplace(KeyOf(file), this);
   m_fd = fd;
   m_device = file.device;
   m_inode = file.inode;

@@ -55,13 +55,10 @@ class FileLock {
  private:
   // Shared by both systems' Acquire and Release.
   void TakeOver(FileLock& other) noexcept;   // the members of `other`, which is left holding nothing
-  void Forget();   // no longer counted among the exclusive holders (the caller holds the lock mutex)
+  // No longer counted among the holders of its file, nor the exclusive ones (the caller holds
+  // the lock mutex).
+  void Forget();
   void Fail(std::string text, FileFault fault);
-#ifdef _WIN32
-  // For src/platform/win32/FileLock.cpp, which has no kind of failure to give: Other. (To go
-  // once Windows locks through FileOps.)
-  void Fail(std::string text, int) { Fail(std::move(text), FileFault::Other); }
-#endif
   // Granted at once when this process holds `file` exclusively already.
   bool JoinHeld(const FileIdentity& file);
   // Holds `fd`, locked on `file` (the caller holds the lock mutex).

@@ -21,11 +21,6 @@ void RemoveOnSignal(const std::string& path);
 // signals until it is forgotten. Returns a ticket for Forget (-1: no room left, then it is
 // only removed by the save itself). `name` must stay shorter than a folder entry's limit.
 int RemoveOnSignal(FileHandle folder, const char* name);
-#ifdef _WIN32
-// What src/platform/win32/Signals.cpp defines today (to go once Windows writes through the
-// shared atomic write).
-int RemoveOnSignal(int folder, const char* name);
-#endif
 void Forget(int ticket);
 
 // Holds the three signals back on this thread for its scope, so that a temporary is created

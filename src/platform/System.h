@@ -129,4 +129,8 @@ std::mutex& LockMutex();
 bool JoinExclusive(const FileIdentity& file);
 void AddExclusive(const FileIdentity& file);
 void DropExclusive(const FileIdentity& file);
+// Gives up every FileLock of this process on `file`, closing their handles: where the file
+// system cannot replace a file that is open (Windows without POSIX renames), a save lets go of
+// its own handles on its target first. Takes LockMutex() itself.
+void ReleaseLocksOn(const FileIdentity& file);
 }  // namespace sys

@@ -77,7 +77,18 @@ void TemporaryFile::ReplaceName(const std::string& name, const std::optional<Fil
     if (now.kind != FileFacts::Kind::Regular || now.identity != *replaces) throw ReplacedError(m_shownAs);
   }
   const files::SignalsHeld held;
-  if (!Ops().Replace(m_folder, m_name, name)) Fail();
+  if (!Ops().Replace(m_folder, m_name, name)) {
+    const FileFault fault = LastFault();
+    const std::string reason = LastErrorText();
+    // Where a replace waits for another program to let the target go (Windows), that program
+    // may have put another file there meanwhile.
+    FileFacts now;
+    if (replaces && Ops().FactsIn(m_folder, name, &now) && now.identity != *replaces) throw ReplacedError(m_shownAs);
+    if (fault == FileFault::Busy) {
+      throw FileError(m_shownAs, m_shownAs + " is open in another program and cannot be replaced");
+    }
+    throw FileError(m_shownAs, reason);
+  }
   m_replaced = true;
   files::Forget(std::exchange(m_ticket, -1));
 }

@@ -1,5 +1,5 @@
-// The Windows side of file access: local times by the system's time zone, file facts by volume
-// and file index.
+// The Windows side of file access: local times by the system's time zone, and the texts of
+// its errors.
 #include "platform/Files.h"
 
 #include <ctime>
@@ -17,16 +17,34 @@ std::string LastErrorText() { return win32::LastErrorText(); }
 
 bool LastErrorIsNotFound() { return win32::IsNotFound(::GetLastError()); }
 
-std::optional<FileFacts> FactsOf(FileHandle fd) {
-  win32::Facts facts;
-  if (!win32::FactsOf(win32::ToHandle(fd), facts)) return std::nullopt;
-  return win32::Neutral(facts);
+FileFault LastFault() {
+  const DWORD error = ::GetLastError();
+  if (win32::IsNotFound(error)) return FileFault::NotFound;
+  switch (error) {
+    case NO_ERROR:
+      return FileFault::None;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FileFault::Exists;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_IO_PENDING:
+      return FileFault::Busy;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return FileFault::AccessDenied;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_CALL_NOT_IMPLEMENTED:
+      return FileFault::NotSupported;
+    default:
+      return FileFault::Other;
+  }
 }
 
-std::optional<FileFacts> FactsOf(const std::string& path) {
-  win32::Facts facts;
-  if (!win32::FactsOf(path, facts)) return std::nullopt;
-  return win32::Neutral(facts);
+void SetInjectedFault(InjectedFault fault) {
+  ::SetLastError(fault == InjectedFault::DiskFull ? ERROR_DISK_FULL : ERROR_IO_DEVICE);
 }
 
 std::optional<FileTime> MomentOf(const LocalTime& time) {

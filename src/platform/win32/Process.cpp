@@ -67,16 +67,16 @@ bool NamesStandardInput(const std::string& path) { return path == "-"; }
 bool NamesADescriptor(const std::string& path) { return NamesStandardInput(path); }
 
 bool StandardOutputIsFileOf(const std::string& path) {
-  win32::Facts output, input;
-  if (!win32::FactsOf(::GetStdHandle(STD_OUTPUT_HANDLE), output) || output.kind != win32::Facts::Kind::Regular) {
+  FileFacts output, input;
+  if (!win32::FactsOf(::GetStdHandle(STD_OUTPUT_HANDLE), &output) || output.kind != FileFacts::Kind::Regular) {
     return false;
   }
   if (NamesStandardInput(path)) {
-    if (!win32::FactsOf(::GetStdHandle(STD_INPUT_HANDLE), input)) return false;
-  } else if (!win32::FactsOf(path, input)) {
+    if (!win32::FactsOf(::GetStdHandle(STD_INPUT_HANDLE), &input)) return false;
+  } else if (!win32::FactsAt(win32::Wide(path), true, &input)) {
     return false;
   }
-  return input.kind == win32::Facts::Kind::Regular && input.volume == output.volume && input.index == output.index;
+  return input.kind == FileFacts::Kind::Regular && input.identity == output.identity;
 }
 
 bool IsPipe(const std::string& path) {

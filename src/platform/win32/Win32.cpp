@@ -1,6 +1,8 @@
 // Conversions, error texts and file facts for the Windows implementation.
 #include "platform/win32/Win32.h"
 
+#include <vector>
+
 #include "platform/InputFile.h"
 #include "platform/System.h"
 
@@ -50,6 +52,8 @@ std::string ErrorText(DWORD error) {
       return "Not a directory";
     case ERROR_FILENAME_EXCED_RANGE:
       return "File name too long";
+    case kStoppedOnLink:
+      return "Too many levels of symbolic links";
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
@@ -107,43 +111,50 @@ LocalTime LocalTimeOfMoment(std::int64_t seconds) {
   return sys::LocalTimeOf(parts);
 }
 
-bool FactsOf(HANDLE handle, Facts& facts) {
-  facts = {};
+bool FactsOf(HANDLE handle, FileFacts* facts) {
+  *facts = {};
+  ::SetLastError(NO_ERROR);
   switch (::GetFileType(handle)) {
     case FILE_TYPE_DISK:
       break;
     case FILE_TYPE_PIPE:
-      facts.kind = Facts::Kind::Pipe;
+      facts->kind = FileFacts::Kind::Pipe;
       return true;
     case FILE_TYPE_CHAR:
-      facts.kind = Facts::Kind::Device;
+      facts->kind = FileFacts::Kind::Device;
       return true;
     default:
       if (::GetLastError() != NO_ERROR) return false;
-      facts.kind = Facts::Kind::Device;
+      facts->kind = FileFacts::Kind::Device;
       return true;
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) return false;
-  facts.attributes = info.dwFileAttributes;
-  facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Facts::Kind::Folder : Facts::Kind::Regular;
-  facts.volume = info.dwVolumeSerialNumber;
-  facts.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  FromFileTime(info.ftLastWriteTime, facts.modifiedSeconds, facts.modifiedNanoseconds);
-  std::int64_t ignored = 0;
-  FromFileTime(info.ftCreationTime, facts.createdSeconds, ignored);
+  facts->attributes = info.dwFileAttributes;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // Which kind of reparse point: one whose tag cannot be read is taken for a link, the safe
+    // side for a name that must not be followed.
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool known = ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+    const bool isLink = !known || tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+    if (isLink) facts->kind = FileFacts::Kind::Link;
+  }
+  if (facts->kind != FileFacts::Kind::Link) {
+    facts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::Folder : FileFacts::Kind::Regular;
+  }
+  facts->identity = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  facts->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  FromFileTime(info.ftLastWriteTime, facts->modified.seconds, facts->modified.nanoseconds);
+  FileTime created;
+  FromFileTime(info.ftCreationTime, created.seconds, created.nanoseconds);
+  facts->created = created;
   return true;
 }
 
-HANDLE OpenForFacts(const std::string& path, bool noFollow) {
-  // Backup semantics open folders too; no access right is needed for the attributes.
-  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  return ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
-}
-
-bool FactsOf(const std::string& path, Facts& facts, bool noFollow) {
-  const HANDLE handle = OpenForFacts(path, noFollow);
+bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts) {
+  // Backup semantics open folders too.
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool known = FactsOf(handle, facts);
   const DWORD error = ::GetLastError();
@@ -152,18 +163,38 @@ bool FactsOf(const std::string& path, Facts& facts, bool noFollow) {
   return known;
 }
 
-FileFacts Neutral(const Facts& facts) {
-  FileFacts neutral;
-  switch (facts.kind) {
-    case Facts::Kind::Regular: neutral.kind = FileFacts::Kind::Regular; break;
-    case Facts::Kind::Folder: neutral.kind = FileFacts::Kind::Folder; break;
-    case Facts::Kind::Pipe: neutral.kind = FileFacts::Kind::Pipe; break;
-    case Facts::Kind::Device: neutral.kind = FileFacts::Kind::Device; break;
+std::optional<std::wstring> FinalPathOf(HANDLE handle) {
+  std::vector<wchar_t> name(MAX_PATH);
+  for (const DWORD kind : {FILE_NAME_NORMALIZED, FILE_NAME_OPENED}) {
+    for (;;) {
+      const DWORD length =
+          ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), kind | VOLUME_NAME_DOS);
+      if (length == 0) break;
+      if (length < name.size()) return std::wstring(name.data(), length);
+      name.resize(length + 1);   // the length it needs, its end included
+    }
   }
-  neutral.size = facts.size;
-  neutral.modified = {facts.modifiedSeconds, facts.modifiedNanoseconds};
-  neutral.identity = {facts.volume, facts.index};
-  return neutral;
+  return std::nullopt;
+}
+
+std::optional<std::wstring> PathIn(HANDLE folder, const std::string& name) {
+  std::optional<std::wstring> path = FinalPathOf(folder);
+  if (!path) return std::nullopt;
+  // A drive's root ends with its separator already; after the "\\?\" prefix a doubled one
+  // would not be read as one.
+  if (path->empty() || path->back() != L'\\') path->push_back(L'\\');
+  path->append(Wide(name));
+  return path;
+}
+
+std::optional<std::string> FullPathOf(const std::wstring& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<std::wstring> full = FinalPathOf(handle);
+  ::CloseHandle(handle);
+  if (!full) return std::nullopt;
+  return Utf8(*full);
 }
 
 }  // namespace win32

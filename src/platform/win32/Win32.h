@@ -1,6 +1,6 @@
 #pragma once
 // What the Windows implementation of the platform layer shares: UTF-8 and UTF-16 conversion,
-// error texts, handles kept in the int of the portable interfaces, and a file's facts.
+// error texts, handles in the FileHandle of the portable interfaces, and a file's facts.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -35,6 +35,10 @@ inline bool IsNotFound(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
+// What CreateFileW answers for a link it was told not to follow (ERROR_STOPPED_ON_SYMLINK), by
+// its documented number, which the headers do not name.
+inline constexpr DWORD kStoppedOnLink = 681;
+
 // A HANDLE in the FileHandle of the portable interfaces, whole, and back.
 inline FileHandle ToFileHandle(HANDLE handle) { return FileHandle(reinterpret_cast<std::intptr_t>(handle)); }
 inline HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle.Value()); }
@@ -43,27 +47,20 @@ inline HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(hand
 // ours stands in the way of another program, nor of our own rename over the file.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// What the file system tells about an open file.
-struct Facts {
-  enum class Kind { Regular, Folder, Pipe, Device };
-  Kind kind = Kind::Regular;
-  std::uint64_t volume = 0, index = 0;   // its identity
-  std::uint64_t size = 0;
-  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;   // since 1970 UTC
-  std::int64_t createdSeconds = 0;
-  DWORD attributes = 0;
-};
-// The facts of an open handle; false with the error left in GetLastError.
-bool FactsOf(HANDLE handle, Facts& facts);
-// Opens `path` for its facts only (no access to its bytes), following links unless `noFollow`.
-// INVALID_HANDLE_VALUE with GetLastError on failure.
-HANDLE OpenForFacts(const std::string& path, bool noFollow = false);
-// The facts of the file `path` names, by a handle of OpenForFacts closed again; false with the
-// error left in GetLastError.
-bool FactsOf(const std::string& path, Facts& facts, bool noFollow = false);
-// The same facts in the terms of every system (a folder, a regular file, a pipe or a device;
-// a link is not told apart here).
-FileFacts Neutral(const Facts& facts);
+// The facts of an open handle in the terms of every system; false with the error left in
+// GetLastError. A symbolic link or a junction opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
+// is a link; any other reparse point is the file it is.
+bool FactsOf(HANDLE handle, FileFacts* facts);
+// The facts of what `path` names, through a handle that asks no access to its bytes (so that
+// a file another program opened exclusively is looked at too); the name itself when
+// `followLink` is false.
+bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts);
+// The full name of what an open handle holds ("\\?\C:\..."); none with GetLastError.
+std::optional<std::wstring> FinalPathOf(HANDLE handle);
+// `name` in the folder an open handle holds, by the folder's full name; none with GetLastError.
+std::optional<std::wstring> PathIn(HANDLE folder, const std::string& name);
+// The full name of the file `path` leads to, links followed; none for one that leads nowhere.
+std::optional<std::string> FullPathOf(const std::wstring& path);
 
 // A moment of the file system (100 ns steps since 1601) and seconds since 1970 with nanoseconds.
 void FromFileTime(const FILETIME& time, std::int64_t& seconds, std::int64_t& nanoseconds);

@@ -1,0 +1,109 @@
+// What the file operations of Windows promise beyond the shared code: a read-only file is not
+// replaced, the old file's attributes and a given time go over to the new one, the temporary is
+// closed to other readers while it is written, a read at an offset leaves the position, and a
+// path at a drive's root is split at its root.
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+#include "PlatformFixture.h"
+#include "platform/FileOps.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/System.h"
+#include "platform/win32/Win32.h"
+
+namespace {
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(win32::Wide(path).c_str()); }
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(::SetFileAttributesW(win32::Wide(path).c_str(), attributes)) << path;
+}
+}  // namespace
+
+TEST(WindowsFileOps, AReadOnlyFileIsNotReplaced) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", "old bytes");
+  SetAttributes(path, FILE_ATTRIBUTE_READONLY);
+  try {
+    files::WriteAtomically(path, BytesOf("new bytes"));
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos) << error.what();
+  }
+  SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.Read("image.rom"), BytesOf("old bytes"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"});
+}
+
+TEST(WindowsFileOps, TheNewFileTakesTheOldAttributesAndTheGivenTimeTo100Nanoseconds) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", "old bytes");
+  SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  const FileTime modified{1700000000, 123456789};
+  files::WriteAtomically(path, BytesOf("new bytes"), modified);
+
+  EXPECT_EQ(dir.Read("image.rom"), BytesOf("new bytes"));
+  EXPECT_EQ(AttributesOf(path) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  const std::optional<FileFacts> facts = sys::FactsOf(path);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->modified, (FileTime{1700000000, 123456700}));
+  ASSERT_TRUE(facts->created);
+}
+
+TEST(WindowsFileOps, ANewFileIsClosedToOtherReadersUntilItIsClosedButMayBeDeleted) {
+  ScratchFolder dir;
+  FileOps& ops = SystemFileOps();
+  const FileHandle folder = ops.OpenFolder(files::PathOf(dir.Path()), true);
+  ASSERT_TRUE(folder.IsOpen()) << sys::LastErrorText();
+  const FileHandle file = ops.CreateIn(folder, "new.tmp");
+  ASSERT_TRUE(file.IsOpen()) << sys::LastErrorText();
+  EXPECT_FALSE(ops.CreateIn(folder, "new.tmp").IsOpen());
+  EXPECT_EQ(sys::LastFault(), FileFault::Exists);
+  // Another program's open to read it fails; a delete on Ctrl+C does not.
+  EXPECT_FALSE(ops.OpenForReading(files::PathOf(dir.File("new.tmp"))).IsOpen());
+  EXPECT_EQ(sys::LastFault(), FileFault::Busy);
+  EXPECT_TRUE(::DeleteFileW(win32::Wide(dir.File("new.tmp")).c_str())) << win32::LastErrorText();
+  EXPECT_TRUE(ops.Close(file));
+  EXPECT_TRUE(ops.Close(folder));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+}
+
+TEST(WindowsFileOps, AReadAtAnOffsetLeavesThePosition) {
+  ScratchFolder dir;
+  FileOps& ops = SystemFileOps();
+  const FileHandle file = ops.OpenForReading(files::PathOf(dir.Write("f.bin", "0123456789")));
+  ASSERT_TRUE(file.IsOpen()) << sys::LastErrorText();
+  char buffer[4] = {};
+  std::size_t got = 0;
+  ASSERT_TRUE(ops.Read(file, buffer, 2, &got));
+  ASSERT_TRUE(ops.ReadAt(file, buffer, 3, 6, &got));
+  EXPECT_EQ(std::string(buffer, got), "678");
+  ASSERT_TRUE(ops.Read(file, buffer, 3, &got));
+  EXPECT_EQ(std::string(buffer, got), "234");
+  ASSERT_TRUE(ops.ReadAt(file, buffer, 4, 8, &got));
+  EXPECT_EQ(got, 2u);
+  ASSERT_TRUE(ops.ReadAt(file, buffer, 4, 10, &got));
+  EXPECT_EQ(got, 0u);
+  ops.Close(file);
+}
+
+TEST(WindowsFileOps, APathIsSplitIntoItsFolderAndName) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"image.rom", ".", "image.rom"},
+      {"work\\roms\\image.rom", "work\\roms", "image.rom"},
+      {"work/image.rom", "work", "image.rom"},
+      // A root keeps its separator: "C:" alone is the drive's current folder.
+      {"C:\\image.rom", "C:\\", "image.rom"},
+      {"\\image.rom", "\\", "image.rom"},
+      {"\\\\?\\C:\\image.rom", "\\\\?\\C:\\", "image.rom"},
+      {"C:image.rom", "C:", "image.rom"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sys::FolderAndName(c.path), (std::pair<std::string, std::string>{c.folder, c.name})) << c.path;
+  }
+}
+#endif
