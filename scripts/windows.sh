@@ -154,6 +154,8 @@ cmake --build "$native" -j "$jobs" --target krvtool write_seed_corpus >"$out/nat
 rm -rf "$out/seeds" && "$native/write_seed_corpus" "$out/seeds"
 KRV_WINE=$wine bash tests/windows/compare-krvtool.sh "$native/krvtool" "$core/krvtool.exe" \
   "$out/seeds/image_load/type1" "$out/compare"
+# Fault injection under Wine: each file operation of an in-place insert fails in turn.
+KRV_WINE=$wine bash tests/windows/fault-insert.sh "$core/krvtool.exe" "$out/seeds/image_load/type1" "$out/faults"
 
 if [ "$mode" = ci ]; then
   exit 0
