@@ -1,9 +1,13 @@
 // What the file operations of Windows promise beyond the shared code: a read-only file is not
-// replaced, the old file's attributes and a given time go over to the new one, the temporary is
-// closed to other readers while it is written, a read at an offset leaves the position, and a
-// path at a drive's root is split at its root.
+// replaced, the old file's attributes and a given time go over to the new one, an image another
+// program holds open is waited for and never replaced by halves, the temporary is closed to
+// other readers while it is written, a read at an offset leaves the position, and a path at a
+// drive's root is split at its root.
 #ifdef _WIN32
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "PlatformFixture.h"
 #include "platform/FileOps.h"
@@ -48,6 +52,67 @@ TEST(WindowsFileOps, TheNewFileTakesTheOldAttributesAndTheGivenTimeTo100Nanoseco
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->modified, (FileTime{1700000000, 123456700}));
   ASSERT_TRUE(facts->created);
+}
+
+// Where the file system cannot replace an open file (Wine, FAT, older Windows), a reader that
+// holds the image open is waited for, then the save gives up and the image stays whole; where it
+// can, the save replaces it at once.
+TEST(WindowsFileOps, AnImageAnotherProgramKeepsOpenIsWaitedForThenLeftWhole) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", "old bytes");
+  const HANDLE reader = ::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, win32::kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::string message;
+  try {
+    files::WriteAtomically(path, BytesOf("new bytes"));
+  } catch (const FileError& error) {
+    message = error.what();
+  }
+  ::CloseHandle(reader);
+  if (message.empty()) {
+    // A file system that renames with POSIX semantics (NTFS) replaces it at once.
+    EXPECT_EQ(dir.Read("image.rom"), BytesOf("new bytes"));
+  } else {
+    EXPECT_EQ(message, path + " is open in another program and cannot be replaced");
+    EXPECT_EQ(dir.Read("image.rom"), BytesOf("old bytes"));
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"image.rom"});
+}
+
+// While the save waits for that program, the program puts another file at the name: the save
+// that was to replace the file it checked replaces nothing.
+TEST(WindowsFileOps, AFileSwappedInWhileTheSaveWaitsIsNotReplaced) {
+  ScratchFolder dir;
+  const std::string path = dir.Write("image.rom", "old bytes");
+  const std::optional<FileFacts> checked = sys::FactsOf(path);
+  ASSERT_TRUE(checked);
+  const HANDLE reader = ::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, win32::kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::MoveFileExW(win32::Wide(path).c_str(), win32::Wide(dir.File("aside.rom")).c_str(), 0);
+    dir.Write("image.rom", "another program's bytes");
+  });
+  WriteOptions options;
+  options.replaces = checked->identity;
+  std::string message;
+  try {
+    files::WriteAtomically(path, BytesOf("new bytes"), options);
+  } catch (const FileError& error) {
+    message = error.what();
+  }
+  other.join();
+  ::CloseHandle(reader);
+  EXPECT_EQ(dir.Read("image.rom"), BytesOf("another program's bytes"));
+  if (message.empty()) {
+    // Replaced at once, before the other program moved it (NTFS).
+    EXPECT_EQ(dir.Read("aside.rom"), BytesOf("new bytes"));
+  } else {
+    EXPECT_EQ(message, ReplacedError(path).what());
+    EXPECT_EQ(dir.Read("aside.rom"), BytesOf("old bytes"));
+  }
 }
 
 TEST(WindowsFileOps, ANewFileIsClosedToOtherReadersUntilItIsClosedButMayBeDeleted) {
