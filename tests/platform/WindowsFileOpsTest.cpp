@@ -152,6 +152,38 @@ TEST(WindowsFileOps, AReadAtAnOffsetLeavesThePosition) {
   ops.Close(file);
 }
 
+// A named pipe is a stream: it is opened once, as its one client, and read to its end.
+TEST(WindowsFileOps, ANamedPipeIsReadWholeThroughOneConnection) {
+  const std::wstring name = L"\\\\.\\pipe\\krv-test-" + std::to_wstring(::GetCurrentProcessId());
+  const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                           0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << win32::LastErrorText();
+  std::thread writer([server] {
+    if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+    DWORD written = 0;
+    ::WriteFile(server, "piped bytes", 11, &written, nullptr);
+    ::FlushFileBuffers(server);
+    ::DisconnectNamedPipe(server);
+  });
+  std::vector<std::uint8_t> bytes;
+  std::string failure;
+  try {
+    InputRules rules;
+    rules.streams = true;
+    const InputFile input(win32::Utf8(name), rules);
+    EXPECT_TRUE(input.IsStream());
+    bytes = input.ReadAll();
+  } catch (const FileError& error) {
+    failure = error.what();
+    // Lets the writer's wait for a client end.
+    ::CloseHandle(::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  }
+  writer.join();
+  ::CloseHandle(server);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(bytes, BytesOf("piped bytes"));
+}
+
 TEST(WindowsFileOps, APathIsSplitIntoItsFolderAndName) {
   const struct {
     const char* path;

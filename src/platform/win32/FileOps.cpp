@@ -284,9 +284,11 @@ class Win32FileOps : public FileOps {
       *got = read;
       return true;
     }
-    // A pipe whose writer is gone ends with an error that is its end.
+    // A pipe whose writer is gone, or whose server let the client go once it had read
+    // everything (DisconnectNamedPipe after FlushFileBuffers), ends with an error that is its end.
     const DWORD error = ::GetLastError();
-    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_NO_DATA;
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_NO_DATA ||
+           error == ERROR_PIPE_NOT_CONNECTED;
   }
 
   bool ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {

@@ -79,11 +79,7 @@ bool StandardOutputIsFileOf(const std::string& path) {
   return input.kind == FileFacts::Kind::Regular && input.identity == output.identity;
 }
 
-bool IsPipe(const std::string& path) {
-  // Named pipes live under \\.\pipe\; opening one to look at it would take a client's place.
-  return path.size() > 9 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
-         path[2] == '.' && (path.compare(4, 5, "pipe\\") == 0 || path.compare(4, 5, "pipe/") == 0);
-}
+bool IsPipe(const std::string& path) { return win32::NamesPipe(win32::Wide(path)); }
 
 const char* EndOfInputKey() { return "Ctrl+Z and Enter"; }
 

@@ -151,7 +151,24 @@ bool FactsOf(HANDLE handle, FileFacts* facts) {
   return true;
 }
 
+bool NamesPipe(const std::wstring& path) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (path.size() <= 9 || !separator(path[0]) || !separator(path[1]) || path[2] != L'.' || !separator(path[3]) ||
+      !separator(path[8])) {
+    return false;
+  }
+  const std::wstring word = path.substr(4, 4);
+  return ::CompareStringOrdinal(word.c_str(), 4, L"pipe", 4, TRUE) == CSTR_EQUAL;
+}
+
 bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts) {
+  // Opening a named pipe to look at it would take a client's place, and the open that reads it
+  // would then find the pipe busy: a pipe is told by its name.
+  if (NamesPipe(path)) {
+    *facts = {};
+    facts->kind = FileFacts::Kind::Pipe;
+    return true;
+  }
   // Backup semantics open folders too.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);

@@ -47,6 +47,9 @@ inline HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(hand
 // ours stands in the way of another program, nor of our own rename over the file.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether a path names a named pipe (\\.\pipe\NAME, either separator, "pipe" in any case).
+bool NamesPipe(const std::wstring& path);
+
 // The facts of an open handle in the terms of every system; false with the error left in
 // GetLastError. A symbolic link or a junction opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
 // is a link; any other reparse point is the file it is.
