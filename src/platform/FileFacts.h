@@ -45,7 +45,7 @@ struct FileFacts {
   FileTime modified;
   FileIdentity identity;
   // Where the system has them (Linux): the permission bits (07777), the owner and the group.
-  // Zero on Windows, whose access lists are not copied.
+  // Zero on Windows, where CopyAccess reads the old file's access list from the file itself.
   std::uint32_t permissions = 0;
   std::uint32_t owner = 0, group = 0;
   // When the file was made, where the system keeps it (Windows); none on Linux, whose change

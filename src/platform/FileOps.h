@@ -53,7 +53,8 @@ class FileOps {
   virtual FileHandle OpenStandardInput() = 0;
   // A new file `name` in `folder`, to write: fails with Exists when the name is taken (also by a
   // link, which is never followed). Only this process's user may read it until CopyAccess or
-  // SetNewFileAccess gives it its final access.
+  // SetNewFileAccess gives it its final access (on Windows no other open may read it while this
+  // handle is open, though one may delete it).
   virtual FileHandle CreateIn(FileHandle folder, const std::string& name) = 0;
   // Closes the handle: the handle is gone even when it fails, and a lock held by it ends.
   virtual bool Close(FileHandle file) = 0;
