@@ -13,6 +13,10 @@ rm -rf "$work" && mkdir -p "$work/linux" "$work/windows"
 # The same inputs on both sides, with the same modification times (their dates go into the
 # image), and one date for every image made.
 export SOURCE_DATE_EPOCH=1700000000 TZ=UTC
+# Wine turns the arguments and Unix file names into UTF-16 by the locale's character set: under
+# the POSIX locale a fresh machine starts in, the Unicode names of the table come out mangled.
+# C.UTF-8 is built into Debian's C library, so it is there without any locale installed.
+export LC_ALL=C.UTF-8
 for side in linux windows; do
   dir=$work/$side
   cp "$kernel" "$dir/kernel.rom"
