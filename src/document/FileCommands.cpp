@@ -4,6 +4,7 @@
 
 #include "document/KRVImageDoc.h"
 #include "image/DirectoryName.h"
+#include "platform/Paths.h"
 
 namespace {
 std::string Trim(std::string_view text) {
@@ -29,7 +30,7 @@ std::string DefaultExtractName(const CCARFile& file) {
   const DirectoryName name = DirectoryName(file.name).Padded();
   std::string result = Trim(name.Base()) + "." + Trim(name.Extension());
   ReplacePathSeparators(result);
-  return result;
+  return files::NameAsStored(result);
 }
 
 bool IsSafePcName(const std::string& name) {

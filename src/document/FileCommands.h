@@ -15,7 +15,8 @@ inline constexpr const char* kCannotRemoveText = "This file cannot be removed !"
 bool IsConfigSys(const CCARFile& file);
 // Remove refuses "CONFIG  SYS" and files outside the user banks ("This file cannot be removed !").
 bool CanRemoveFile(const CCAR& car, const CCARFile& file);
-// Extract's default PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM", "MAIN.").
+// Extract's default PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM", "MAIN."),
+// as the system stores it (on Windows without the dot that ends "MAIN.").
 std::string DefaultExtractName(const CCARFile& file);
 // Whether a PC name taken from the image (outside input) names a file inside the target folder
 // and nothing else: not empty, not "." or "..", no folder separator and no control byte.

@@ -30,6 +30,17 @@ inline std::string JoinPath(const std::string& folder, const std::string& name) 
   return TextOf(PathOf(folder) / PathOf(name));
 }
 
+// The name a file gets on this system when a program asks for `name`. Windows drops the dots
+// and blanks that end a name ("MAIN." is made as MAIN, and found as MAIN by every program), so
+// the name is given without them there; a name kept with them would make a file that most
+// programs can neither open nor delete. Linux keeps every name as it is.
+inline std::string NameAsStored(std::string name) {
+#ifdef _WIN32
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+#endif
+  return name;
+}
+
 // `path` from the root, without its "." and ".." steps; as given when the current folder cannot
 // be read.
 inline std::string AbsolutePath(const std::string& path) {
