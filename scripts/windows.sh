@@ -128,6 +128,9 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # --- krvtool.exe and the Qt-free tests ------------------------------------------------------
+# Every test program of the core build runs under Wine, the CLI and fault tests starting
+# krvtool.exe as a child process; a test that needs what only POSIX has, or what Wine does not
+# do as Windows does, skips and names why.
 echo "== Windows: krvtool.exe and the core's tests"
 core=$out/core
 cmake -S . -B "$core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -142,7 +145,9 @@ for program in "$core"/test_*.exe; do
   fi
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
-  echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped (POSIX-only fixtures)"
+  echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped"
+  # Each skipped test names why on the line after its "Skipped": the reasons, with their counts.
+  grep -A1 ': Skipped$' "$out/$name.log" | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c | sed 's/^/  /' || true
 done
 
 # The same table of krvtool commands with the Linux build and under Wine: the same bytes.

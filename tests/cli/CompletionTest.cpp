@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ToolFixture.h"
+#include "support/Platform.h"
 
 namespace {
 struct CompletionCase {
@@ -17,6 +18,9 @@ struct CompletionCase {
 class Completion : public ToolTest {
  protected:
   void SetUp() override {
+#if !KRV_POSIX_FIXTURES
+    GTEST_SKIP() << NeedsPosix("bash and its completion");
+#endif
     Image("game.rom", ImageBuilder()
                           .File("MENU    COM", 10, 15)
                           .File("CONFIG  SYS", 10, 15)

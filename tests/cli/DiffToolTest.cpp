@@ -1,13 +1,11 @@
 // krvtool diff against the built krvtool: each kind of difference, the header date that is none,
 // and diff(1)'s exit status (0 same, 1 different, 2 every failure).
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <functional>
+#include <optional>
 
 #include "ToolFixture.h"
 #include "document/RomInfo.h"
+#include "support/OtherProgramsLock.h"
 
 namespace {
 using DiffToolTest = ToolTest;
@@ -124,13 +122,13 @@ TEST_F(DiffToolTest, EveryFailureExitsTwo) {
       {{"diff", image, image, "--wait", "0"}, "krvtool: a.rom is being changed by another program\n"},
   };
   for (const Case& c : cases) {
-    const int fd = open(dir.File(image).c_str(), O_RDONLY);
-    const bool hold = c.args.back() == "0";
-    if (hold) {
-      EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::optional<OtherProgramsLock> held;
+    if (c.args.back() == "0") {
+      held.emplace(dir.File(image));
+      EXPECT_TRUE(held->Held());
     }
     const ToolResult result = Run(c.args);
-    close(fd);
+    held.reset();
     EXPECT_EQ(result.status, 2) << c.args.back() << "\n" << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
@@ -154,7 +152,8 @@ TEST_F(DiffToolTest, JsonGivesEachDifferenceWithTheEntriesMachineFields) {
       "\"statusBits\":{\"protected\":true,\"hidden\":false,\"archive\":false,\"inUse\":false,\"deleted\":false,"
       "\"subdirectory\":false,\"reserved\":false,\"openForWriting\":false},\"position\":1}";
   for (const std::string& part : {
-           std::string("{\"image1\":\"") + dir.File("a.rom") + "\",\"image2\":\"" + dir.File("b.rom") + "\",\"same\":false,",
+           "{\"image1\":\"" + InJson(FullName(dir, "a.rom")) + "\",\"image2\":\"" + InJson(FullName(dir, "b.rom")) +
+               "\",\"same\":false,",
            std::string("\"layout\":{\"differs\":false,\"image1\":{\"imageType\":\"KorvanDOS X / intKRV 128kB\",\"type\":2,"
                        "\"size\":131072,\"lastBank\":15},"),
            std::string("\"kernelBanks\":[],\"trailers\":[],\"removed\":[{\"name\":\"README  TXT\",\"length\":300,"),

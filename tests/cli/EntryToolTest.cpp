@@ -181,9 +181,9 @@ TEST_F(EntryToolTest, TouchSetsTheDateAndTimeWithinTheDialogsYears) {
   EXPECT_TRUE(start <= stored && stored <= end);
 
   // A reproducible run's now is its SOURCE_DATE_EPOCH, in UTC: 1700000000 is 2023-11-14 22:13:20.
-  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  SetEnvironment("SOURCE_DATE_EPOCH", "1700000000");
   const ToolResult reproducible = Run({"touch", image, "menu.com", "--now"});
-  unsetenv("SOURCE_DATE_EPOCH");
+  UnsetEnvironment("SOURCE_DATE_EPOCH");
   ASSERT_EQ(reproducible.status, 0) << reproducible.err;
   const auto again = Load(image);
   EXPECT_EQ(again->FindFile("MENU    COM")->date, (Date{14, 11, 23}));

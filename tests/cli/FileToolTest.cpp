@@ -1,6 +1,8 @@
 // insert, rm, extract and edit against the built krvtool.
-#include <sys/wait.h>
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +86,9 @@ TEST_F(FileToolTest, AnAnswerLongerThanAnyReplyIsNoAndEndsTheReplies) {
 
 // The length a file says is where reading starts, not where it ends: a file of /proc says 0.
 TEST_F(FileToolTest, AFileHoldingMoreThanItsLengthSaysGoesInWhole) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("/proc");
+#else
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::string> args{"insert", image, "/proc/self/cmdline", "--as", "cmd.txt"};
   ASSERT_EQ(std::filesystem::file_size("/proc/self/cmdline"), 0u);
@@ -97,6 +102,7 @@ TEST_F(FileToolTest, AFileHoldingMoreThanItsLengthSaysGoesInWhole) {
   const CCARFile* file = Find(*car, "CMD     TXT");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(std::string(file->data.begin(), file->data.end()), expected);
+#endif
 }
 
 // A text file far longer than a bank is refused by its length: none of it is read.
@@ -250,19 +256,20 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
 
   const ToolResult one = Run({"extract", image, "menu.com", "MAIN       ", "-d", "out"});
   EXPECT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(one.out, "out/MENU.COM\nout/MAIN.\n");
+  EXPECT_EQ(one.out, InFolder("out", "MENU.COM") + "\n" + InFolder("out", kMainPcName) + "\n");
   EXPECT_EQ(Bytes("out/MENU.COM"), Find(*car, "MENU    COM")->data);
 
   dir.Write("out/MENU.COM", std::string("keep me"));
   const ToolResult again = Run({"extract", image, "menu.com", "-d", "out"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_NE(again.err.find("krvtool: out/MENU.COM exists; not overwritten without --force\n"), std::string::npos);
+  EXPECT_NE(again.err.find("krvtool: " + InFolder("out", "MENU.COM") + " exists; not overwritten without --force\n"),
+            std::string::npos);
   EXPECT_EQ(Text(Bytes("out/MENU.COM")), "keep me");
   EXPECT_EQ(Run({"extract", image, "menu.com", "-d", "out", "--force"}).status, 0);
   EXPECT_EQ(Bytes("out/MENU.COM"), Find(*car, "MENU    COM")->data);
 
   EXPECT_EQ(Run({"extract", image, "--all"}).status, 0);
-  for (const char* name : {"MENU.COM", "CONFIG.SYS", "README.TXT", "GAME.XEX", "KERN.SYS", "MAIN."}) {
+  for (const char* name : {"MENU.COM", "CONFIG.SYS", "README.TXT", "GAME.XEX", "KERN.SYS", kMainPcName}) {
     EXPECT_TRUE(Exists(name)) << name;
   }
   EXPECT_EQ(Run({"extract", image, "nosuch.com"}).status, 1);
@@ -271,11 +278,11 @@ TEST_F(FileToolTest, ExtractWritesTheDefaultPcNamesAndNeverOverwritesUnasked) {
   std::filesystem::create_directory(dir.File("twice"));
   const ToolResult twice = Run({"extract", image, "menu.com", "MENU    COM", "-d", "twice"});
   EXPECT_EQ(twice.status, 0) << twice.err;
-  EXPECT_EQ(twice.out, "twice/MENU.COM\n");
+  EXPECT_EQ(twice.out, InFolder("twice", "MENU.COM") + "\n");
   // A missing folder is made, with the folders above it; a PC file in its place is no folder.
   const ToolResult made = Run({"extract", image, "menu.com", "-d", "made/deeper"});
   EXPECT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(made.out, "made/deeper/MENU.COM\n");
+  EXPECT_EQ(made.out, InFolder("made/deeper", "MENU.COM") + "\n");
   EXPECT_EQ(Bytes("made/deeper/MENU.COM"), Find(*car, "MENU    COM")->data);
   PcFile("plain", "keep");
   const ToolResult noFolder = Run({"extract", image, "--all", "-d", "plain"});
@@ -298,8 +305,9 @@ TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
   // Without --force the user's files stay, the run's own third name is written.
   const ToolResult careful = Run({"extract", image, "--all", "-d", "out"});
   EXPECT_EQ(careful.status, 1) << careful.err;
-  EXPECT_EQ(careful.out, "out/menu-3.com\n");
-  EXPECT_NE(careful.err.find("krvtool: out/MENU-2.COM exists; not overwritten without --force\n"), std::string::npos)
+  EXPECT_EQ(careful.out, InFolder("out", "menu-3.com") + "\n");
+  EXPECT_NE(careful.err.find("krvtool: " + InFolder("out", "MENU-2.COM") + " exists; not overwritten without --force\n"),
+            std::string::npos)
       << careful.err;
   EXPECT_EQ(Text(Bytes("out/MENU-2.COM")), "the user's");
 
@@ -308,12 +316,13 @@ TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
     SCOPED_TRACE(run);
     const ToolResult result = Run({"extract", image, "--all", "--force", "-d", "out"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "out/MENU.COM\nout/MENU-2.COM\nout/menu-3.com\n");
+    EXPECT_EQ(result.out, InFolder("out", "MENU.COM") + "\n" + InFolder("out", "MENU-2.COM") + "\n" +
+                              InFolder("out", "menu-3.com") + "\n");
     EXPECT_EQ(Bytes("out/MENU.COM").size(), 10u);
     EXPECT_EQ(Bytes("out/MENU-2.COM").size(), 20u);
     EXPECT_EQ(Bytes("out/menu-3.com").size(), 30u);
-    EXPECT_NE(result.err.find("krvtool: out/MENU-2.COM: \" MENU   COM\" written under this name; out/MENU.COM holds "
-                              "\"MENU    COM\" of this run\n"),
+    EXPECT_NE(result.err.find("krvtool: " + InFolder("out", "MENU-2.COM") + ": \" MENU   COM\" written under this name; " +
+                              InFolder("out", "MENU.COM") + " holds \"MENU    COM\" of this run\n"),
               std::string::npos)
         << result.err;
   }
@@ -330,7 +339,7 @@ TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
   EXPECT_NE(result.err.find("krvtool: \".          \": not extracted, the name makes no safe PC file name\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(result.out, "out/sub/A_B.COM\n");
+  EXPECT_EQ(result.out, InFolder("out/sub", "A_B.COM") + "\n");
   EXPECT_FALSE(Exists("out/A"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
 }
@@ -472,6 +481,9 @@ TEST_F(FileToolTest, CatAndExtractGiveTheBytesOrTheTextWithLineFeeds) {
 namespace {
 // extract follows no link: a DIR that is one is refused whole, as a link at a file's name is.
 TEST_F(FileToolTest, ExtractRefusesAFolderThatIsALink) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
+#else
   const std::string image = Image("a.rom", StandardImage());
   std::filesystem::create_directories(dir.File("elsewhere"));
   ASSERT_EQ(::symlink("elsewhere", dir.File("out").c_str()), 0);
@@ -481,21 +493,22 @@ TEST_F(FileToolTest, ExtractRefusesAFolderThatIsALink) {
     EXPECT_EQ(result.err, std::string("krvtool: ") + folder + " is a symbolic link: nothing extracted\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere"))) << folder;
   }
+#endif
 }
 
-// A dry run writes nothing at all, so it needs no temporary file and no writable TMPDIR.
+// A dry run writes nothing at all, so it needs no temporary file and no writable temporary
+// folder (TMPDIR on POSIX, TMP and TEMP on Windows).
 TEST_F(FileToolTest, ADryRunNeedsNoTemporaryFolder) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);
   const TempDir io;
-  const char* tool = std::getenv("KRVTOOL");
-  const pid_t child = StartChild(tool ? tool : KRV_TOOL_PATH, {"touch", image, "menu.com", "--now", "-n"}, dir.Path(),
-                                 {.output = io.File("out"), .error = io.File("err")},
-                                 {{"TMPDIR", dir.File("no-such-folder")}});
-  int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string missing = dir.File("no-such-folder");
+  const int status = ChildProcess::Start(ToolPath(), {"touch", image, "menu.com", "--now", "-n"}, dir.Path(),
+                                         {.output = io.File("out"), .error = io.File("err")},
+                                         {{"TMPDIR", missing}, {"TMP", missing}, {"TEMP", missing}})
+                         .Wait();
   const std::string out = Text(ReadBytes(io.File("out")));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Text(ReadBytes(io.File("err")));
+  EXPECT_EQ(status, 0) << Text(ReadBytes(io.File("err")));
   EXPECT_EQ(out.rfind("dry run: would write a.rom (131072 bytes)\n", 0), 0u) << out;
   EXPECT_EQ(Bytes(image), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing beside the image";

@@ -7,6 +7,16 @@
 namespace {
 using GeneralToolTest = ToolTest;
 
+// Each argument reaches the program whole, as it was given: blanks, quotes and backslashes in it
+// (which a Windows command line must quote), and an empty one.
+TEST_F(GeneralToolTest, AnArgumentReachesTheProgramAsItWasGiven) {
+  for (const std::string arg : {"two words", "a\"b", "ends in\\", "ends\\\\", "\\\\server\\share\\\"x\"", "\"\"", ""}) {
+    const ToolResult result = Run({arg, "--help"});
+    EXPECT_EQ(result.status, 2) << arg;
+    EXPECT_EQ(result.err.rfind("krvtool: unknown command " + arg + "\n", 0), 0u) << arg << "\n" << result.err;
+  }
+}
+
 TEST_F(GeneralToolTest, VersionAndHelp) {
   const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);

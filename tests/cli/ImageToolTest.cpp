@@ -64,7 +64,17 @@ TEST_F(ImageToolTest, BuildNamesEachFailureOnceAndNeverALineByteByByte) {
 
   const ToolResult repeated = Run({"build", base, "main.lst", "-o", "out.rom"});
   EXPECT_EQ(repeated.status, 1);
-  EXPECT_EQ(repeated.err,
+  std::string err = repeated.err;
+#ifdef _WIN32
+  // Windows gives a name of control bytes far beyond its longest path a reason of its own (Wine
+  // finds no such file): the line around the reason is the same.
+  const std::string before = shownPath + "... (99800 more bytes): cannot read: ", after = " (an entry of bad.lst)";
+  if (const std::size_t from = err.find(before); from != std::string::npos) {
+    const std::size_t reason = from + before.size();
+    err.replace(reason, err.find(after, reason) - reason, "File name too long");
+  }
+#endif
+  EXPECT_EQ(err,
             "krvtool: missing.txt: cannot read: No such file or directory (an entry of bad.lst): not inserted (3 times)\n"
             "krvtool: " + shownPath + "... (99800 more bytes): cannot read: File name too long (an entry of bad.lst): "
             "not inserted (3 times)\n"
@@ -212,8 +222,8 @@ TEST_F(ImageToolTest, KernelImportsTheLayoutAndSizeOrFailsUnchanged) {
       {"zeros.rom", "krvtool: zeros.rom: no kernel: every byte is 0x00, as in an erased or blank file" + source},
       {"zeros64.rom", "krvtool: zeros64.rom: no kernel: every byte is 0x00, as in an erased or blank file" + source},
       {"empty.rom", "krvtool: Bad kernel file !\nkrvtool: empty.rom: no kernel: the file is empty" + source},
-      {"/dev/null", "krvtool: Error opening kernel file /dev/null!\nkrvtool: /dev/null: no kernel: it is not a "
-                    "regular file" + source},
+      {NullDevice(), std::string("krvtool: Error opening kernel file ") + NullDevice() + "!\nkrvtool: " + NullDevice() +
+                         ": no kernel: it is not a regular file" + source},
       {"none.rom", "krvtool: Error opening kernel file none.rom!\nkrvtool: none.rom: no kernel: it cannot be read: No "
                    "such file or directory" + source},
       {"tight.rom", "krvtool: b.rom: Kernel bank 0 does not fit !\n"},

@@ -1,8 +1,8 @@
 // ls, csv, info and check: texts, JSON fields and exit statuses.
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "ToolFixture.h"
+#include "platform/Paths.h"
 
 namespace {
 using ListingToolTest = ToolTest;
@@ -35,7 +35,7 @@ TEST_F(ListingToolTest, LsJsonHoldsTheFieldsAndEscapesEightBitNames) {
       Image("a.rom", ImageBuilder().File("CAF\xC9    \"\\\x01", 7, 15).File("KERN    SYS", 100, 0));
   const ToolResult result = Run({"ls", image, "--json"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out.rfind("{\"image\":\"" + dir.Path() + "/a.rom\",\"files\":[", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("{\"image\":\"" + InJson(FullName(dir, "a.rom")) + "\",\"files\":[", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("{\"name\":\"CAF\\u00C9    \\\"\\\\\\u0001\",\"fileName\":\"CAF\\u00C9     \\\"\\\\\\u0001\","
                             "\"length\":7,\"date\":\" 1-01-20\",\"time\":\"12:00:00\",\"dateTime\":\"2020-01-01T12:00:00\","
                             "\"bank\":\"User\",\"status\":\" \",\"statusByte\":8,\"statusBits\":{\"protected\":false,"
@@ -142,7 +142,7 @@ TEST_F(ListingToolTest, InfoShowsSummaryStatisticsAndBankUsage) {
   const std::string image = Image("a.rom", StandardImage().ImageDate(5, 9, 10, 25, 3, 7));
   const ToolResult result = Run({"info", image});
   EXPECT_EQ(result.status, 0);
-  for (const std::string& line : {"ROM file:                      " + dir.Path() + "/a.rom\n",
+  for (const std::string& line : {"ROM file:                      " + FullName(dir, "a.rom") + "\n",
                                  std::string("Image type:                    KorvanDOS X / intKRV 128kB\n"),
                                  std::string("Created:                        5-09-10 01:03:07\n"),
                                  std::string("Free directory entries:        349\n"),
@@ -201,8 +201,8 @@ TEST_F(ListingToolTest, CheckReportsErrorsAndWarningsWithTheirExitStatus) {
   const ToolResult json = Run({"check", "overlap.rom", "--json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
-            "{\"image\":\"" + dir.Path() +
-                "/overlap.rom\",\"readable\":true,\"errors\":1,\"warnings\":0,\"problems\":[{\"severity\":"
+            "{\"image\":\"" + InJson(FullName(dir, "overlap.rom")) +
+                "\",\"readable\":true,\"errors\":1,\"warnings\":0,\"problems\":[{\"severity\":"
                 "\"error\",\"kind\":\"overlapping-data\",\"text\":\"\\\"MENU    COM\\\" and \\\"OVER    DAT\\\" share bytes "
                 "1000 to 1039 of bank 15\",\"bank\":15,\"names\":[\"MENU    COM\",\"OVER    DAT\"]}]}\n");
 }
@@ -233,11 +233,7 @@ TEST_F(ListingToolTest, CheckRefusesAHugeFileWithoutReadingIt) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the bound leaves";
 #endif
-  const int fd = ::open(dir.File("huge.rom").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, "KRV", 3), 3);
-  ASSERT_EQ(::ftruncate(fd, off_t{4} << 30), 0);   // 4 GiB, sparse
-  ::close(fd);
+  std::filesystem::resize_file(files::PathOf(dir.Write("huge.rom", "KRV")), std::uintmax_t{4} << 30);   // 4 GiB, sparse
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "huge.rom"}, std::vector<std::string>{"check", "huge.rom", "--json"}}) {
     const ToolResult result = RunWithin(256, args);

@@ -1,38 +1,27 @@
 // One writer at a time: krvtool commands started together take turns on an image, and a
 // command that cannot get its turn within --wait writes nothing.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "ToolFixture.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "support/ChildProcess.h"
+#include "support/OtherProgramsLock.h"
+#include "support/Platform.h"
 
 namespace {
 using LockToolTest = ToolTest;
-
-// Another program's flock on a file, held until the object goes.
-class HeldLock {
- public:
-  HeldLock(const std::string& path, int operation) : m_fd(open(path.c_str(), O_RDONLY)) {
-    EXPECT_EQ(flock(m_fd, operation | LOCK_NB), 0) << path;
-  }
-  ~HeldLock() { Release(); }
-  void Release() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  int m_fd;
-};
+constexpr OtherProgramsLock::Mode kExclusive = OtherProgramsLock::Mode::Exclusive;
+constexpr OtherProgramsLock::Mode kShared = OtherProgramsLock::Mode::Shared;
 
 TEST_F(LockToolTest, SixteenInsertsStartedTogetherAllLand) {
+  // A save that cannot replace the image while its lock is held closes the lock first; a command
+  // waiting for it may then lock the old image, and refuses once it finds the name replaced.
+  if (RunningOnWine()) GTEST_SKIP() << WineLacks("has no rename with POSIX semantics, which keeps the lock through the save");
   const std::string image = Image("a.rom", StandardImage());
   constexpr int kCount = 16;
   std::vector<RunningTool> running;
@@ -57,32 +46,34 @@ TEST_F(LockToolTest, ACommandThatCannotGetItsTurnWritesNothing) {
   const std::vector<std::uint8_t> before = Bytes(image);
   PcFile("x.txt", "X");
   struct Case {
-    int heldAs;
+    OtherProgramsLock::Mode heldAs;
     std::vector<std::string> args;
     int status;
   };
   const Case cases[] = {
-      {LOCK_EX, {"insert", image, "x.txt", "--wait", "0"}, 1},
-      {LOCK_EX, {"rm", image, "menu.com", "--wait=0.2"}, 1},
-      {LOCK_EX, {"ls", image, "--wait", "0"}, 1},           // a reader never sees a half-finished change
-      {LOCK_EX, {"info", image, "--wait", "0"}, 1},
-      {LOCK_SH, {"insert", image, "x.txt", "--wait", "0"}, 1},
-      {LOCK_SH, {"insert", image, "x.txt", "-o", "b.rom", "--wait", "0"}, 0},   // the image is only read
-      {LOCK_SH, {"ls", image, "--wait", "0"}, 0},          // readers share
-      {LOCK_SH, {"check", image, "--wait", "0"}, 0},
-      {LOCK_SH, {"rename", image, "menu.com", "start.com", "--wait", "0"}, 1},
-      {LOCK_SH, {"attrib", image, "menu.com", "--set", "p", "--wait", "0"}, 1},
-      {LOCK_SH, {"touch", image, "menu.com", "--now", "--wait", "0"}, 1},
-      {LOCK_EX, {"attrib", image, "menu.com", "--wait", "0"}, 1},   // printing the status reads
-      {LOCK_SH, {"attrib", image, "menu.com", "--wait", "0"}, 0},
-      {LOCK_EX, {"cat", image, "menu.com", "--wait", "0"}, 1},
-      {LOCK_SH, {"cat", image, "menu.com", "--wait", "0"}, 0},
-      {LOCK_SH, {"diff", image, image, "--wait", "0"}, 0},
+      {kExclusive, {"insert", image, "x.txt", "--wait", "0"}, 1},
+      {kExclusive, {"rm", image, "menu.com", "--wait=0.2"}, 1},
+      {kExclusive, {"ls", image, "--wait", "0"}, 1},           // a reader never sees a half-finished change
+      {kExclusive, {"info", image, "--wait", "0"}, 1},
+      {kShared, {"insert", image, "x.txt", "--wait", "0"}, 1},
+      {kShared, {"insert", image, "x.txt", "-o", "b.rom", "--wait", "0"}, 0},   // the image is only read
+      {kShared, {"ls", image, "--wait", "0"}, 0},          // readers share
+      {kShared, {"check", image, "--wait", "0"}, 0},
+      {kShared, {"rename", image, "menu.com", "start.com", "--wait", "0"}, 1},
+      {kShared, {"attrib", image, "menu.com", "--set", "p", "--wait", "0"}, 1},
+      {kShared, {"touch", image, "menu.com", "--now", "--wait", "0"}, 1},
+      {kExclusive, {"attrib", image, "menu.com", "--wait", "0"}, 1},   // printing the status reads
+      {kShared, {"attrib", image, "menu.com", "--wait", "0"}, 0},
+      {kExclusive, {"cat", image, "menu.com", "--wait", "0"}, 1},
+      {kShared, {"cat", image, "menu.com", "--wait", "0"}, 0},
+      {kShared, {"diff", image, image, "--wait", "0"}, 0},
   };
   for (const Case& c : cases) {
-    const HeldLock held(dir.File(image), c.heldAs);
+    const OtherProgramsLock held(dir.File(image), c.heldAs);
+    ASSERT_TRUE(held.Held());
     const ToolResult result = Run(c.args);
-    EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.heldAs << "\n" << result.err;
+    EXPECT_EQ(result.status, c.status) << c.args[0] << " " << (c.heldAs == kExclusive ? "exclusive" : "shared") << "\n"
+                                       << result.err;
     if (c.status != 0) {
       EXPECT_EQ(result.err, "krvtool: " + image + " is being changed by another program\n") << c.args[0];
     }
@@ -91,14 +82,16 @@ TEST_F(LockToolTest, ACommandThatCannotGetItsTurnWritesNothing) {
 }
 
 TEST_F(LockToolTest, AWaitingCommandWorksOnTheFileThatReplacedTheLockedOne) {
+  if (RunningOnWine()) GTEST_SKIP() << WineLacks("does not rename a file over one that another handle holds open");
   const std::string image = Image("a.rom", StandardImage());
   PcFile("x.txt", "X");
-  HeldLock held(dir.File(image), LOCK_EX);
+  OtherProgramsLock held(dir.File(image), kExclusive);
+  ASSERT_TRUE(held.Held());
   RunningTool insert = Start({"insert", image, "x.txt", "--wait", "20"});
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   // The holder saves as every program here does: a new file renamed over the old one.
   StandardImage().File("NEW     DAT", 10, 15).WriteTo(dir.File("new.tmp"));
-  ASSERT_EQ(std::rename(dir.File("new.tmp").c_str(), dir.File(image).c_str()), 0);
+  std::filesystem::rename(files::PathOf(dir.File("new.tmp")), files::PathOf(dir.File(image)));
   held.Release();
 
   const ToolResult result = Finish(insert);
@@ -122,6 +115,9 @@ namespace {
 // The lock's look at the image, its open and its flock are file operations like the read's: a
 // disk that fails any of them fails the command with the system's reason, before it reads.
 TEST_F(LockToolTest, AFailingDiskUnderTheImagesLockIsReportedWithItsReason) {
+#if !KRV_FAULT_INJECTION
+  GTEST_SKIP() << kNeedsFaultInjection;
+#endif
   const std::string image = Image("a.rom", StandardImage());
   struct Case {
     const char* failAt;
@@ -131,14 +127,12 @@ TEST_F(LockToolTest, AFailingDiskUnderTheImagesLockIsReportedWithItsReason) {
                         Case{"2", "a.rom: cannot read: Input/output error"},
                         Case{"3", "a.rom: cannot lock: Input/output error"}}) {
     const TempDir io;
-    const char* tool = std::getenv("KRVTOOL");
-    const pid_t child = StartChild(tool ? tool : KRV_TOOL_PATH, {"ls", image}, dir.Path(),
-                                   {.output = io.File("out"), .error = io.File("err")}, {{"KRV_FAULT_AT", c.failAt}});
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = ChildProcess::Start(ToolPath(), {"ls", image}, dir.Path(),
+                                           {.output = io.File("out"), .error = io.File("err")}, {{"KRV_FAULT_AT", c.failAt}})
+                           .Wait();
     const std::vector<std::uint8_t> err = ReadBytes(io.File("err"));
     const std::string text(err.begin(), err.end());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.failAt << ": " << text;
+    EXPECT_EQ(status, 1) << c.failAt << ": " << text;
     EXPECT_NE(text.find(std::string("krvtool: ") + c.text + "\n"), std::string::npos) << c.failAt << ": " << text;
   }
 }

@@ -1,8 +1,10 @@
 // krvtool's messages: each one line, "krvtool: " then the image or file it is about, then what
 // happened and the system's reason.
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,11 +16,6 @@
 
 namespace {
 using MessageLine = ToolTest;
-
-std::string ToolPath() {
-  const char* tool = std::getenv("KRVTOOL");
-  return tool ? tool : KRV_TOOL_PATH;
-}
 
 TEST_F(MessageLine, EachFailureNamesItsFileAndTheReasonOnOneLine) {
   const std::string image = Image("a.rom", StandardImage());
@@ -44,6 +41,9 @@ TEST_F(MessageLine, EachFailureNamesItsFileAndTheReasonOnOneLine) {
 }
 
 TEST_F(MessageLine, ASaveThatItsFolderRefusesSaysItIsTheFolder) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a folder's permission bits and another user");
+#else
   // The image may be written, its folder may not: the save, which makes its new file beside
   // the image, is refused for the folder. As root the folder refuses nothing, so the run is
   // made as nobody.
@@ -65,18 +65,17 @@ TEST_F(MessageLine, ASaveThatItsFolderRefusesSaysItIsTheFolder) {
     program = "/usr/bin/setpriv";
   }
   const TempDir io;
-  const pid_t child = StartChild(program, args, dir.Path(), {.error = io.File("stderr")});
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = ChildProcess::Start(program, args, dir.Path(), {.error = io.File("stderr")}).Wait();
   std::ifstream in(io.File("stderr"));
   std::ostringstream err;
   err << in.rdbuf();
   ::chmod(dir.File("ro").c_str(), 0755);
 
-  EXPECT_EQ(WEXITSTATUS(status), 1) << err.str();
+  EXPECT_EQ(status, 1) << err.str();
   EXPECT_EQ(err.str(),
             "krvtool: ro/d.rom: cannot save: its folder ro is not writable: Permission denied\n"
             "krvtool: nothing written\n");
   EXPECT_EQ(Bytes(image), before);
+#endif
 }
 }  // namespace

@@ -1,8 +1,11 @@
 // What krvtool writes, and where: an output that is also an input, targets that are not regular
 // files, links planted in an extract folder, names that would drive the terminal.
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <sstream>
@@ -21,18 +24,20 @@ TEST_F(OutputSafety, AnOutputThatIsAlsoAnInputIsRefusedBeforeAnythingIsRead) {
   Image("k.rom", StandardImage());
   PcFile("new.com", "NEW");
   PcFile("a.lst", "new.com\n");
-  std::filesystem::create_symlink("a.rom", dir.File("link.rom"));
   struct Case {
     std::vector<std::string> args;
     std::string output;   // the file that must stay as it was
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{"csv", image, "-o", image}, image},
-      {{"csv", image, "-o", "link.rom"}, image},   // the same file through a link
       {{"insert", image, "new.com", "-o", "new.com"}, "new.com"},
       {{"build", "base.rom", "a.lst", "-o", "a.lst"}, "a.lst"},
       {{"kernel", image, "k.rom", "-o", "k.rom"}, "k.rom"},
   };
+#if KRV_POSIX_FIXTURES
+  std::filesystem::create_symlink("a.rom", dir.File("link.rom"));
+  cases.push_back({{"csv", image, "-o", "link.rom"}, image});   // the same file through a link
+#endif
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> before = Bytes(c.output);
     const ToolResult result = Run(c.args);
@@ -46,6 +51,9 @@ TEST_F(OutputSafety, AnOutputThatIsAlsoAnInputIsRefusedBeforeAnythingIsRead) {
 }
 
 TEST_F(OutputSafety, ATargetThatIsNotARegularFileIsRefusedAndStays) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a FIFO, a symbolic link and a device node");
+#else
   const std::string image = Image("a.rom", StandardImage());
   PcFile("new.com", "NEW");
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
@@ -64,9 +72,13 @@ TEST_F(OutputSafety, ATargetThatIsNotARegularFileIsRefusedAndStays) {
       EXPECT_FALSE(S_ISREG(info.st_mode)) << target << " was replaced by a file";
     }
   }
+#endif
 }
 
 TEST_F(OutputSafety, ExtractNeverWritesThroughALinkInItsFolder) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
+#else
   const std::string image = Image("a.rom", StandardImage());
   std::filesystem::create_directories(dir.File("outside"));
   std::filesystem::create_directories(dir.File("out"));
@@ -78,6 +90,7 @@ TEST_F(OutputSafety, ExtractNeverWritesThroughALinkInItsFolder) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("out/MENU.COM is a symbolic link"), std::string::npos) << result.err;
   EXPECT_EQ(Bytes("outside/victim"), (std::vector<std::uint8_t>{'K', 'E', 'E', 'P'}));
+#endif
 }
 
 TEST_F(OutputSafety, ControlBytesOfNamesAreShownNotObeyed) {
@@ -122,6 +135,9 @@ TEST_F(OutputSafety, AnImageThatWouldNotReadBackIsNotWritten) {
 }
 
 TEST_F(OutputSafety, AFifoWithoutAWriterOrADeviceIsNeverWaitedForAndSaysWhy) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a FIFO and /dev/zero");
+#else
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
@@ -142,6 +158,7 @@ TEST_F(OutputSafety, AFifoWithoutAWriterOrADeviceIsNeverWaitedForAndSaysWhy) {
     EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
   }
   EXPECT_EQ(Bytes(image), before);
+#endif
 }
 
 TEST_F(OutputSafety, AnEmptyNameIsRefused) {
@@ -158,6 +175,9 @@ TEST_F(OutputSafety, AnEmptyNameIsRefused) {
 // -o OUT is resolved when the command begins and written there; a link at OUT moved to another
 // file afterwards must not let the comparison with the inputs look at that other file instead.
 TEST_F(OutputSafety, TheOutputIsComparedWithTheInputsAsItWasResolved) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("symbolic links and a FIFO");
+#else
   const std::string input = dir.File(Image("a.rom", StandardImage()));
   const std::string other = dir.File(Image("b.rom", StandardImage()));
   const std::string link = dir.File("moved.rom");
@@ -182,5 +202,6 @@ TEST_F(OutputSafety, TheOutputIsComparedWithTheInputsAsItWasResolved) {
   std::filesystem::create_symlink(other, pipeLink);
   ImageLocks locks(host, ParsedArgs{});
   EXPECT_THROW(locks.ForChange(pipe, pipeLink, false), UsageError);
+#endif
 }
 }  // namespace

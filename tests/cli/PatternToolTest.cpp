@@ -144,7 +144,8 @@ TEST_F(PatternToolTest, ExtractWritesWhatItFindsAndNamesWhatItDoesNot) {
   const std::string image = Image("a.rom", PatternImage());
   const ToolResult result = Run({"extract", image, "*.com", "*.bak", "main", "-d", "out"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "out/MENU.COM\nout/COPY.COM\nout/DIR.COM\nout/MAIN.\n");
+  EXPECT_EQ(result.out, InFolder("out", "MENU.COM") + "\n" + InFolder("out", "COPY.COM") + "\n" + InFolder("out", "DIR.COM") +
+                            "\n" + InFolder("out", kMainPcName) + "\n");
   EXPECT_EQ(result.err, "krvtool: a.rom: no file *.bak\n");
 }
 }  // namespace

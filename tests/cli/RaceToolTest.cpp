@@ -1,9 +1,12 @@
 // Another program that can write a command's folders flips names between the command's checks
 // and its write: the write never reaches anything outside its target. Each race runs krvtool
 // again and again while a thread flips the names, for a bounded number of runs and time.
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +16,7 @@
 
 #include "ToolFixture.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -22,7 +26,7 @@ constexpr auto kLongestRace = std::chrono::seconds(3);
 std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // What a file holds so far; nothing while it does not exist yet.
-std::string TextSoFar(const std::string& path) {
+[[maybe_unused]] std::string TextSoFar(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error) ? Text(ReadBytes(path)) : std::string();
 }
@@ -46,9 +50,11 @@ class Flipper {
   std::thread m_thread;
 };
 
-std::vector<std::string> NamesIn(const std::string& folder) {
+[[maybe_unused]] std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(files::PathOf(folder))) {
+    names.push_back(files::TextOf(entry.path().filename()));
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -74,6 +80,9 @@ class RaceToolTest : public ToolTest {
 }  // namespace
 
 TEST_F(RaceToolTest, ExtractNeverWritesThroughALinkThatComesAndGoesAtItsName) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
+#else
   Image("a.rom", StandardImage());
   std::filesystem::create_directories(dir.File("out"));
   std::filesystem::create_directories(dir.File("outside"));
@@ -90,9 +99,13 @@ TEST_F(RaceToolTest, ExtractNeverWritesThroughALinkThatComesAndGoesAtItsName) {
   }
   EXPECT_EQ(NamesIn(dir.File("outside")), std::vector<std::string>{"victim"});
   EXPECT_GT(succeeded, 0) << "no run got to its write";
+#endif
 }
 
 TEST_F(RaceToolTest, ExtractNeverWritesIntoAFolderSwappedForALink) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
+#else
   Image("a.rom", StandardImage());
   std::filesystem::create_directories(dir.File("top/sub"));
   std::filesystem::create_directories(dir.File("outside2"));
@@ -112,17 +125,20 @@ TEST_F(RaceToolTest, ExtractNeverWritesIntoAFolderSwappedForALink) {
   }
   EXPECT_EQ(NamesIn(dir.File("outside2")), std::vector<std::string>{});
   EXPECT_GT(succeeded, 0) << "no run got to its write";
+#endif
 }
 
 // OUT made a link to an input while the command waits for its answer: the input stays as it
 // is, and the image is not written through the link.
 TEST_F(RaceToolTest, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
+#else
   Image("img.rom", ImageBuilder().File("A       COM", 100, 15));
   PcFile("a.com", std::string(150, 'a'));
-  int answers[2];
-  ASSERT_EQ(::pipe2(answers, O_CLOEXEC), 0);
-  RunningTool running = Start({"insert", "img.rom", "a.com", "--replace", "ask", "-o", "out.rom"}, "", answers[0]);
-  ::close(answers[0]);
+  ChildPipe answers;
+  ASSERT_TRUE(answers.Made());
+  RunningTool running = Start({"insert", "img.rom", "a.com", "--replace", "ask", "-o", "out.rom"}, answers);
   // The question is on standard error once the command waits for the answer.
   const std::string err = running.io->File("stderr");
   for (int wait = 0; wait < 1000 && TextSoFar(err).find("[y/N]") == std::string::npos; ++wait) {
@@ -130,8 +146,8 @@ TEST_F(RaceToolTest, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
   }
   ASSERT_NE(TextSoFar(err).find("[y/N]"), std::string::npos) << TextSoFar(err);
   ASSERT_EQ(::symlink("a.com", dir.File("out.rom").c_str()), 0);
-  ASSERT_EQ(::write(answers[1], "y\n", 2), 2);
-  ::close(answers[1]);
+  ASSERT_TRUE(answers.Write("y\n"));
+  answers.CloseWriting();
   const ToolResult result = Finish(running);
 
   EXPECT_EQ(result.status, 1) << result.err;
@@ -140,9 +156,13 @@ TEST_F(RaceToolTest, AnOutputThatBecomesALinkToAnInputIsNotWrittenThrough) {
   EXPECT_EQ(Text(Bytes("a.com")), std::string(150, 'a'));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.rom")));
   EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.com", "img.rom", "out.rom"})) << "no temporary left";
+#endif
 }
 
 TEST_F(RaceToolTest, AnInPlaceSaveNeverReplacesAFileALinkRenamedOverTheImageLeadsTo) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("symbolic and hard links");
+#else
   Image("a.rom", StandardImage());
   ASSERT_EQ(::link(dir.File("a.rom").c_str(), dir.File("a.keep").c_str()), 0);
   dir.Write("victim.txt", "keep me");
@@ -163,4 +183,5 @@ TEST_F(RaceToolTest, AnInPlaceSaveNeverReplacesAFileALinkRenamedOverTheImageLead
   EXPECT_EQ(Text(Bytes("victim.txt")), "keep me");
   for (const std::string& name : NamesIn(dir.Path())) EXPECT_FALSE(files::IsTemporaryName(name)) << name;
   EXPECT_GT(succeeded, 0) << "no run got to its write";
+#endif
 }

@@ -8,8 +8,8 @@ namespace {
 // Sets SOURCE_DATE_EPOCH for the tools a test runs, and unsets it afterwards.
 class ReproducibleToolTest : public ToolTest {
  protected:
-  ~ReproducibleToolTest() override { unsetenv("SOURCE_DATE_EPOCH"); }
-  static void SetEpoch(const char* value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
+  ~ReproducibleToolTest() override { UnsetEnvironment("SOURCE_DATE_EPOCH"); }
+  static void SetEpoch(const char* value) { SetEnvironment("SOURCE_DATE_EPOCH", value); }
 };
 
 constexpr const char* kEpoch = "1700000000";   // 2023-11-14 22:13:20 UTC

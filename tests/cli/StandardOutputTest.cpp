@@ -1,7 +1,5 @@
 // Standard output as krvtool treats it: never one of the command's own inputs, and a write to it
 // that fails is a failure of the command.
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "ToolFixture.h"
 #include "support/ChildProcess.h"
+#include "support/Platform.h"
 
 namespace {
 class StandardOutput : public ToolTest {
@@ -18,15 +17,13 @@ class StandardOutput : public ToolTest {
   ToolResult RunInto(const std::vector<std::string>& args, const std::string& output, const std::string& input = "") const {
     const TempDir io;
     const std::string outputPath = output.front() == '/' ? output : dir.File(output);
-    const char* tool = std::getenv("KRVTOOL");
-    const pid_t child = StartChild(tool ? tool : KRV_TOOL_PATH, args, dir.Path(),
-                                   {.input = input.empty() ? "/dev/null" : dir.File(input),
-                                    .output = outputPath,
-                                    .appendOutput = true,
-                                    .error = io.File("stderr")});
     ToolResult result;
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.status = ChildProcess::Start(ToolPath(), args, dir.Path(),
+                                        {.input = input.empty() ? "" : dir.File(input),
+                                         .output = outputPath,
+                                         .appendOutput = true,
+                                         .error = io.File("stderr")})
+                        .Wait();
     std::ifstream err(io.File("stderr"));
     std::ostringstream text;
     text << err.rdbuf();
@@ -103,6 +100,9 @@ TEST_F(StandardOutput, ThatIsAlsoAnInputIsRefusedAndTheInputStays) {
 }
 
 TEST_F(StandardOutput, AFailedWriteFailsTheCommandWithItsTroubleStatus) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("/dev/full");
+#else
   const std::string image = Image("a.rom", StandardImage());
   Image("b.rom", ImageBuilder().File("OTHER   COM", 10, 15));
   struct Case {
@@ -126,6 +126,7 @@ TEST_F(StandardOutput, AFailedWriteFailsTheCommandWithItsTroubleStatus) {
   }
   // Two images that are the same print nothing: nothing failed.
   EXPECT_EQ(RunInto({"diff", image, image}, "/dev/full").status, 0);
+#endif
 }
 
 TEST_F(StandardOutput, SyncRefusesAnOutputThatIsAFileOfItsFolder) {

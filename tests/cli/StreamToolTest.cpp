@@ -1,9 +1,11 @@
 // Inputs and outputs that are streams: an image, a PC file or a list down a pipe, "-o -" to
 // standard output, one use of standard input per command, and "./-" for a file named "-".
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -23,7 +25,9 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 TEST_F(StreamToolTest, AnImageComesDownAPipe) {
   const std::string image = Text(StandardImage().Build());
-  for (const char* path : {"-", "/dev/stdin"}) {
+  std::vector<std::string> paths{"-"};
+  if (KRV_POSIX_FIXTURES) paths.push_back("/dev/stdin");   // Windows has no name for standard input
+  for (const std::string& path : paths) {
     const ToolResult ls = RunPiped({"ls", path}, image);
     EXPECT_EQ(ls.status, 0) << path << "\n" << ls.err;
     EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
@@ -108,6 +112,8 @@ TEST_F(StreamToolTest, StandardInputFeedsOneThingAndAStreamIsNeverWrittenBack) {
       {{"insert", "/dev/stdin", "x.txt", "-o", "/dev/stdin"}, "krvtool: an image read from standard input needs -o OUT\n"},
   };
   for (const Case& c : cases) {
+    // Windows has no name for standard input: only "-" is it there.
+    if (!KRV_POSIX_FIXTURES && std::find(c.args.begin(), c.args.end(), "/dev/stdin") != c.args.end()) continue;
     const ToolResult result = RunPiped(c.args, Text(Bytes(image)));
     EXPECT_EQ(result.status, 2) << c.problem;
     EXPECT_EQ(result.err.rfind(c.problem, 0), 0u) << result.err;
@@ -120,6 +126,7 @@ TEST_F(StreamToolTest, AFileNamedDashIsReachedAsDotSlashDash) {
   EXPECT_EQ(ls.status, 0) << ls.err;
   EXPECT_NE(ls.out.find("MENU     COM"), std::string::npos) << ls.out;
 }
+#if KRV_POSIX_FIXTURES
 // A pseudo-terminal, as an interactive shell gives krvtool: the side the user types into and
 // the name of the side the program gets.
 struct Terminal {
@@ -135,8 +142,12 @@ struct Terminal {
   // What the user types; Ctrl+D at the start of a line ends the input.
   void Type(const std::string& keys) const { EXPECT_EQ(write(user, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
 };
+#endif
 
 TEST_F(StreamToolTest, AStandardInputAtATerminalIsReadToItsEndLikeAPipe) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a pseudo-terminal");
+#else
   const std::string image = Image("a.rom", StandardImage());
   struct Case {
     std::vector<std::string> args;
@@ -153,24 +164,27 @@ TEST_F(StreamToolTest, AStandardInputAtATerminalIsReadToItsEndLikeAPipe) {
   for (const Case& c : cases) {
     const Terminal terminal;
     ASSERT_FALSE(terminal.name.empty());
+    // Held open by the test too, so that the terminal is there before the program opens it.
     const int typing = open(terminal.name.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(typing, 0);
-    RunningTool running = Start(c.args, "", typing);
-    close(typing);
+    RunningTool running = StartReading(c.args, terminal.name);
     terminal.Type("LINE ONE\nLINE TWO\n\x04");
     const ToolResult result = Finish(running);
+    close(typing);
     EXPECT_EQ(result.status, c.status) << c.args[0] << "\n" << result.err;
     EXPECT_EQ(result.err, c.err) << c.args[0];
   }
   EXPECT_EQ(Text(Load("edited.rom")->FindFile("README  TXT")->data), "LINE ONE\x9BLINE TWO\x9B");
   EXPECT_EQ(Text(Load("typed.rom")->FindFile("TYPED   TXT")->data), "LINE ONE\nLINE TWO\n");
+#endif
 }
 
 TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("a pseudo-terminal");
+#else
   const std::string image = Image("a.rom", StandardImage());
   PcFile("x.txt", "X");
-  const char* override = std::getenv("KRVTOOL");
-  const std::string tool = override ? override : KRV_TOOL_PATH;
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -197,13 +211,12 @@ TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
         if (poll(&ready, 1, 50) > 0 && read(terminal.user, bytes, sizeof bytes) <= 0) break;
       }
     });
-    const pid_t child = StartChild(tool, c.args, dir.Path(), {.output = terminal.name, .error = io.File("stderr")});
-    int status = -1;
-    const bool waited = waitpid(child, &status, 0) == child;
+    ChildProcess child = ChildProcess::Start(ToolPath(), c.args, dir.Path(), {.output = terminal.name, .error = io.File("stderr")});
+    const int status = child.Wait();
     done = true;
     shown.join();
-    ASSERT_TRUE(waited);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[0] << " " << c.args.back();
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(status, c.status) << c.args[0] << " " << c.args.back();
     if (c.status == 2) {
       const std::vector<std::uint8_t> err = ReadBytes(io.File("stderr"));
       EXPECT_EQ(std::string(err.begin(), err.end())
@@ -213,6 +226,7 @@ TEST_F(StreamToolTest, AnImageIsNotWrittenToATerminal) {
     }
   }
   EXPECT_EQ(Bytes(image), StandardImage().Build());
+#endif
 }
 }  // namespace
 

@@ -1,25 +1,14 @@
 // Running the built krvtool from the tests.
 #include "ToolFixture.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "support/ChildProcess.h"
+#include "platform/Paths.h"
 
 namespace {
-// The krvtool this test program was built with; KRVTOOL overrides.
-std::string ToolPath() {
-  if (const char* path = std::getenv("KRVTOOL")) return path;
-  return KRV_TOOL_PATH;
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -28,42 +17,49 @@ std::string ReadText(const std::string& path) {
 }
 }  // namespace
 
-RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::string& input, int inputFd) const {
+std::string ToolTest::ToolPath() {
+  if (const char* path = std::getenv("KRVTOOL")) return path;
+  return KRV_TOOL_PATH;
+}
+
+RunningTool ToolTest::Start(const std::vector<std::string>& args, const std::string& input) const {
   RunningTool running;
   const TempDir& io = *running.io;
-  const std::string in = io.Write("stdin", input), out = io.File("stdout"), err = io.File("stderr");
-  const std::string tool = ToolPath();
-  const pid_t child = StartChild(tool, args, dir.Path(), {.input = in, .inputFd = inputFd, .output = out, .error = err});
-  running.pid = child;
+  running.process = ChildProcess::Start(ToolPath(), args, dir.Path(),
+                                        {.input = io.Write("stdin", input), .output = io.File("stdout"), .error = io.File("stderr")});
+  return running;
+}
+
+RunningTool ToolTest::StartReading(const std::vector<std::string>& args, const std::string& inputPath) const {
+  RunningTool running;
+  const TempDir& io = *running.io;
+  running.process = ChildProcess::Start(ToolPath(), args, dir.Path(),
+                                        {.input = inputPath, .output = io.File("stdout"), .error = io.File("stderr")});
+  return running;
+}
+
+RunningTool ToolTest::Start(const std::vector<std::string>& args, ChildPipe& pipe) const {
+  RunningTool running;
+  const TempDir& io = *running.io;
+  running.process = ChildProcess::Start(ToolPath(), args, dir.Path(),
+                                        {.inputPipe = &pipe, .output = io.File("stdout"), .error = io.File("stderr")});
   return running;
 }
 
 ToolResult ToolTest::Finish(RunningTool& running) {
   ToolResult result;
-  int status = 0;
-  if (running.pid > 0 && waitpid(running.pid, &status, 0) == running.pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  running.pid = -1;
+  result.status = running.process.Wait();
   result.out = ReadText(running.io->File("stdout"));
   result.err = ReadText(running.io->File("stderr"));
   return result;
 }
 
 ToolResult ToolTest::RunPiped(const std::vector<std::string>& args, const std::string& input) const {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  // A tool that stops reading early closes the pipe: that is no failure of the test program.
-  signal(SIGPIPE, SIG_IGN);
-  RunningTool running = Start(args, "", fds[0]);
-  close(fds[0]);
-  std::size_t written = 0;
-  while (written < input.size()) {
-    const ssize_t n = write(fds[1], input.data() + written, input.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  close(fds[1]);
+  ChildPipe pipe;
+  if (!pipe.Made()) return {};
+  RunningTool running = Start(args, pipe);
+  pipe.Write(input);   // a tool that stops reading early closes the pipe: no failure of the test
+  pipe.CloseWriting();
   return Finish(running);
 }
 
@@ -73,14 +69,21 @@ ToolResult ToolTest::Run(const std::vector<std::string>& args, const std::string
 }
 
 ToolResult ToolTest::RunWithin(std::size_t megabytes, const std::vector<std::string>& args) const {
+#ifdef _WIN32
+  // Windows has no ulimit, and Wine does not hold a job object to its memory limit: the program
+  // runs unbounded there, and the test still sees what it says and writes.
+  (void)megabytes;
+  return Run(args);
+#else
   RunningTool running;
   const TempDir& io = *running.io;
-  const std::string in = io.Write("stdin", ""), out = io.File("stdout"), err = io.File("stderr");
   std::vector<std::string> shellArgs{"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
                                      ToolPath()};
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-  running.pid = StartChild("/bin/sh", shellArgs, dir.Path(), {.input = in, .output = out, .error = err});
+  running.process = ChildProcess::Start("/bin/sh", shellArgs, dir.Path(),
+                                        {.input = io.Write("stdin", ""), .output = io.File("stdout"), .error = io.File("stderr")});
   return Finish(running);
+#endif
 }
 
 bool ToolTest::Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
@@ -113,6 +116,25 @@ std::vector<std::string> ToolTest::HelpCommands() const {
     }
   }
   return names;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+  return folder + "\\" + name;
+#else
+  return folder + "/" + name;
+#endif
+}
+
+std::string FullName(const TempDir& dir, const std::string& name) { return files::AbsolutePath(dir.File(name)); }
+
+std::string InJson(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
 }
 
 ImageBuilder StandardImage() {

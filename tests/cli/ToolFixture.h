@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/CAR.h"
+#include "support/ChildProcess.h"
 #include "support/ImageBuilder.h"
 
 struct ToolResult {
@@ -19,7 +20,7 @@ struct ToolResult {
 // A krvtool started and not yet waited for; its standard streams are files of its own folder.
 struct RunningTool {
   std::unique_ptr<TempDir> io = std::make_unique<TempDir>();
-  int pid = -1;
+  ChildProcess process;
 };
 
 class ToolTest : public ::testing::Test {
@@ -32,9 +33,14 @@ class ToolTest : public ::testing::Test {
   // should never happen fails at once instead of filling the machine's memory.
   ToolResult RunWithin(std::size_t megabytes, const std::vector<std::string>& args) const;
   // The same in two steps, so that several may run at once.
-  // `inputFd`, when given, is the child's standard input in place of `input`.
-  RunningTool Start(const std::vector<std::string>& args, const std::string& input = "", int inputFd = -1) const;
+  RunningTool Start(const std::vector<std::string>& args, const std::string& input = "") const;
+  // Started with standard input from the pipe, which the test writes to, or from a file or
+  // device by its name.
+  RunningTool Start(const std::vector<std::string>& args, ChildPipe& pipe) const;
+  RunningTool StartReading(const std::vector<std::string>& args, const std::string& inputPath) const;
   static ToolResult Finish(RunningTool& running);
+  // The krvtool the tests run: this build's, or the one KRVTOOL names.
+  static std::string ToolPath();
 
   // Writes an image into the folder and returns its name there.
   std::string Image(const std::string& name, const ImageBuilder& builder) const {
@@ -55,6 +61,22 @@ class ToolTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+// A name in `folder` as krvtool shows a path it made by joining them: the folder as it was given,
+// the system's separator ("/", "\\"), the name.
+std::string InFolder(const std::string& folder, const std::string& name);
+// The PC name extract gives an entry without an extension ("MAIN       "): the name and the dot,
+// but on Windows, where no name ends in a dot, the name alone.
+#ifdef _WIN32
+inline constexpr const char* kMainPcName = "MAIN";
+#else
+inline constexpr const char* kMainPcName = "MAIN.";
+#endif
+// A file of the test's folder by its full name, as krvtool shows an image's full name: from the
+// root, with the system's separators.
+std::string FullName(const TempDir& dir, const std::string& name);
+// `text` as a JSON string holds it: backslashes and quotes escaped.
+std::string InJson(const std::string& text);
 
 // A small image for most tests: four user files in bank 15 (CONFIG  SYS among them, 3554 bytes
 // in all, leaving 4622 free) and one file in kernel bank 0.

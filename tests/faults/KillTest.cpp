@@ -1,27 +1,29 @@
 // Saves killed at random moments: krvtool replaces a file in a 2 MB image in place, again and
-// again, and is sent SIGKILL at a random moment of each run. The image must always be the old
+// again, and is killed (SIGKILL, TerminateProcess) at a random moment of each run. The image must always be the old
 // one or the new one, whole. What a killed save leaves is a temporary named as ours, and once
 // such leftovers are a minute old the next save of the image removes them.
 #include <gtest/gtest.h>
+
+#include "support/Platform.h"
+#if KRV_POSIX_FIXTURES
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <ctime>
+#include <set>
 #include <thread>
 
 #include "Programs.h"
 #include "image/CAR.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "support/ImageBuilder.h"
 
 namespace {
@@ -58,12 +60,6 @@ int GenerationIn(const std::string& image, int newest) {
   return -1;
 }
 
-// Makes a leftover look as a killed save's of some minutes ago does.
-void AgeByMinutes(const std::string& path, int minutes) {
-  const std::time_t then = std::time(nullptr) - minutes * 60;
-  const utimbuf times{then, then};
-  ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
-}
 
 TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
   TempDir dir;
@@ -89,18 +85,18 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
   // Kill moments spread over the whole run and a little past it, so that some runs end first.
   std::uniform_int_distribution<long> moment(0, saveTime * 11 / 10);
   int oldKept = 0, newWritten = 0, endedFirst = 0, temporaries = 0;
+  std::set<std::string> aged;   // the leftovers made to look old already
   for (int kill = 1; kill <= kKills; ++kill) {
     dir.Write("data.bin", Payload(current + 1));
-    const pid_t child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
-    ASSERT_GT(child, 0);
+    ChildProcess child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
+    ASSERT_TRUE(child.Started());
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) {
+    if (child.Ended()) {
       ++endedFirst;
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kill " << kill << ": a save failed";
+      ASSERT_EQ(child.Wait(), 0) << "kill " << kill << ": a save failed";
     } else {
-      ::kill(child, SIGKILL);
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      child.Kill();
+      child.Wait();
     }
 
     const int found = GenerationIn(dir.File("big.rom"), current + 1);
@@ -113,15 +109,13 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
     }
     // Anything else in the folder is a temporary of the image, left by a killed save. Aged by
     // some minutes, it is stale for the saves that follow, and they must remove it.
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-      const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(files::PathOf(dir.Path()))) {
+      const std::string name = files::TextOf(entry.path().filename());
       if (name == "big.rom" || name == "data.bin") continue;
       ASSERT_TRUE(name.starts_with(".big.rom.") && files::IsTemporaryName(name)) << "left behind: " << name;
-      struct stat info {};
-      ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
-      if (std::time(nullptr) - info.st_mtime < 60) {
+      if (aged.insert(name).second) {
         ++temporaries;
-        AgeByMinutes(entry.path().string(), 5);
+        ASSERT_TRUE(AgeFile(files::TextOf(entry.path()), 5)) << name;
       }
     }
   }
@@ -132,7 +126,7 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
   EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << "stale temporaries were not removed";
 
   std::filesystem::remove(err);
-  std::printf("kill test: %d SIGKILLs aimed at saves of a %zu-byte image (a save takes %ld us): %d runs killed, "
+  std::printf("kill test: %d kills aimed at saves of a %zu-byte image (a save takes %ld us): %d runs killed, "
               "%d ended first; old image kept %d times, new image %d times; %d temporaries left by killed saves, "
               "all removed by later saves\n",
               kKills, static_cast<std::size_t>(kLastBank + 1) * kBankSize, saveTime, kKills - endedFirst, endedFirst,
@@ -144,6 +138,9 @@ TEST(KillTest, AKilledSaveLeavesTheOldImageOrTheNewOne) {
 // SIGINT, SIGTERM and SIGHUP end a save as SIGKILL does, but the program removes its temporary
 // before it goes: nothing is left, and the image is the old one or the new one.
 TEST(KillTest, ASaveEndedByASignalLeavesNoTemporary) {
+#if !KRV_POSIX_FIXTURES
+  GTEST_SKIP() << NeedsPosix("SIGINT, SIGTERM and SIGHUP");
+#else
   constexpr int kRunsPerSignal = 60;
   TempDir dir;
   ImageBuilder(1, kLastBank).File("MENU    COM", 3000, 15).File("FAR     BIN", 8000, kLastBank).WriteTo(dir.File("big.rom"));
@@ -161,14 +158,13 @@ TEST(KillTest, ASaveEndedByASignalLeavesNoTemporary) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (int run = 1; run <= kRunsPerSignal; ++run) {
       dir.Write("data.bin", Payload(current + 1));
-      const pid_t child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
-      ASSERT_GT(child, 0);
+      ChildProcess child = StartProgram(KRV_TOOL_PATH, args, dir.Path(), {}, err);
+      ASSERT_TRUE(child.Started());
       std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-      ::kill(child, signal);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), signal) << "ended by the signal it was sent";
+      ::kill(static_cast<pid_t>(child.Id()), signal);
+      child.Wait();
+      if (child.EndingSignal() != 0) {
+        EXPECT_EQ(child.EndingSignal(), signal) << "ended by the signal it was sent";
         ++ended;
       }
       const int found = GenerationIn(dir.File("big.rom"), current + 1);
@@ -181,8 +177,9 @@ TEST(KillTest, ASaveEndedByASignalLeavesNoTemporary) {
   std::printf("signal test: %d saves sent SIGINT, SIGTERM or SIGHUP, %d ended by it, no temporary left\n",
               3 * kRunsPerSignal, ended);
   EXPECT_GT(ended, 0);
+#endif
 }
-#ifdef KRV_EDITOR_PATH
+#if defined(KRV_EDITOR_PATH) && KRV_POSIX_FIXTURES
 // The editor's batch build saving its /O is sent each signal the moment its temporary appears
 // in the folder (inotify tells the test), so the signal lands in the middle of the save: the
 // editor ends by it and leaves no temporary, and no OUT or a whole one.
@@ -204,8 +201,8 @@ TEST(KillTest, AnEditorSaveEndedByASignalLeavesNoTemporary) {
       const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
       ASSERT_GE(watch, 0);
       ASSERT_GE(inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE), 0);
-      const pid_t child = StartProgram(KRV_EDITOR_PATH, args, dir.Path(), environment, err);
-      ASSERT_GT(child, 0);
+      ChildProcess child = StartProgram(KRV_EDITOR_PATH, args, dir.Path(), environment, err);
+      ASSERT_TRUE(child.Started());
       bool sent = false;
       alignas(inotify_event) char events[4096];
       for (pollfd ready{watch, POLLIN, 0}; !sent && ::poll(&ready, 1, 30000) > 0;) {
@@ -213,15 +210,16 @@ TEST(KillTest, AnEditorSaveEndedByASignalLeavesNoTemporary) {
         for (ssize_t at = 0; at < got && !sent;) {
           const auto* event = reinterpret_cast<const inotify_event*>(events + at);
           at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-          if (event->len > 0 && files::IsTemporaryName(event->name)) sent = ::kill(child, signal) == 0;
+          if (event->len > 0 && files::IsTemporaryName(event->name)) {
+            sent = ::kill(static_cast<pid_t>(child.Id()), signal) == 0;
+          }
         }
       }
       ::close(watch);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      child.Wait();
       ASSERT_TRUE(sent) << "signal " << signal << ", run " << run << ": the editor made no temporary";
-      if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), signal) << "ended by the signal it was sent";
+      if (child.EndingSignal() != 0) {
+        EXPECT_EQ(child.EndingSignal(), signal) << "ended by the signal it was sent";
         ++ended;
       }
       ASSERT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{}) << "signal " << signal << ", run " << run;

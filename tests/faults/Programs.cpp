@@ -1,32 +1,32 @@
 // Starting the built programs with an environment of the test's choosing.
 #include "Programs.h"
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "support/ChildProcess.h"
 
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                   const Environment& environment, const std::string& errPath) {
-  return StartChild(program, args, folder, {.error = errPath}, environment);
+ChildProcess StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                          const Environment& environment, const std::string& errPath) {
+  return ChildProcess::Start(program, args, folder, {.error = errPath}, environment);
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const Environment& environment) {
-  const std::string errPath = folder + "/../" + std::filesystem::path(folder).filename().string() + ".stderr";
+  const std::string errPath = folder + ".stderr";
   ProgramRun run;
-  const pid_t child = StartProgram(program, args, folder, environment, errPath);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  std::ifstream in(errPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  run.err = text.str();
-  std::filesystem::remove(errPath);
+  run.status = StartProgram(program, args, folder, environment, errPath).Wait();
+  {
+    // Closed before the file goes: Windows removes no file that is open.
+    std::ifstream in(files::PathOf(errPath), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+  }
+  std::filesystem::remove(files::PathOf(errPath));
   return run;
 }
 
@@ -48,9 +48,9 @@ ProgramRun RunToolOrEditor(bool editor, const std::vector<std::string>& args, co
 std::vector<std::string> TemporariesIn(const std::string& folder) {
   std::vector<std::string> found;
   std::error_code error;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (files::IsTemporaryName(name)) found.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(files::PathOf(folder), error)) {
+    const std::string name = files::TextOf(entry.path().filename());
+    if (files::IsTemporaryName(name)) found.push_back(files::TextOf(entry.path()));
   }
   return found;
 }

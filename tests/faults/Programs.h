@@ -1,11 +1,11 @@
 #pragma once
 // Running the built programs from the fault-injection and kill tests: in a folder of their own,
 // with extra environment variables, their standard output and error captured in files.
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/ChildProcess.h"
 
 struct ProgramRun {
   int status = -1;   // the exit status; -1 when the program did not end normally
@@ -15,7 +15,7 @@ struct ProgramRun {
 using Environment = std::map<std::string, std::string>;
 
 // Starts `program` with `args` in `folder`; `environment` is added to this process's.
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+ChildProcess StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                    const Environment& environment, const std::string& errPath);
 // Runs it to its end.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,

@@ -181,7 +181,17 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
+#ifdef _WIN32
+  // By its full name, which Windows takes as it is: a name a test made with a dot or blank at its
+  // end is removed too (by its usual name Windows would look for it without them, and never
+  // find it).
+  std::string full = m_path;
+  std::replace(full.begin(), full.end(), '/', '\\');
+  if (full.size() > 2 && full[1] == ':') full = "\\\\?\\" + full;
+  std::filesystem::remove_all(files::PathOf(full), ignored);
+#else
   std::filesystem::remove_all(m_path, ignored);
+#endif
 }
 
 std::string TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
