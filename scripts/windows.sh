@@ -146,8 +146,10 @@ for program in "$core"/test_*.exe; do
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
   echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped"
-  # Each skipped test names why on the line after its "Skipped": the reasons, with their counts.
-  grep -A1 ': Skipped$' "$out/$name.log" | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c | sed 's/^/  /' || true
+  # Each skipped test names why on the line after its "Skipped" (lines end in CR LF on Windows):
+  # the reasons, with their counts.
+  tr -d '\r' <"$out/$name.log" | grep -A1 ': Skipped$' | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c |
+    sed 's/^ */  /' || true
 done
 
 # The same table of krvtool commands with the Linux build and under Wine: the same bytes.

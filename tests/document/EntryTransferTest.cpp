@@ -68,8 +68,14 @@ TEST(ExportNames, ExtractNamesMadeSafeAndUniqueIgnoringCase) {
   };
   std::vector<const CCARFile*> pointers;
   for (const CCARFile& file : files) pointers.push_back(&file);
+#ifdef _WIN32
+  // No name ends in a dot on Windows: an empty extension leaves none.
+  const std::vector<std::string> expected{"MENU.COM", "menu-2.com", "MENU-3.COM", "_",
+                                          "A_B.TXT",  ".._X.Y",     "README",     "README-2"};
+#else
   const std::vector<std::string> expected{"MENU.COM", "menu-2.com", "MENU-3.COM", "_.",
                                           "A_B.TXT",  ".._X.Y",     "README.",    "README-2."};
+#endif
   const std::vector<std::string> names = ExportNames(pointers);
   EXPECT_EQ(names, expected);
   for (const std::string& name : names) EXPECT_TRUE(IsSafePcName(name)) << name;

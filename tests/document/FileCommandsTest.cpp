@@ -38,13 +38,23 @@ TEST(FileRules, OnlyTheExactConfigSysAndFilesOutsideTheUserBanksAreKept) {
   }
 }
 
+// A name whose extension is empty: with the dot, but on Windows, where no name ends in a dot,
+// without it.
+std::string WithEmptyExtension(const std::string& name) {
+#ifdef _WIN32
+  return name;
+#else
+  return name + ".";
+#endif
+}
+
 TEST(DefaultExtractName, JoinsTheTrimmedNameAndExtensionWithADot) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<const char*, std::string> cases[] = {
       {"MENU    COM", "MENU.COM"},
-      {"MAIN       ", "MAIN."},           // an empty extension keeps the dot
+      {"MAIN       ", WithEmptyExtension("MAIN")},   // an empty extension keeps the dot
       {" AB     X  ", "AB.X"},            // leading blanks go too
       {"LONGFILENAMETEXT", "LONGFILE.EXT"},   // first 8 and last 3 of a long name
-      {"AB", "AB."},                      // a short name reads as blank padded
+      {"AB", WithEmptyExtension("AB")},   // a short name reads as blank padded
       {"../ETC  A/B", ".._ETC.A_B"},       // no folder part can come from an image
       {"A\\B     C  ", "A_B.C"},
   };
