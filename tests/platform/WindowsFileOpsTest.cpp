@@ -184,6 +184,23 @@ TEST(WindowsFileOps, ANamedPipeIsReadWholeThroughOneConnection) {
   EXPECT_EQ(bytes, BytesOf("piped bytes"));
 }
 
+// A device is refused by its name before it is opened: opening some (a serial port) already
+// does something, and others (CON) cannot be read as a file at all.
+TEST(WindowsFileOps, ADeviceIsRefusedByItsNameWithoutBeingOpened) {
+  for (const char* name : {"NUL", "con", "COM1", "LPT1", "COM1.txt", "\\\\.\\COM3", "//./AUX"}) {
+    InputRules rules;
+    rules.streams = true;
+    try {
+      const InputFile input(name, rules);
+      ADD_FAILURE() << name << " was opened";
+    } catch (const InputRefused& refused) {
+      EXPECT_EQ(refused.GetReason(), InputRefused::Reason::NotRegular) << name;
+    } catch (const FileError& error) {
+      ADD_FAILURE() << name << ": " << error.what();
+    }
+  }
+}
+
 TEST(WindowsFileOps, APathIsSplitIntoItsFolderAndName) {
   const struct {
     const char* path;

@@ -161,12 +161,27 @@ bool NamesPipe(const std::wstring& path) {
   return ::CompareStringOrdinal(word.c_str(), 4, L"pipe", 4, TRUE) == CSTR_EQUAL;
 }
 
+bool NamesDevice(const std::wstring& path) {
+  // A path of "\\?\" is taken as it is, never as a device's name.
+  if (path.rfind(L"\\\\?\\", 0) == 0) return false;
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return false;
+  full.resize(length);
+  // "\\.\C:\folder\file" names a file through the device's namespace: only a bare name is
+  // the device itself.
+  return full.size() > 4 && full.compare(0, 4, L"\\\\.\\") == 0 && full.find_first_of(L"\\/", 4) == std::wstring::npos;
+}
+
 bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts) {
   // Opening a named pipe to look at it would take a client's place, and the open that reads it
-  // would then find the pipe busy: a pipe is told by its name.
-  if (NamesPipe(path)) {
+  // would then find the pipe busy; opening a device (a serial port) may already do something:
+  // both are told by their names.
+  if (NamesPipe(path) || NamesDevice(path)) {
     *facts = {};
-    facts->kind = FileFacts::Kind::Pipe;
+    facts->kind = NamesPipe(path) ? FileFacts::Kind::Pipe : FileFacts::Kind::Device;
     return true;
   }
   // Backup semantics open folders too.

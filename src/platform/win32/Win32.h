@@ -49,6 +49,9 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 
 // Whether a path names a named pipe (\\.\pipe\NAME, either separator, "pipe" in any case).
 bool NamesPipe(const std::wstring& path);
+// Whether a path names a device by the system's own names (CON, NUL, COM1, LPT1, \\.\NAME):
+// whatever the system's full name of the path is \\.\NAME.
+bool NamesDevice(const std::wstring& path);
 
 // The facts of an open handle in the terms of every system; false with the error left in
 // GetLastError. A symbolic link or a junction opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
