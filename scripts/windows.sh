@@ -217,12 +217,30 @@ pack_with_imports() {   # file [folder inside the zip]
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 }
 
+# The editor started in FOLDER on the demo image, on an Xvfb display, up to its first shown
+# state, with LOG its output (VAR=value settings before it). Wine's session outlives a program by
+# a few seconds, and one begun without a display (the demo image's writer above) keeps it
+# without a display driver: the editor's windows then go to no screen at all ("nodrv" in Wine's
+# errors). So the session left over is waited out before the start, and the editor's own is
+# ended before its display goes.
+start_editor() {   # folder log [VAR=value...]
+  local folder=$1 log=$2
+  shift 2
+  wineserver -w
+  (cd "$folder" && env KRV_EXIT_AFTER_STARTUP=1 "$@" timeout 300 xvfb-run -a \
+     sh -c '"$0" krvimage.exe demo.rom; status=$?; wineserver -w; exit $status' "$wine") >"$log" 2>&1 || return 1
+  if grep -q 'nodrv_CreateWindow' "$log"; then
+    echo "Wine found no display for the editor's windows" >&2
+    return 1
+  fi
+}
+
 echo "== Windows: krvimage.exe under Wine on Xvfb, with the demo image"
 startup=$out/startup.log
 dll_path=""
 for folder in "${dll_folders[@]}"; do dll_path+="${dll_path:+;}$(windows_path "$folder")"; done
-(cd "$stage" && KRV_EXIT_AFTER_STARTUP=1 WINEDEBUG=+loaddll WINEPATH="$dll_path" timeout 300 xvfb-run -a "$wine" krvimage.exe demo.rom) \
-  >"$startup" 2>&1 || { tail -n 30 "$startup"; echo "krvimage.exe did not start under Wine" >&2; exit 1; }
+start_editor "$stage" "$startup" WINEDEBUG=+loaddll WINEPATH="$dll_path" ||
+  { tail -n 30 "$startup"; echo "krvimage.exe did not start under Wine" >&2; exit 1; }
 grep -E '^(title|status|rows):' "$startup"
 grep -q '^rows: [1-9]' "$startup" || { echo "krvimage.exe showed no rows of the demo image" >&2; exit 1; }
 
@@ -243,7 +261,7 @@ grep -q '^platforms/' <(cd "$pack" && find . -type f | sed 's|^\./||') ||
 cp "$out/demo.rom" LICENSE "$pack/"
 sed "s/@VERSION@/$version/g" resources/windows/README.txt | sed 's/$/\r/' >"$pack/README.txt"
 # The packed editor on its own, with nothing but its folder: the demo image's rows again.
-(cd "$pack" && KRV_EXIT_AFTER_STARTUP=1 timeout 300 xvfb-run -a "$wine" krvimage.exe demo.rom) >"$out/packed-startup.log" 2>&1 ||
+start_editor "$pack" "$out/packed-startup.log" WINEDEBUG=-all,err+winediag ||
   { tail -n 30 "$out/packed-startup.log"; echo "the packed krvimage.exe did not start under Wine" >&2; exit 1; }
 grep -q '^rows: [1-9]' "$out/packed-startup.log" || { echo "the packed krvimage.exe showed no rows" >&2; exit 1; }
 echo "the packed krvimage.exe starts on its own: $(grep '^rows:' "$out/packed-startup.log")"
