@@ -110,6 +110,10 @@ for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
   if [ -n "$candidate" ] && [ -x "$candidate" ]; then wine=$candidate; break; fi
 done
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine turns Unix file names and arguments into UTF-16 by the locale's character set: under the
+# POSIX locale a fresh machine starts in, a name such as café.rom can be neither made nor passed.
+# C.UTF-8 is built into Debian's C library, so it is there without any locale installed.
+export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Wine: making the prefix $WINEPREFIX"
   wineboot -i >/dev/null 2>&1
