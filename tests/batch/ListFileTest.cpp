@@ -235,7 +235,7 @@ TEST_F(ListFile, IncludedPathIsUsedUnchangedFromTheCurrentDirectory) {
 
 TEST_F(ListFile, UnreadableListsAreSkippedSilentlyButFailTheRun) {
 #if !KRV_POSIX_FIXTURES
-  GTEST_SKIP() << kNeedsPosixFixture;
+  GTEST_SKIP() << NeedsPosix("a FIFO");
 #else
   WritePc("pc/A.COM");
   WriteText("main.lst", "#include gone.lst\n#include fifo.lst\npc/A.COM\npc/FIFO.COM\n");

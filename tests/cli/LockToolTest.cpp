@@ -115,9 +115,6 @@ namespace {
 // The lock's look at the image, its open and its flock are file operations like the read's: a
 // disk that fails any of them fails the command with the system's reason, before it reads.
 TEST_F(LockToolTest, AFailingDiskUnderTheImagesLockIsReportedWithItsReason) {
-#if !KRV_FAULT_INJECTION
-  GTEST_SKIP() << kNeedsFaultInjection;
-#endif
   const std::string image = Image("a.rom", StandardImage());
   struct Case {
     const char* failAt;

@@ -20,7 +20,6 @@
 #include "Programs.h"
 #include "image/CAR.h"
 #include "support/ImageBuilder.h"
-#include "support/Platform.h"
 
 namespace {
 
@@ -134,9 +133,6 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.wha
 class FaultInjection : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FaultInjection, LeavesEveryTargetOldOrCompleteAndTellsWhich) {
-#if !KRV_FAULT_INJECTION
-  GTEST_SKIP() << kNeedsFaultInjection;
-#endif
   const Scenario& scenario = GetParam();
 
   // The run without a fault: what the command promises, and how many operations it makes.

@@ -18,7 +18,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const Environment& environment) {
   const std::string errPath = folder + ".stderr";
   ProgramRun run;
-  run.status = StartProgram(program, args, folder, environment, errPath).Wait();
+  ChildProcess child = StartProgram(program, args, folder, environment, errPath);
+  run.status = child.Wait();
   {
     // Closed before the file goes: Windows removes no file that is open.
     std::ifstream in(files::PathOf(errPath), std::ios::binary);
@@ -27,6 +28,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.err = text.str();
   }
   std::filesystem::remove(files::PathOf(errPath));
+  if (!child.Started()) run.err += "(not started: system error " + std::to_string(child.StartError()) + ")\n";
   return run;
 }
 

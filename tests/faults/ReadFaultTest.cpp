@@ -5,7 +5,6 @@
 
 #include "Programs.h"
 #include "support/ImageBuilder.h"
-#include "support/Platform.h"
 
 namespace {
 
@@ -28,9 +27,6 @@ long Counted(const std::string& err) {
 }
 
 TEST(ReadFault, AFailedReadOfTheImageIsReportedWithTheSystemsReason) {
-#if !KRV_FAULT_INJECTION
-  GTEST_SKIP() << kNeedsFaultInjection;
-#endif
   std::vector<ReadCase> cases = {
       {"krvtool ls", false, {"ls", "full.rom"}, "krvtool: full.rom: cannot read: Input/output error\n",
        "not a KRV image"},

@@ -145,7 +145,7 @@ TEST_F(DocumentTest, SaveAsIntoAMissingFolderReportsTheFileAndKeepsThePath) {
 // link pointed elsewhere meanwhile does not send the save to another file, and stays a link.
 TEST_F(DocumentTest, AnImageOpenedThroughALinkIsSavedWhereTheLinkLedThen) {
 #if !KRV_POSIX_FIXTURES
-  GTEST_SKIP() << kNeedsPosixFixture;
+  GTEST_SKIP() << NeedsPosix("a symbolic link");
 #else
   dir.Write("first.rom", "DOCfirst");
   dir.Write("second.rom", "DOCsecond");

@@ -34,6 +34,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     Release();
     m_process = std::exchange(other.m_process, kNone);
     m_id = other.m_id;
+    m_startError = other.m_startError;
     m_ended = other.m_ended;
     m_killed = other.m_killed;
     m_status = other.m_status;
@@ -203,6 +204,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
   const HANDLE out = streams.appendOutput ? OpenStream(streams.output, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS)
                                           : OpenStream(streams.output, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE err = OpenStream(streams.error, GENERIC_WRITE, CREATE_ALWAYS);
+  child.m_startError = ERROR_INVALID_HANDLE;
 
   if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
     // Only the three streams go to the child, by name in the list of handles it inherits.
@@ -226,12 +228,25 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
     startup.lpAttributeList = listed ? list : nullptr;
     PROCESS_INFORMATION started{};
     const std::wstring where = Wide(folder);
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                         CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), block.data(),
-                         where.empty() ? nullptr : where.c_str(), &startup.StartupInfo, &started)) {
+    const auto create = [&] {
+      return ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                              CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), block.data(),
+                              where.empty() ? nullptr : where.c_str(), &startup.StartupInfo, &started) != 0;
+    };
+    bool created = create();
+    // Wine now and then refuses a start with ERROR_INTERNAL_ERROR (about once in some thousand
+    // starts, under load); the same start tried again goes through.
+    for (int retry = 0; !created && ::GetLastError() == ERROR_INTERNAL_ERROR && retry < 5; ++retry) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      created = create();
+    }
+    if (created) {
       ::CloseHandle(started.hThread);
       child.m_process = AsValue(started.hProcess);
       child.m_id = static_cast<long>(started.dwProcessId);
+      child.m_startError = 0;
+    } else {
+      child.m_startError = static_cast<long>(::GetLastError());
     }
     if (listed) ::DeleteProcThreadAttributeList(list);
   }
@@ -337,6 +352,8 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
   if (pid > 0) {
     child.m_process = pid;
     child.m_id = pid;
+  } else {
+    child.m_startError = errno;
   }
   if (streams.inputPipe != nullptr) streams.inputPipe->CloseReading();
   return child;

@@ -68,6 +68,8 @@ class ChildProcess {
   int EndingSignal() const { return m_signal; }
   // The system's number of the process: the pid on POSIX, the process id on Windows.
   long Id() const { return m_id; }
+  // Why the child was not started: the system's error number (errno, GetLastError); 0 once started.
+  long StartError() const { return m_startError; }
 
  private:
   static constexpr long long kNone = -1;
@@ -75,6 +77,7 @@ class ChildProcess {
   void Release();
   long long m_process = kNone;   // the pid on POSIX, the process HANDLE on Windows
   long m_id = 0;
+  long m_startError = 0;
   bool m_ended = false;
   bool m_killed = false;
   int m_status = -1;

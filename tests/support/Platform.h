@@ -13,19 +13,6 @@
 #define KRV_POSIX_FIXTURES 1
 #endif
 
-// Whether the programs count their file operations and fail the N-th on request (KRV_FAULT_AT):
-// the POSIX file operations do; the Windows side has no injector yet.
-#ifdef _WIN32
-#define KRV_FAULT_INJECTION 0
-#else
-#define KRV_FAULT_INJECTION 1
-#endif
-
-inline constexpr const char* kNeedsPosixFixture =
-    "needs a POSIX-only fixture (a FIFO, a symbolic link, /dev): skipped on Windows";
-inline constexpr const char* kNeedsFaultInjection =
-    "needs the fault injector of the file operations (KRV_FAULT_AT), which the Windows build lacks: skipped";
-
 // The reason a test skips on Windows: the POSIX-only fixture it needs.
 inline std::string NeedsPosix(const std::string& fixture) {
   return "needs " + fixture + ", a POSIX-only fixture: skipped on Windows";
