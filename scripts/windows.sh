@@ -142,6 +142,7 @@ cmake -S . -B "$core" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD
 cmake --build "$core" -j "$jobs" >"$out/core-build.log" 2>&1 || { grep -A 8 "error" "$out/core-build.log" | head -n 60; exit 1; }
 for program in "$core"/test_*.exe; do
   name=$(basename "$program" .exe)
+  started=$SECONDS
   if ! (cd "$core" && "$wine" "$program" --gtest_brief=1 >"$out/$name.log" 2>&1); then
     tail -n 40 "$out/$name.log"
     echo "$name failed under Wine" >&2
@@ -149,7 +150,7 @@ for program in "$core"/test_*.exe; do
   fi
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$out/$name.log")
-  echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped"
+  echo "$name under Wine: ${passed:-0} passed, ${skipped:-0} skipped in $((SECONDS - started)) s"
   # Each skipped test names why on the line after its "Skipped" (lines end in CR LF on Windows):
   # the reasons, with their counts.
   tr -d '\r' <"$out/$name.log" | grep -A1 ': Skipped$' | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c |
