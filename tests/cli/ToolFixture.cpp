@@ -1,6 +1,7 @@
 // Running the built krvtool from the tests.
 #include "ToolFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +48,17 @@ RunningTool ToolTest::Start(const std::vector<std::string>& args, ChildPipe& pip
 }
 
 ToolResult ToolTest::Finish(RunningTool& running) {
+  // Far longer than any command here takes: a program that hangs fails its test instead of
+  // holding up the whole run.
+  constexpr std::chrono::minutes kLongestRun{2};
   ToolResult result;
-  result.status = running.process.Wait();
+  result.status = running.process.Wait(kLongestRun);
   result.out = ReadText(running.io->File("stdout"));
   result.err = ReadText(running.io->File("stderr"));
+  if (running.process.TimedOut()) result.err += "(still running after 2 minutes: ended by the test)\n";
+  if (!running.process.Started()) {
+    result.err += "(not started: system error " + std::to_string(running.process.StartError()) + ")\n";
+  }
   return result;
 }
 

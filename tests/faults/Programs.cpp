@@ -1,6 +1,7 @@
 // Starting the built programs with an environment of the test's choosing.
 #include "Programs.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   const std::string errPath = folder + ".stderr";
   ProgramRun run;
   ChildProcess child = StartProgram(program, args, folder, environment, errPath);
-  run.status = child.Wait();
+  // Far longer than any run here takes: a program that hangs fails its test instead of holding
+  // up the whole run.
+  run.status = child.Wait(std::chrono::minutes(2));
   {
     // Closed before the file goes: Windows removes no file that is open.
     std::ifstream in(files::PathOf(errPath), std::ios::binary);
@@ -28,6 +31,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.err = text.str();
   }
   std::filesystem::remove(files::PathOf(errPath));
+  if (child.TimedOut()) run.err += "(still running after 2 minutes: ended by the test)\n";
   if (!child.Started()) run.err += "(not started: system error " + std::to_string(child.StartError()) + ")\n";
   return run;
 }

@@ -20,7 +20,9 @@
 #include <mutex>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -37,6 +39,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     m_startError = other.m_startError;
     m_ended = other.m_ended;
     m_killed = other.m_killed;
+    m_timedOut = other.m_timedOut;
     m_status = other.m_status;
     m_signal = other.m_signal;
   }
@@ -45,18 +48,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 
 int ChildProcess::Wait(std::chrono::milliseconds timeout) {
   if (!Started()) return -1;
-  if (timeout.count() < 0) {
-    Reap(true);
-  } else {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!Reap(false) && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!m_ended) {
-      Kill();
-      Reap(true);
-    }
+  if (timeout.count() >= 0 && !WaitUntilEnded(timeout)) {
+    m_timedOut = true;
+    Kill();
   }
+  Reap(true);
   return m_killed ? -1 : m_status;
 }
 
@@ -267,6 +263,10 @@ bool ChildProcess::Reap(bool block) {
   return true;
 }
 
+bool ChildProcess::WaitUntilEnded(std::chrono::milliseconds timeout) {
+  return m_ended || ::WaitForSingleObject(AsHandle(m_process), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
 void ChildProcess::Kill() {
   if (!Started() || m_ended) return;
   if (::TerminateProcess(AsHandle(m_process), 1)) m_killed = true;
@@ -371,6 +371,32 @@ bool ChildProcess::Reap(bool block) {
   m_ended = true;
   if (got == pid && WIFEXITED(status)) m_status = WEXITSTATUS(status);
   if (got == pid && WIFSIGNALED(status)) m_signal = WTERMSIG(status);
+  return true;
+}
+
+bool ChildProcess::WaitUntilEnded(std::chrono::milliseconds timeout) {
+  if (m_ended) return true;
+  // A descriptor of the process becomes readable when it ends (Linux 5.3 and later); where the
+  // system has none, the end is looked for every few milliseconds.
+#ifdef SYS_pidfd_open
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(m_process), 0));
+#else
+  const int process = -1;
+#endif
+  if (process >= 0) {
+    pollfd ended{process, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&ended, 1, static_cast<int>(timeout.count()));
+    } while (ready < 0 && errno == EINTR);
+    ::close(process);
+    return ready > 0;
+  }
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!Reap(false)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   return true;
 }
 

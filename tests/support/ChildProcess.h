@@ -62,6 +62,8 @@ class ChildProcess {
   int Wait(std::chrono::milliseconds timeout = kNoTimeout);
   // Whether the child has ended, without waiting; Wait then gives its status at once.
   bool Ended();
+  // Whether the last Wait ended the child because it outlived the timeout.
+  bool TimedOut() const { return m_timedOut; }
   // Ends the child at once, as SIGKILL or TerminateProcess does, with no chance to clean up.
   void Kill();
   // The signal that ended the child, once waited for; 0 when it exited (always 0 on Windows).
@@ -74,12 +76,15 @@ class ChildProcess {
  private:
   static constexpr long long kNone = -1;
   bool Reap(bool block);
+  // Whether the child ends within `timeout`; it is not reaped here.
+  bool WaitUntilEnded(std::chrono::milliseconds timeout);
   void Release();
   long long m_process = kNone;   // the pid on POSIX, the process HANDLE on Windows
   long m_id = 0;
   long m_startError = 0;
   bool m_ended = false;
   bool m_killed = false;
+  bool m_timedOut = false;
   int m_status = -1;
   int m_signal = 0;
 };
