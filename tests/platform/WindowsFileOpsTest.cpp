@@ -1,8 +1,9 @@
 // What the file operations of Windows promise beyond the shared code: a read-only file is not
 // replaced, the old file's attributes and a given time go over to the new one, an image another
 // program holds open is waited for and never replaced by halves, the temporary is closed to
-// other readers while it is written, a read at an offset leaves the position, and a path at a
-// drive's root is split at its root.
+// other readers while it is written, a read at an offset leaves the position, a path at a
+// drive's root is split at its root, a name is saved as Windows names it, and a path past
+// MAX_PATH works.
 #ifdef _WIN32
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <thread>
 
 #include "PlatformFixture.h"
+#include "support/Platform.h"
+#include "platform/FileLock.h"
 #include "platform/FileOps.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -215,9 +218,59 @@ TEST(WindowsFileOps, APathIsSplitIntoItsFolderAndName) {
       {"\\image.rom", "\\", "image.rom"},
       {"\\\\?\\C:\\image.rom", "\\\\?\\C:\\", "image.rom"},
       {"C:image.rom", "C:", "image.rom"},
+      // Windows drops the dots and blanks that end a name; a path of "\\?\" is taken as it is.
+      {"image.rom.", ".", "image.rom"},
+      {"work\\image.rom . ", "work", "image.rom"},
+      {"\\\\?\\C:\\image.rom.", "\\\\?\\C:\\", "image.rom."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sys::FolderAndName(c.path), (std::pair<std::string, std::string>{c.folder, c.name})) << c.path;
   }
+}
+
+// A save of "image.rom." writes image.rom, as every other program given that name would, and
+// never a file whose name keeps the dot, which most programs can neither open nor delete.
+TEST(WindowsFileOps, ANameEndingInADotOrBlankIsSavedAsWindowsNamesIt) {
+  ScratchFolder dir;
+  files::WriteAtomically(dir.File("image.rom."), BytesOf("first"));
+  files::WriteAtomically(dir.File("image.rom "), BytesOf("second"));
+  const std::vector<std::string> names = dir.Names();
+  EXPECT_EQ(names, std::vector<std::string>{"image.rom"});
+  if (names == std::vector<std::string>{"image.rom"}) {
+    EXPECT_EQ(files::ReadAll(dir.File("image.rom.")), BytesOf("second"));
+  }
+  // A name kept with its dot is removed by its exact name, which only "\\?\" gives.
+  for (const std::string& name : names) ::DeleteFileW((L"\\\\?\\" + win32::Wide(dir.Path() + "\\" + name)).c_str());
+}
+
+// A path past MAX_PATH (260 characters) is written, replaced, read and locked like any other,
+// with no policy of the machine needed for it.
+TEST(WindowsFileOps, APathLongerThanMaxPathIsSavedReadAndLocked) {
+  if (RunningOnWine()) {
+    GTEST_SKIP() << WineLacks("gives no full name of a folder past MAX_PATH (GetFinalPathNameByHandleW fails "
+                              "with ERROR_MORE_DATA)");
+  }
+  ScratchFolder dir;
+  std::string folder = dir.Path();
+  std::vector<std::wstring> made;
+  while (folder.size() < 300) {
+    folder += "\\a-folder-with-a-rather-long-name-" + std::to_string(made.size());
+    made.push_back(L"\\\\?\\" + win32::Wide(folder));
+    ASSERT_TRUE(::CreateDirectoryW(made.back().c_str(), nullptr)) << folder;
+  }
+  const std::string image = folder + "\\image.rom";
+  files::WriteAtomically(image, BytesOf("first"));
+  files::WriteAtomically(image, BytesOf("second"));
+  EXPECT_EQ(files::ReadAll(image), BytesOf("second"));
+  {
+    FileLock lock;
+    EXPECT_EQ(lock.Acquire(image, FileLock::Mode::Exclusive, std::chrono::milliseconds(0)), FileLock::Result::Locked);
+    WriteOptions inPlace;
+    inPlace.replaces = lock.Locked();
+    files::WriteAtomically(image, BytesOf("third"), inPlace);
+  }
+  EXPECT_EQ(files::ReadAll(image), BytesOf("third"));
+  EXPECT_TRUE(::DeleteFileW((made.back() + L"\\image.rom").c_str()));
+  for (auto folderMade = made.rbegin(); folderMade != made.rend(); ++folderMade) ::RemoveDirectoryW(folderMade->c_str());
 }
 #endif

@@ -199,7 +199,8 @@ bool MoveOver(const std::wstring& source, const std::wstring& target) {
 class Win32FileOps : public FileOps {
  public:
   FileHandle OpenFolder(const std::filesystem::path& path, bool followLink) override {
-    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+    const HANDLE handle = ::CreateFileW(win32::ExtendedPath(path.native()).c_str(),
+                                        FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {};
@@ -218,8 +219,8 @@ class Win32FileOps : public FileOps {
   FileHandle OpenForReading(const std::filesystem::path& path) override {
     // Backup semantics open a folder too, so that it is told apart by its kind; a device (CON,
     // NUL) opens as what it is, for the caller to refuse by its kind before a byte is read.
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, win32::kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = ::CreateFileW(win32::ExtendedPath(path.native()).c_str(), GENERIC_READ, win32::kShareAll,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     return handle == INVALID_HANDLE_VALUE ? FileHandle() : win32::ToFileHandle(handle);
   }
 

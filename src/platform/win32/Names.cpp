@@ -1,9 +1,10 @@
 // The Windows rules for paths and names: "\" and "/" both separate, a drive's letter ("C:")
-// starts a path, a link is resolved to the full name of what it leads to, and a temporary's
-// random part is drawn here.
+// starts a path, a name ends without dots or blanks, a link is resolved to the full name of what
+// it leads to, and a temporary's random part is drawn here.
 #include <random>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/System.h"
 #include "platform/win32/Win32.h"
 
@@ -12,15 +13,23 @@ namespace sys {
 std::pair<std::string, std::string> FolderAndName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   const bool drive = path.size() >= 2 && path[1] == ':';
+  std::pair<std::string, std::string> split;
   if (slash == std::string::npos) {
     // "C:name" is a name in the drive's current folder.
-    if (drive) return {path.substr(0, 2), path.substr(2)};
-    return {".", path};
+    split = drive ? std::pair{path.substr(0, 2), path.substr(2)} : std::pair{std::string("."), path};
+  } else {
+    // A root keeps its separator: "\name" is in "\", "C:\name" in "C:\" (not in "C:", the
+    // drive's current folder), and "\\?\C:\name" in "\\?\C:\".
+    const bool atRoot = slash == 0 || path[slash - 1] == ':';
+    split = {path.substr(0, atRoot ? slash + 1 : slash), path.substr(slash + 1)};
   }
-  // A root keeps its separator: "\name" is in "\", "C:\name" in "C:\" (not in "C:", the
-  // drive's current folder), and "\\?\C:\name" in "\\?\C:\".
-  const bool atRoot = slash == 0 || path[slash - 1] == ':';
-  return {path.substr(0, atRoot ? slash + 1 : slash), path.substr(slash + 1)};
+  // The name is reached through the folder's "\\?\" name, which takes it as it is: it is given
+  // as every other open of this path finds it, without the dots and blanks that end it ("x.rom."
+  // is x.rom), unless the path itself asked for no such change by its "\\?\".
+  if (path.rfind("\\\\?\\", 0) != 0 && split.second != "." && split.second != "..") {
+    split.second = files::NameAsStored(split.second);
+  }
+  return split;
 }
 
 const char* NameSeparators() { return "/\\:"; }

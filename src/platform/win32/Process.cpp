@@ -88,7 +88,7 @@ const char* EndOfInputKey() { return "Ctrl+Z and Enter"; }
 namespace files {
 
 bool MayWrite(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(win32::Wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(win32::ExtendedPath(win32::Wide(path)).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }

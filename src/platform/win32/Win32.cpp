@@ -12,6 +12,8 @@ namespace {
 constexpr std::int64_t kEpochOffset = 116444736000000000LL;
 constexpr std::int64_t kStepsPerSecond = 10000000;
 constexpr std::int64_t kNanosecondsPerStep = 100;
+// The longest path Windows has, in UTF-16 units.
+constexpr std::size_t kLongestPath = 32767;
 }  // namespace
 
 std::wstring Wide(const std::string& utf8) {
@@ -175,6 +177,21 @@ bool NamesDevice(const std::wstring& path) {
   return full.size() > 4 && full.compare(0, 4, L"\\\\.\\") == 0 && full.find_first_of(L"\\/", 4) == std::wstring::npos;
 }
 
+std::wstring ExtendedPath(const std::wstring& path) {
+  const auto startsWith = [](const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; };
+  if (path.empty() || startsWith(path, L"\\\\?\\") || startsWith(path, L"\\??\\")) return path;
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  if (startsWith(full, L"\\\\.\\") || startsWith(full, L"\\\\?\\")) return path;
+  if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return path;
+}
+
 bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts) {
   // Opening a named pipe to look at it would take a client's place, and the open that reads it
   // would then find the pipe busy; opening a device (a serial port) may already do something:
@@ -186,7 +203,8 @@ bool FactsAt(const std::wstring& path, bool followLink, FileFacts* facts) {
   }
   // Backup semantics open folders too.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(ExtendedPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool known = FactsOf(handle, facts);
   const DWORD error = ::GetLastError();
@@ -201,7 +219,14 @@ std::optional<std::wstring> FinalPathOf(HANDLE handle) {
     for (;;) {
       const DWORD length =
           ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), kind | VOLUME_NAME_DOS);
-      if (length == 0) break;
+      if (length == 0) {
+        // Wine says that the buffer is too small by an error, where Windows gives the length it
+        // needs: then the longest name there is.
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) || name.size() > kLongestPath) break;
+        name.resize(kLongestPath + 1);
+        continue;
+      }
       if (length < name.size()) return std::wstring(name.data(), length);
       name.resize(length + 1);   // the length it needs, its end included
     }
@@ -220,7 +245,7 @@ std::optional<std::wstring> PathIn(HANDLE folder, const std::string& name) {
 }
 
 std::optional<std::string> FullPathOf(const std::wstring& path) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+  const HANDLE handle = ::CreateFileW(ExtendedPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<std::wstring> full = FinalPathOf(handle);

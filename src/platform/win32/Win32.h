@@ -53,6 +53,14 @@ bool NamesPipe(const std::wstring& path);
 // whatever the system's full name of the path is \\.\NAME.
 bool NamesDevice(const std::wstring& path);
 
+// `path` in the form that MAX_PATH (260 characters) does not bound: its full name by the rules
+// every Win32 call applies to a path ("/" as "\\", the "." and ".." steps, the dots and blanks
+// that end a name, a drive's own current folder), after "\\?\\" ("\\?\\UNC\\" for
+// "\\\\server\\share"). Without it a longer path fails unless a policy of the machine allows it.
+// A path in that form already, one of the device namespace ("\\\\.\\"), and one the system cannot
+// make full stay as they are.
+std::wstring ExtendedPath(const std::wstring& path);
+
 // The facts of an open handle in the terms of every system; false with the error left in
 // GetLastError. A symbolic link or a junction opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
 // is a link; any other reparse point is the file it is.
