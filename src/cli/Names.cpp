@@ -2,6 +2,7 @@
 #include "cli/Names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -164,29 +165,78 @@ std::string CommandLineName(const CCAR& car, const CCARFile& file) {
 namespace {
 // Bytes a terminal obeys rather than shows.
 bool IsControl(unsigned char byte) { return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F); }
+
+// The length of the UTF-8 character of U+00A0 or above that starts at `i` (a letter of a path
+// such as 日本.rom, whose later bytes may lie in 0x80-0x9F), in its one valid form; 0 for anything
+// else: a byte that starts no such character, a C1 control written in UTF-8 (C2 80-C2 9F).
+std::size_t PrintableCharacterLength(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = at(0);
+  std::size_t length = 0;
+  std::uint32_t point = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, point = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, point = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((at(k) & 0xC0u) != 0x80u) return 0;
+    point = point << 6 | (at(k) & 0x3Fu);
+  }
+  constexpr std::uint32_t kSmallest[] = {0, 0, 0xA0, 0x800, 0x10000};
+  if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Calls `escape` for each byte to be shown as \xNN and `keep` for each run of bytes between.
+template <typename Escape, typename Keep>
+void SplitPrintable(std::string_view text, Escape escape, Keep keep) {
+  std::size_t run = 0, i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      if (const std::size_t length = PrintableCharacterLength(text, i); length > 0) {
+        i += length;
+        continue;
+      }
+    }
+    // A C1 control in UTF-8 is escaped whole, its lead byte with it.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && IsControl(static_cast<unsigned char>(text[i + 1]));
+    if (!IsControl(byte) && !c1) {
+      ++i;
+      continue;
+    }
+    keep(text.substr(run, i - run));
+    escape(byte);
+    if (c1) escape(static_cast<unsigned char>(text[++i]));
+    run = ++i;
+  }
+  keep(text.substr(run));
+}
 }  // namespace
 
 void AppendPrintable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  // The bytes between two control bytes go in as one run.
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!IsControl(byte)) continue;
-    out.append(text.substr(run, i - run));
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-    run = i + 1;
-  }
-  out.append(text.substr(run));
+  SplitPrintable(
+      text,
+      [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+      },
+      [&out](std::string_view run) { out.append(run); });
 }
 
 std::size_t PrintableLength(std::string_view text) {
-  std::size_t length = text.size();
-  for (const char c : text) {
-    if (IsControl(static_cast<unsigned char>(c))) length += 3;   // \xNN in place of the byte
-  }
+  std::size_t length = 0;
+  SplitPrintable(
+      text, [&length](unsigned char) { length += 4; },   // \xNN in place of the byte
+      [&length](std::string_view run) { length += run.size(); });
   return length;
 }
 

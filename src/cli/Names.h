@@ -34,7 +34,9 @@ std::string InsertionNameFor(const std::string& stored);
 // that leads back to this file, else the exact 11 characters.
 std::string CommandLineName(const CCAR& car, const CCARFile& file);
 // The text with every control byte (0x00-0x1F, 0x7F-0x9F, which terminals obey) shown as \xNN,
-// so that a name from an image cannot drive the terminal. For human output only.
+// so that a name from an image cannot drive the terminal; a C1 control written in UTF-8 (C2 80 to
+// C2 9F) is shown as its two bytes. The bytes of a UTF-8 character of U+00A0 or above stay as
+// they are, so that a path such as 日本.rom reads as itself. For human output only.
 std::string Printable(const std::string& text);
 // The name as `ls --names` prints it, one a line: every control byte and the backslash as \xNN,
 // so that a line is one name and `printf '%b'` gives its bytes back.

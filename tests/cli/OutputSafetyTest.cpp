@@ -106,6 +106,28 @@ TEST_F(OutputSafety, ControlBytesOfNamesAreShownNotObeyed) {
   EXPECT_NE(result.out.find("C\\x9BM"), std::string::npos) << result.out;
 }
 
+// A message names a path in its own letters, whose UTF-8 bytes may lie in 0x80-0x9F (本 is
+// E6 9C AC), while a control written in UTF-8 is still shown, not obeyed.
+TEST_F(OutputSafety, AMessageShowsAUnicodePathAsItIsAndAControlInItEscaped) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"日本-missing.rom", "日本-missing.rom: cannot read"},
+      {"café-missing.rom", "café-missing.rom: cannot read"},
+      {"x\xC2\x9B" "2J-missing.rom", "x\\xC2\\x9B2J-missing.rom: cannot read"},
+      {"y\x9B" "2J-missing.rom", "y\\x9B2J-missing.rom: cannot read"},
+  };
+  for (const auto& c : cases) {
+#if !KRV_POSIX_FIXTURES
+    // A Windows name is UTF-16: a byte that is no UTF-8 cannot be passed.
+    if (c.path[0] == 'y') continue;
+#endif
+    const ToolResult result = Run({"ls", c.path});
+    EXPECT_EQ(result.status, 1) << c.shown;
+    EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(OutputSafety, AnImageThatWouldNotReadBackIsNotWritten) {
   const std::string image = Image("a.rom", StandardImage());
   const std::vector<std::uint8_t> before = Bytes(image);
