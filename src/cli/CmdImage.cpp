@@ -18,6 +18,7 @@
 #include "image/Format.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 namespace {
 constexpr std::size_t kBytesPerKb = 1024;
@@ -416,7 +417,8 @@ Command BuildCommand() {
            "Exit 1 when LIST cannot be read (nothing is written), when an entry was\n"
            "neither inserted nor skipped by age (OUT is written all the same, as the\n"
            "batch build does), or when OUT could not be written.\n"
-           "LIST may be a pipe, such as <(gen-list), or - for standard input; its\n"
+           "LIST may be a pipe, such as " + std::string(process::PipeExample()) +
+               ", or - for standard input; its\n"
            "relative entries are read against the current folder. -o - writes the\n"
            "image to standard output.",
            {OutputOption(true), DryRunOption(), YesOption(), WaitOption()},

@@ -9,6 +9,7 @@
 #include "cli/Session.h"
 #include "image/Format.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace {
 // Exactly `digits` decimal digits from `text` at `at`, or -1.
@@ -70,7 +71,7 @@ int RunTouch(const ParsedArgs& args, CliHost& host) {
       base = files::LastWriteTime(*from);
       if (!base) {
         std::error_code error;
-        static_cast<void>(std::filesystem::last_write_time(*from, error));
+        static_cast<void>(std::filesystem::last_write_time(files::PathOf(*from), error));
         messages.Fail(*from + ": cannot read its date" + (error ? ": " + error.message() : ""));
         return false;
       }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/Commands.h"
+#include "platform/Process.h"
 
 namespace {
 constexpr std::size_t kOptionColumn = 24;
@@ -93,7 +94,9 @@ std::string ToolHelp() {
           "Messages of the core go to standard error as \"krvtool: TEXT\"; a question is\n"
           "answered by the command's options and printed with its answer.\n\n"
           "Streams: an image, a PC file, a list file or a text named on the command line\n"
-          "may be a pipe (a process substitution such as <(gen-list), /dev/stdin, or \"-\"\n"
+          "may be a pipe ("
+       << process::PipeNamesExample()
+       << ", or \"-\"\n"
           "for standard input). It is read whole, with the limits of a file: an image of\n"
           "more than 255 banks and a PC file of more than 8176 bytes are refused. \"-\" as\n"
           "IMAGE reads the image from standard input, and a changing command then needs\n"

@@ -32,4 +32,10 @@ bool StandardOutputIsFileOf(const std::string& path);
 bool IsPipe(const std::string& path);
 // The key that ends text typed at the terminal ("Ctrl+D"; "Ctrl+Z, Enter" on Windows).
 const char* EndOfInputKey();
+// A pipe as the help names one: "<(gen-list)", a process substitution, on Linux;
+// "\\.\pipe\NAME" on Windows, whose shells have none.
+const char* PipeExample();
+// The names of pipes the help lists: a process substitution and /dev/stdin on Linux; on Windows,
+// which has no /dev/stdin, a named pipe.
+const char* PipeNamesExample();
 }  // namespace process

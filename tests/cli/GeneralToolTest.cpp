@@ -17,6 +17,20 @@ TEST_F(GeneralToolTest, AnArgumentReachesTheProgramAsItWasGiven) {
   }
 }
 
+// The help names the pipes of the system it runs on: Windows has no /dev/stdin, and its shells
+// no process substitution.
+TEST_F(GeneralToolTest, TheHelpNamesThePipesOfItsSystem) {
+  const std::string help = Run({"--help"}).out + Run({"build", "--help"}).out;
+#ifdef _WIN32
+  EXPECT_EQ(help.find("/dev/"), std::string::npos) << help;
+  EXPECT_EQ(help.find("<("), std::string::npos) << help;
+  EXPECT_NE(help.find("(a named pipe such as \\\\.\\pipe\\NAME, or \"-\"\n"), std::string::npos) << help;
+#else
+  EXPECT_NE(help.find("(a process substitution such as <(gen-list), /dev/stdin, or \"-\"\n"), std::string::npos);
+  EXPECT_NE(help.find("LIST may be a pipe, such as <(gen-list), or - for standard input"), std::string::npos);
+#endif
+}
+
 TEST_F(GeneralToolTest, VersionAndHelp) {
   const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -67,6 +67,10 @@ bool IsPipe(const std::string& path) {
 
 const char* EndOfInputKey() { return "Ctrl+D"; }
 
+const char* PipeExample() { return "<(gen-list)"; }
+
+const char* PipeNamesExample() { return "a process substitution such as <(gen-list), /dev/stdin"; }
+
 }  // namespace process
 
 namespace files {

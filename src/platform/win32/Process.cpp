@@ -83,6 +83,10 @@ bool IsPipe(const std::string& path) { return win32::NamesPipe(win32::Wide(path)
 
 const char* EndOfInputKey() { return "Ctrl+Z and Enter"; }
 
+const char* PipeExample() { return "\\\\.\\pipe\\NAME"; }
+
+const char* PipeNamesExample() { return "a named pipe such as \\\\.\\pipe\\NAME"; }
+
 }  // namespace process
 
 namespace files {
