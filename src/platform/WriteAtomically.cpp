@@ -80,6 +80,9 @@ std::pair<std::string, std::string> TargetOf(const std::string& path, const std:
   }
   auto [folder, name] = FolderAndName(target);
   if (name.empty() || name == "." || name == "..") IsAFolder(shownAs);
+  // What is left of the name after its folder must name a file of that folder: on Windows a
+  // ":" in it names a stream of a file, which a temporary beside it cannot replace.
+  CheckFileName(shownAs, name, NameSeparators());
   return {std::move(folder), std::move(name)};
 }
 }  // namespace

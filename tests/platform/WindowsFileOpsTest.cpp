@@ -243,6 +243,21 @@ TEST(WindowsFileOps, ANameEndingInADotOrBlankIsSavedAsWindowsNamesIt) {
   for (const std::string& name : names) ::DeleteFileW((L"\\\\?\\" + win32::Wide(dir.Path() + "\\" + name)).c_str());
 }
 
+// "image.rom:extra" names a stream of image.rom on Windows: no save writes there, nor leaves
+// a temporary's file behind.
+TEST(WindowsFileOps, AStreamOfAFileIsNoTargetOfASave) {
+  ScratchFolder dir;
+  for (const std::string name : {"image.rom:extra", "image.rom::$DATA"}) {
+    try {
+      files::WriteAtomically(dir.File(name), BytesOf("new"));
+      ADD_FAILURE() << name << " was written";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), dir.File(name) + " is not a file name");
+    }
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+}
+
 // A path past MAX_PATH (260 characters) is written, replaced, read and locked like any other,
 // with no policy of the machine needed for it.
 TEST(WindowsFileOps, APathLongerThanMaxPathIsSavedReadAndLocked) {
