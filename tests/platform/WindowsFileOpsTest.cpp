@@ -243,6 +243,15 @@ TEST(WindowsFileOps, ANameEndingInADotOrBlankIsSavedAsWindowsNamesIt) {
   for (const std::string& name : names) ::DeleteFileW((L"\\\\?\\" + win32::Wide(dir.Path() + "\\" + name)).c_str());
 }
 
+// A save through a name that differs from the file's in case only keeps the file's own name.
+TEST(WindowsFileOps, ASaveKeepsTheNameOfTheFileItReplaces) {
+  ScratchFolder dir;
+  dir.Write("Image.rom", "old bytes");
+  files::WriteAtomically(dir.File("IMAGE.ROM"), BytesOf("new bytes"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Image.rom"});
+  EXPECT_EQ(dir.Read("Image.rom"), BytesOf("new bytes"));
+}
+
 // "image.rom:extra" names a stream of image.rom on Windows: no save writes there, nor leaves
 // a temporary's file behind.
 TEST(WindowsFileOps, AStreamOfAFileIsNoTargetOfASave) {

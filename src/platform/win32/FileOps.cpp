@@ -161,6 +161,25 @@ int RenameByHandle(const std::wstring& source, const std::wstring& target) {
   }
 }
 
+// The name `target` has in its folder now, where it differs from `target` in case only: NTFS
+// gives a file the name a rename writes, so a save of IMG.ROM would rename img.rom. A name
+// that FindFirstFileExW would read as a pattern is left as it is.
+std::wstring StoredName(const std::wstring& target) {
+  const std::size_t slash = target.find_last_of(L'\\');
+  const std::wstring name = target.substr(slash + 1);
+  if (name.find_first_of(L"*?<>\"") != std::wstring::npos) return target;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileExW(target.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return target;
+  ::FindClose(search);
+  const std::wstring stored = found.cFileName;
+  if (stored == name || ::CompareStringOrdinal(stored.c_str(), static_cast<int>(stored.size()), name.c_str(),
+                                               static_cast<int>(name.size()), TRUE) != CSTR_EQUAL) {
+    return target;
+  }
+  return target.substr(0, slash + 1) + stored;
+}
+
 bool IsHeld(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
@@ -367,6 +386,7 @@ class Win32FileOps : public FileOps {
   bool Replace(FileHandle folder, const std::string& from, const std::string& to) override {
     std::wstring source, target;
     if (!InFolder(folder, from, &source) || !InFolder(folder, to, &target)) return false;
+    target = StoredName(target);
     switch (RenameByHandle(source, target)) {
       case 1: return true;
       case 0: return MoveOver(source, target);
