@@ -216,6 +216,8 @@ pack_with_imports() {   # file [folder inside the zip]
   packed[$inside$(basename "$file")]=1
   mkdir -p "$pack/$inside"
   cp "$file" "$pack/$inside"
+  # Without their symbol tables, as the Linux package ships its programs: a third of Qt's size.
+  x86_64-w64-mingw32-strip --strip-unneeded "$pack/$inside$(basename "$file")"
   while read -r dll; do
     found=$(find_dll "$dll")
     if [ -n "$found" ]; then pack_with_imports "$found"; fi
