@@ -102,6 +102,10 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
   std::map<std::string, const CCARFile*> written;
   for (const CCARFile* file : chosen) {
     std::string pcName = DefaultExtractName(*file);
+    // The name the entry would have is a device's on this system (Windows' CON.TXT): said as
+    // the other renames are.
+    const std::string asStored = StoredExtractName(*file);
+    const bool renamedFromDevice = asStored != pcName;
     if (!IsSafePcName(pcName)) {
       host.Fail(Quoted(file->name) + ": not extracted, the name makes no safe PC file name");
       continue;
@@ -113,6 +117,10 @@ int RunExtract(const ParsedArgs& args, CliHost& host) {
       host.Note(Printable(folder->PathOf(pcName)) + ": " + Printable(Quoted(file->name)) +
                 " written under this name; " + Printable(folder->PathOf(taken)) + " holds " +
                 Printable(Quoted(earlier->second->name)) + " of this run");
+    }
+    if (renamedFromDevice) {
+      host.Note(Printable(folder->PathOf(pcName)) + ": " + Printable(Quoted(file->name)) +
+                " written under this name; " + Printable(asStored) + " names a device on this system");
     }
     written.emplace(LowerCase(pcName), file);
     const std::string target = folder->PathOf(pcName);

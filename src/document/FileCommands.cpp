@@ -25,12 +25,20 @@ bool IsConfigSys(const CCARFile& file) { return file.name == kConfigSysName; }
 
 bool CanRemoveFile(const CCAR& car, const CCARFile& file) { return !IsConfigSys(file) && car.IsUserBank(file.bank); }
 
-std::string DefaultExtractName(const CCARFile& file) {
+std::string StoredExtractName(const CCARFile& file) {
   // A stored name shorter than 8 + 3 characters is read as if blank padded.
   const DirectoryName name = DirectoryName(file.name).Padded();
   std::string result = Trim(name.Base()) + "." + Trim(name.Extension());
   ReplacePathSeparators(result);
   return files::NameAsStored(result);
+}
+
+std::string DefaultExtractName(const CCARFile& file) {
+  // A name of the image must not turn a write into a write to a device. The "_" before it is
+  // the mark a name of nothing but dots gets too; "_CON.TXT" is no device on any system.
+  std::string name = StoredExtractName(file);
+  if (files::IsDeviceName(name)) name.insert(0, "_");
+  return name;
 }
 
 bool IsSafePcName(const std::string& name) {

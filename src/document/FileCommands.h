@@ -15,8 +15,12 @@ inline constexpr const char* kCannotRemoveText = "This file cannot be removed !"
 bool IsConfigSys(const CCARFile& file);
 // Remove refuses "CONFIG  SYS" and files outside the user banks ("This file cannot be removed !").
 bool CanRemoveFile(const CCAR& car, const CCARFile& file);
-// Extract's default PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM", "MAIN."),
-// as the system stores it (on Windows without the dot that ends "MAIN.").
+// An entry's name as a PC name: the trimmed 8 and 3 characters joined by a dot ("MENU.COM",
+// "MAIN."), as the system stores it (on Windows without the dot that ends "MAIN.").
+std::string StoredExtractName(const CCARFile& file);
+// Extract's default PC name: StoredExtractName, with "_" before a name that the system takes for
+// a device (on Windows "CON.TXT" is the console in every folder, so the entry "CON     TXT" is
+// written as "_CON.TXT"). It depends on the image alone, as every extract name does.
 std::string DefaultExtractName(const CCARFile& file);
 // Whether a PC name taken from the image (outside input) names a file inside the target folder
 // and nothing else: not empty, not "." or "..", no folder separator and no control byte.

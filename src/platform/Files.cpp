@@ -31,6 +31,8 @@ std::optional<FileTime> FileTimeOf(const LocalTime& time) {
 
 namespace files {
 
+bool IsDeviceName(const std::string& name) { return sys::IsDeviceName(name); }
+
 bool CanOpenForReading(const std::string& path) {
   if (path.empty()) return false;
   try {

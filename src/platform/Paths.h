@@ -41,6 +41,11 @@ inline std::string NameAsStored(std::string name) {
   return name;
 }
 
+// Whether this system takes `name`, a name within a folder, for a device and not a file: on
+// Windows CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (and their kin), in any case, with any
+// extension and with blanks before it ("nul.txt", "CON .rom"). Never on Linux.
+bool IsDeviceName(const std::string& name);
+
 // `path` from the root, without its "." and ".." steps; as given when the current folder cannot
 // be read.
 inline std::string AbsolutePath(const std::string& path) {

@@ -42,6 +42,10 @@ const char* NameSeparators();
 std::string WithoutTrailingSeparators(const std::string& path);
 // Where the link at `path` leads now, as a full path; none when it leads nowhere.
 std::optional<std::string> ResolveLink(const std::string& path);
+// Whether the system takes `name`, a name within a folder, for a device rather than a file
+// wherever it stands (Windows' CON, NUL, COM1, with any extension); never on Linux, where a
+// device is told by its status alone.
+bool IsDeviceName(const std::string& name);
 
 // The random part of a temporary's name: kRandomLength letters and digits.
 std::string RandomPart();

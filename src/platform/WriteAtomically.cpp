@@ -27,6 +27,9 @@ void SyncFolder(FileHandle folder, const std::string& shownAs) {
 // is never followed: only a regular file, or nothing yet, may be replaced.
 void WriteIn(FileHandle folder, const std::string& name, const std::string& shownAs, std::span<const std::uint8_t> bytes,
              const WriteOptions& options) {
+  // A name the system keeps for a device (NUL, CON on Windows) names the device in every
+  // folder: refused as a device is on Linux, before anything there is looked at or made.
+  if (IsDeviceName(name)) NotRegular(shownAs);
   FileFacts old;
   bool replacing = false;
   if (Ops().FactsIn(folder, name, &old)) {
@@ -83,6 +86,8 @@ std::pair<std::string, std::string> TargetOf(const std::string& path, const std:
   // What is left of the name after its folder must name a file of that folder: on Windows a
   // ":" in it names a stream of a file, which a temporary beside it cannot replace.
   CheckFileName(shownAs, name, NameSeparators());
+  // "\\.\NUL" names the device as NUL does, through a folder that cannot be opened.
+  if (IsDeviceName(name)) NotRegular(shownAs);
   return {std::move(folder), std::move(name)};
 }
 }  // namespace

@@ -329,6 +329,39 @@ TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 3);
 }
 
+// A name of the image that Windows takes for a device (the console, a port) would send the
+// entry there rather than into a file: on Windows it gets an "_" before it, said as the other
+// renames are, and a later entry of that name then takes "-2". Linux has no such names.
+TEST_F(FileToolTest, ExtractNeverWritesToADeviceNamedByTheImage) {
+  const std::string image = Image("a.rom", ImageBuilder()
+                                               .File("CON     TXT", 3, 15)
+                                               .File("com1    ", 4, 15)
+                                               .File("_CON    TXT", 5, 15)
+                                               .File("CONSOLE TXT", 6, 15));
+  std::filesystem::create_directory(dir.File("out"));
+  const ToolResult result = Run({"extract", image, "--all", "-d", "out"});
+  EXPECT_EQ(result.status, 0) << result.err;
+#ifdef _WIN32
+  EXPECT_EQ(result.out, InFolder("out", "_CON.TXT") + "\n" + InFolder("out", "_com1") + "\n" +
+                            InFolder("out", "_CON-2.TXT") + "\n" + InFolder("out", "CONSOLE.TXT") + "\n");
+  EXPECT_EQ(result.err, "krvtool: " + InFolder("out", "_CON.TXT") +
+                            ": \"CON     TXT\" written under this name; CON.TXT names a device on this system\n"
+                            "krvtool: " + InFolder("out", "_com1") +
+                            ": \"com1    \" written under this name; com1 names a device on this system\n"
+                            "krvtool: " + InFolder("out", "_CON-2.TXT") + ": \"_CON    TXT\" written under this name; " +
+                            InFolder("out", "_CON.TXT") + " holds \"CON     TXT\" of this run\n");
+  EXPECT_EQ(Bytes("out/_CON.TXT").size(), 3u);
+  EXPECT_EQ(Bytes("out/_com1").size(), 4u);
+  EXPECT_EQ(Bytes("out/_CON-2.TXT").size(), 5u);
+#else
+  EXPECT_EQ(result.out, InFolder("out", "CON.TXT") + "\n" + InFolder("out", "com1.") + "\n" +
+                            InFolder("out", "_CON.TXT") + "\n" + InFolder("out", "CONSOLE.TXT") + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Bytes("out/CON.TXT").size(), 3u);
+#endif
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 4);
+}
+
 TEST_F(FileToolTest, ExtractKeepsEveryFileInsideTheFolder) {
   // Names come from the image: a slash never leads into another folder, and a name that would
   // be the folder itself or its parent is refused.

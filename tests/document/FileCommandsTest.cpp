@@ -57,6 +57,12 @@ TEST(DefaultExtractName, JoinsTheTrimmedNameAndExtensionWithADot) {
       {"AB", WithEmptyExtension("AB")},   // a short name reads as blank padded
       {"../ETC  A/B", ".._ETC.A_B"},       // no folder part can come from an image
       {"A\\B     C  ", "A_B.C"},
+#ifdef _WIN32
+      {"CON     TXT", "_CON.TXT"},         // a device's name in every folder there
+      {"nul", "_nul"},
+#else
+      {"CON     TXT", "CON.TXT"},
+#endif
   };
   for (const auto& [stored, expected] : cases) {
     CCARFile file;

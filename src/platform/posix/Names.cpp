@@ -18,6 +18,8 @@ std::pair<std::string, std::string> FolderAndName(const std::string& path) {
 
 const char* NameSeparators() { return "/"; }
 
+bool IsDeviceName(const std::string&) { return false; }
+
 std::string WithoutTrailingSeparators(const std::string& path) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
