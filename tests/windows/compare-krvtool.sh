@@ -54,7 +54,13 @@ steps=(
   "unicode-insert|-|insert new.rom 日本.txt --as nihon.txt -o dossier-é/uni.rom"
   "unicode-info|-|info dossier-é/uni.rom"
   "unicode-extract|-|extract dossier-é/uni.rom nihon.txt -d dossier-é"
+  "save-to-device|-|new --kernel kernel.rom -o @DEVICE@"
+  "insert-to-device|-|insert new.rom a.com -o @DEVICE@"
 )
+
+# The null device by each system's name: /dev/null on Linux, NUL on Windows. A step names it as
+# @DEVICE@, and the texts show it so.
+device_of() { if [ "$1" = linux ]; then echo /dev/null; else echo NUL; fi; }
 
 run() {   # side step-input args...
   local side=$1 input=$2
@@ -71,6 +77,7 @@ run() {   # side step-input args...
 # The side's folder as @DIR@; on Windows (Wine's drive Z: is /) also in JSON's escaped form,
 # then every separator as "/".
 map_paths() {   # side file
+  DEVICE=$(device_of "$1") perl -pi -e 's/(?<![\w.])\Q$ENV{DEVICE}\E(?![\w.])/\@DEVICE\@/g' "$2"
   if [ "$1" = linux ]; then
     DIR="$work/linux" perl -pi -e 's/\Q$ENV{DIR}\E/\@DIR\@/g' "$2"
   else
@@ -83,8 +90,8 @@ map_paths() {   # side file
 failed=0
 for step in "${steps[@]}"; do
   IFS='|' read -r name input args <<<"$step"
-  read -ra argv <<<"$args"
   for side in linux windows; do
+    read -ra argv <<<"${args//@DEVICE@/$(device_of "$side")}"
     status=0
     (cd "$work/$side" && run "$side" "$input" "${argv[@]}" >"../$side.$name.out" 2>"../$side.$name.err") || status=$?
     echo "$status" >"$work/$side.$name.status"
