@@ -335,7 +335,7 @@ TEST_F(FileToolTest, ExtractNeverOverwritesAFileOfTheSameRun) {
 TEST_F(FileToolTest, ExtractNeverWritesToADeviceNamedByTheImage) {
   const std::string image = Image("a.rom", ImageBuilder()
                                                .File("CON     TXT", 3, 15)
-                                               .File("com1    ", 4, 15)
+                                               .File("com1       ", 4, 15)
                                                .File("_CON    TXT", 5, 15)
                                                .File("CONSOLE TXT", 6, 15));
   std::filesystem::create_directory(dir.File("out"));
@@ -347,7 +347,7 @@ TEST_F(FileToolTest, ExtractNeverWritesToADeviceNamedByTheImage) {
   EXPECT_EQ(result.err, "krvtool: " + InFolder("out", "_CON.TXT") +
                             ": \"CON     TXT\" written under this name; CON.TXT names a device on this system\n"
                             "krvtool: " + InFolder("out", "_com1") +
-                            ": \"com1    \" written under this name; com1 names a device on this system\n"
+                            ": \"com1       \" written under this name; com1 names a device on this system\n"
                             "krvtool: " + InFolder("out", "_CON-2.TXT") + ": \"_CON    TXT\" written under this name; " +
                             InFolder("out", "_CON.TXT") + " holds \"CON     TXT\" of this run\n");
   EXPECT_EQ(Bytes("out/_CON.TXT").size(), 3u);
