@@ -15,9 +15,10 @@ std::string Trim(std::string_view text) {
 }
 
 // A name of an image is outside input: a separator in it must not lead the proposed PC name
-// into another folder.
+// into another folder, nor a colon on Windows to a stream of another file or a drive.
 void ReplacePathSeparators(std::string& name) {
-  std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0' || files::LeadsToStream(c); }, '_');
 }
 }  // namespace
 

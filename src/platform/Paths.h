@@ -41,6 +41,18 @@ inline std::string NameAsStored(std::string name) {
   return name;
 }
 
+// Whether `c` in a name within a folder would lead elsewhere on this system beyond what a folder
+// separator does: on Windows ":" names a stream of a file ("A:B.TXT" is the stream B.TXT of the
+// file A) or a drive. Nothing on Linux.
+inline bool LeadsToStream(char c) {
+#ifdef _WIN32
+  return c == ':';
+#else
+  static_cast<void>(c);
+  return false;
+#endif
+}
+
 // Whether this system takes `name`, a name within a folder, for a device and not a file: on
 // Windows CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (and their kin), in any case, with any
 // extension and with blanks before it ("nul.txt", "CON .rom"). Never on Linux.

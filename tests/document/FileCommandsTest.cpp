@@ -60,8 +60,10 @@ TEST(DefaultExtractName, JoinsTheTrimmedNameAndExtensionWithADot) {
 #ifdef _WIN32
       {"CON     TXT", "_CON.TXT"},         // a device's name in every folder there
       {"nul", "_nul"},
+      {"A:B     TXT", "A_B.TXT"},          // and no stream of the file A
 #else
       {"CON     TXT", "CON.TXT"},
+      {"A:B     TXT", "A:B.TXT"},
 #endif
   };
   for (const auto& [stored, expected] : cases) {
