@@ -15,10 +15,13 @@ std::string Trim(std::string_view text) {
 }
 
 // A name of an image is outside input: a separator in it must not lead the proposed PC name
-// into another folder, nor a colon on Windows to a stream of another file or a drive.
+// into another folder, nor a colon on Windows to a stream of another file or a drive, nor any
+// other character Windows refuses in a name make a name no file can have there.
 void ReplacePathSeparators(std::string& name) {
   std::replace_if(
-      name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0' || files::LeadsToStream(c); }, '_');
+      name.begin(), name.end(),
+      [](char c) { return c == '/' || c == '\\' || c == '\0' || files::LeadsToStream(c) || files::ForbiddenInName(c); },
+      '_');
 }
 }  // namespace
 

@@ -53,6 +53,17 @@ inline bool LeadsToStream(char c) {
 #endif
 }
 
+// Whether `c` is one of the characters besides ":" that a Windows name cannot hold (<>"|?*):
+// CreateFileW refuses a name with one. Nothing on Linux.
+inline bool ForbiddenInName(char c) {
+#ifdef _WIN32
+  return c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*';
+#else
+  static_cast<void>(c);
+  return false;
+#endif
+}
+
 // Whether this system takes `name`, a name within a folder, for a device and not a file: on
 // Windows CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (and their kin), in any case, with any
 // extension and with blanks before it ("nul.txt", "CON .rom"). Never on Linux.

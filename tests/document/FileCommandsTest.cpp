@@ -61,9 +61,12 @@ TEST(DefaultExtractName, JoinsTheTrimmedNameAndExtensionWithADot) {
       {"CON     TXT", "_CON.TXT"},         // a device's name in every folder there
       {"nul", "_nul"},
       {"A:B     TXT", "A_B.TXT"},          // and no stream of the file A
+      {"A?B     C*<", "A_B.C__"},          // nor a character Windows refuses in a name
+      {"\"X\"|    > \"", "_X__._ _"},
 #else
       {"CON     TXT", "CON.TXT"},
       {"A:B     TXT", "A:B.TXT"},
+      {"A?B     C*<", "A?B.C*<"},
 #endif
   };
   for (const auto& [stored, expected] : cases) {
