@@ -16,6 +16,8 @@
 #endif
 #include <windows.h>
 
+#include "support/WideText.h"
+
 #include <cwctype>
 #include <mutex>
 #else
@@ -60,14 +62,6 @@ bool ChildProcess::Ended() { return Started() && Reap(false); }
 
 #ifdef _WIN32
 namespace {
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
 HANDLE AsHandle(long long value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
 long long AsValue(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
 
@@ -113,7 +107,7 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& added) {
     }
     ::FreeEnvironmentStringsW(strings);
   }
-  for (const auto& [name, value] : added) entries[Upper(Wide(name))] = Wide(name) + L"=" + Wide(value);
+  for (const auto& [name, value] : added) entries[Upper(WideText(name))] = WideText(name) + L"=" + WideText(value);
   std::wstring block;
   for (const auto& [name, entry] : entries) {
     block += entry;
@@ -125,7 +119,7 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& added) {
 
 HANDLE OpenStream(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return ::CreateFileW(Wide(path.empty() ? NullDevice() : path).c_str(), access,
+  return ::CreateFileW(WideText(path.empty() ? NullDevice() : path).c_str(), access,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -141,10 +135,10 @@ std::mutex& StartLock() {
 const char* NullDevice() { return "NUL"; }
 
 void SetEnvironment(const std::string& name, const std::string& value) {
-  ::SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+  ::SetEnvironmentVariableW(WideText(name).c_str(), WideText(value).c_str());
 }
 
-void UnsetEnvironment(const std::string& name) { ::SetEnvironmentVariableW(Wide(name).c_str(), nullptr); }
+void UnsetEnvironment(const std::string& name) { ::SetEnvironmentVariableW(WideText(name).c_str(), nullptr); }
 
 ChildPipe::ChildPipe() {
   HANDLE read = nullptr, write = nullptr;
@@ -183,8 +177,8 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
                                  const std::string& folder, const ChildStreams& streams,
                                  const std::map<std::string, std::string>& environment) {
   ChildProcess child;
-  std::wstring commandLine = L"\"" + Wide(program) + L"\"";
-  for (const std::string& arg : args) commandLine += L" " + Quoted(Wide(arg));
+  std::wstring commandLine = L"\"" + WideText(program) + L"\"";
+  for (const std::string& arg : args) commandLine += L" " + Quoted(WideText(arg));
   std::wstring block = EnvironmentBlock(environment);
 
   const std::lock_guard<std::mutex> one(StartLock());
@@ -223,7 +217,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
     startup.StartupInfo.hStdError = err;
     startup.lpAttributeList = listed ? list : nullptr;
     PROCESS_INFORMATION started{};
-    const std::wstring where = Wide(folder);
+    const std::wstring where = WideText(folder);
     const auto create = [&] {
       return ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                               CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), block.data(),

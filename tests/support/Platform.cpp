@@ -9,15 +9,7 @@
 #endif
 #include <windows.h>
 
-namespace {
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-}  // namespace
+#include "support/WideText.h"
 
 // Wine's ntdll exports a function of its own that Windows' has not.
 bool RunningOnWine() {
@@ -26,7 +18,7 @@ bool RunningOnWine() {
 }
 
 bool AgeFile(const std::string& path, int minutes) {
-  const HANDLE file = ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  const HANDLE file = ::CreateFileW(WideText(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
