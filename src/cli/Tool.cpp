@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,48 @@ void RefuseImageOnTerminal(const CommandDef& def, const ParsedArgs& args) {
     }
   }
 }
+
+// Standard output's buffer, passed through unchanged, keeping the system's reason for the first
+// write that failed: a command that flushes its output itself, or writes more than stdio holds,
+// meets the failure before the run's final flush, which then finds the stream already failed and
+// sets no errno of its own.
+class ReasonKeepingBuffer : public std::streambuf {
+ public:
+  // Stands between std::cout and its buffer while it lives.
+  ReasonKeepingBuffer() : m_target(std::cout.rdbuf(this)) {}
+  ~ReasonKeepingBuffer() override { std::cout.rdbuf(m_target); }
+  ReasonKeepingBuffer(const ReasonKeepingBuffer&) = delete;
+  ReasonKeepingBuffer& operator=(const ReasonKeepingBuffer&) = delete;
+  int Reason() const { return m_reason; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    errno = 0;
+    const int_type written = m_target->sputc(traits_type::to_char_type(c));
+    if (traits_type::eq_int_type(written, traits_type::eof())) Keep();
+    return written;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    errno = 0;
+    const std::streamsize written = m_target->sputn(text, count);
+    if (written != count) Keep();
+    return written;
+  }
+  int sync() override {
+    errno = 0;
+    const int result = m_target->pubsync();
+    if (result != 0) Keep();
+    return result;
+  }
+
+ private:
+  void Keep() {
+    if (m_reason == 0) m_reason = errno;
+  }
+  std::streambuf* m_target;
+  int m_reason = 0;
+};
 
 // The run of the arguments; `troubleStatus` is set to the exit status of a run whose output did
 // not reach standard output.
@@ -99,12 +142,12 @@ int RunArguments(const std::vector<std::string>& args, int& troubleStatus) {
 
 int RunTool(const std::vector<std::string>& args) {
   int troubleStatus = kExitFailure;
+  const ReasonKeepingBuffer output;
   const int status = RunArguments(args, troubleStatus);
   // Output that did not reach its reader (a full disk, a closed descriptor), a listing or the
   // help alike, is a failure, whatever the command found.
-  errno = 0;
   if (!(std::cout << std::flush) || std::ferror(stdout)) {
-    const int reason = errno;
+    const int reason = output.Reason();
     std::cerr << "krvtool: standard output: cannot write" << (reason ? std::string(": ") + std::strerror(reason) : "")
               << '\n';
     return status == kExitSuccess || status == kExitFailure ? troubleStatus : status;

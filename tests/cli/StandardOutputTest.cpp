@@ -105,6 +105,7 @@ TEST_F(StandardOutput, AFailedWriteFailsTheCommandWithItsTroubleStatus) {
 #else
   const std::string image = Image("a.rom", StandardImage());
   Image("b.rom", ImageBuilder().File("OTHER   COM", 10, 15));
+  PcFile("new.com", "NEW");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -117,6 +118,11 @@ TEST_F(StandardOutput, AFailedWriteFailsTheCommandWithItsTroubleStatus) {
       {{"--help"}, 1},
       {{"ls", "--help"}, 1},
       {{"--version"}, 1},
+      // Output flushed by the command itself, and output larger than any buffer on the way.
+      {{"csv", image}, 1},
+      {{"csv", image, "-o", "-"}, 1},
+      {{"insert", image, "new.com", "-o", "-"}, 1},
+      {{"map", image, "-o", "-"}, 1},
   };
   for (const Case& c : cases) {
     const ToolResult result = RunInto(c.args, "/dev/full");
