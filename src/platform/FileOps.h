@@ -157,9 +157,6 @@ class FaultInjector : public FileOps {
   bool SetModified(FileHandle file, const FileTime& modified) override;
   bool TryLock(FileHandle file, LockMode mode) override;
 
- protected:
-  FileOps& Inner() { return m_inner; }
-
  private:
   // True when this operation, named `operation`, is the one to fail; the system's error is then
   // set to the injected fault.
